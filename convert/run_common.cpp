@@ -1,0 +1,60 @@
+#include "run_common.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace tabulon {
+
+std::filesystem::path fsPath(const std::string& utf8) {
+    std::u8string text(utf8.begin(), utf8.end());
+    return std::filesystem::path(text);
+}
+
+std::string utf8Text(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+static bool isExistingFolder(const std::string& text) {
+    if (text.empty() || text == ".") return false;
+    std::error_code ec;
+    return std::filesystem::is_directory(fsPath(text), ec);
+}
+
+bool checkFolders(const std::string& sourceFolder, const std::string& saveFolder, RunHost& host) {
+    if (!isExistingFolder(sourceFolder)) {
+        host.showMessage(kErrTitle, kSourceFolderMissing);
+        return false;
+    }
+    if (!isExistingFolder(saveFolder)) {
+        host.showMessage(kErrTitle, kSaveFolderMissing);
+        return false;
+    }
+    return true;
+}
+
+std::string mirroredPath(const std::string& inputPath, const std::string& sourceFolder,
+                         const std::string& saveFolder) {
+    if (inputPath.compare(0, sourceFolder.size(), sourceFolder) != 0) return inputPath;
+    return saveFolder + inputPath.substr(sourceFolder.size());
+}
+
+std::string formatSeconds(double seconds) {
+    // printf rounds the exact binary value correctly (ties to even), as a decimal round does.
+    char fixed[64];
+    std::snprintf(fixed, sizeof fixed, "%.2f", seconds);
+    double rounded = std::strtod(fixed, nullptr);
+    char shortest[64];
+    auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, rounded);
+    std::string text(shortest, ec == std::errc() ? end : shortest);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string endMessage(long long count, double seconds) {
+    return "成功转换" + std::to_string(count) + "个文件，耗时" + formatSeconds(seconds) + "秒!";
+}
+
+}  // namespace tabulon

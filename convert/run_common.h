@@ -1,0 +1,39 @@
+#pragma once
+// Pieces every converter run shares: the folder check at the start, the mirrored output path,
+// the end message and the run's titles.
+
+#include <filesystem>
+#include <string>
+
+#include "run_host.h"
+
+namespace tabulon {
+
+inline constexpr const char* kErrTitle = "Err Message:";
+inline constexpr const char* kSourceFolderMissing = "源文件夹路径不存在,请选选择文件夹!";
+inline constexpr const char* kSaveFolderMissing = "保存文件夹路径不存在,请选选择文件夹!";
+
+// A UTF-8 path text as the file system's path type (wide on Windows).
+std::filesystem::path fsPath(const std::string& utf8);
+
+// The UTF-8 text of a file-system path.
+std::string utf8Text(const std::filesystem::path& path);
+
+// True when both folder texts name existing folders (and neither is exactly ".");
+// otherwise shows the message of the first that fails and returns false.
+bool checkFolders(const std::string& sourceFolder, const std::string& saveFolder, RunHost& host);
+
+// The output path of a listed input file: its leading source-folder text replaced by the save
+// folder's text. Only the leading occurrence is replaced; a listed path always begins with the
+// source folder's text exactly as it was passed to the lister.
+std::string mirroredPath(const std::string& inputPath, const std::string& sourceFolder,
+                         const std::string& saveFolder);
+
+// "成功转换N个文件，耗时S秒!" with the seconds rounded to two places (half to even on the
+// exact binary value) and shown in their shortest form with at least one digit after the point.
+std::string endMessage(long long count, double seconds);
+
+// The seconds as the end message shows them ("3.0", "0.57", "12.4").
+std::string formatSeconds(double seconds);
+
+}  // namespace tabulon
