@@ -1,0 +1,55 @@
+#include "cell_text.h"
+
+#include <cstdint>
+
+namespace tabulon::workbook {
+
+namespace {
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// True when text[i] is the '_' of a "_xHHHH_" pattern.
+bool startsEscapePattern(std::string_view text, std::size_t i) {
+    if (text.size() - i < 7 || text[i + 1] != 'x' || text[i + 6] != '_') return false;
+    for (std::size_t k = i + 2; k < i + 6; ++k) {
+        if (!isHexDigit(text[k])) return false;
+    }
+    return true;
+}
+
+bool needsEscape(std::string_view text, std::size_t i) {
+    return text[i] == '\0' || (text[i] == '_' && startsEscapePattern(text, i));
+}
+
+}  // namespace
+
+std::size_t utf16Length(std::string_view utf8) {
+    std::size_t units = 0;
+    for (char c : utf8) {
+        auto b = static_cast<std::uint8_t>(c);
+        if ((b & 0xC0) != 0x80) ++units;  // a character's first byte
+        if (b >= 0xF0) ++units;           // beyond the BMP: a surrogate pair
+    }
+    return units;
+}
+
+std::string_view escapeCellText(std::string_view text, std::string& buffer) {
+    std::size_t first = 0;
+    while (first < text.size() && !needsEscape(text, first)) ++first;
+    if (first == text.size()) return text;
+    buffer.assign(text.substr(0, first));
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (text[i] == '\0') {
+            buffer += "_x0000_";
+        } else if (text[i] == '_' && startsEscapePattern(text, i)) {
+            buffer += "_x005F_";
+        } else {
+            buffer += text[i];
+        }
+    }
+    return buffer;
+}
+
+}  // namespace tabulon::workbook

@@ -1,0 +1,70 @@
+#pragma once
+// A workbook of one sheet of text cells, written row by row in constant memory
+// (libxlsxwriter's constant_memory mode). The workbook is built under a temporary name in the
+// target's folder and takes the target's name only once it has been saved whole; a workbook
+// that is not saved leaves nothing behind.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+
+namespace tabulon::workbook {
+
+inline constexpr std::uint64_t kMaxRows = 1'048'576;
+inline constexpr std::size_t kMaxColumns = 16'384;
+inline constexpr std::size_t kMaxCellCharacters = 32'767;
+
+// A text that does not fit a sheet. row and column count from 1 (column 0 for a whole row).
+struct SheetLimitError : std::runtime_error {
+    enum class Limit { Rows, Columns, CellCharacters };
+    SheetLimitError(Limit which, std::uint64_t rowNumber, std::size_t columnNumber);
+    Limit limit;
+    std::uint64_t row;
+    std::size_t column;
+};
+
+// The workbook could not be created or saved; cause is libxlsxwriter's or the system's text.
+struct WorkbookSaveError : std::runtime_error {
+    WorkbookSaveError(std::string targetPath, std::string failure);
+    std::string path;
+    std::string cause;
+};
+
+class TextSheetWriter {
+  public:
+    // sheetTitle empty: the writer's default title "Sheet1". Throws WorkbookSaveError when the
+    // workbook cannot be started or libxlsxwriter refuses the title.
+    TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle);
+    ~TextSheetWriter();
+    TextSheetWriter(const TextSheetWriter&) = delete;
+    TextSheetWriter& operator=(const TextSheetWriter&) = delete;
+
+    // Appends the next row, one text cell per field (UTF-8); no fields gives an empty row.
+    // Throws SheetLimitError.
+    void appendRow(std::span<const std::string_view> cells);
+
+    // Saves the workbook whole and gives it the target's name, replacing a file of that
+    // name. Throws WorkbookSaveError; the temporary file is gone either way.
+    void save();
+
+    std::uint64_t rowsWritten() const { return rows_; }
+
+  private:
+    void discard() noexcept;
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    std::uint64_t rows_ = 0;
+    std::string escaped_;
+};
+
+}  // namespace tabulon::workbook

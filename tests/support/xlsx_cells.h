@@ -1,0 +1,21 @@
+#pragma once
+// Reads back the workbooks that the tests produce: the first sheet's cell texts by row and
+// column (missing cells as empty texts, _xHHHH_ escapes undone) and the sheet titles.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tabulon::testing {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+struct WorkbookContents {
+    std::vector<std::string> sheetTitles;
+    Rows rows;  // of the first sheet, up to its last non-empty cell of each row
+};
+
+// Throws std::runtime_error when the file is not a readable workbook.
+WorkbookContents readWorkbook(const std::filesystem::path& path);
+
+}  // namespace tabulon::testing

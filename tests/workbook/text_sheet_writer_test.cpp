@@ -1,0 +1,166 @@
+#include "text_sheet_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cell_text.h"
+#include "xlsx_cells.h"
+
+namespace tabulon::workbook {
+namespace {
+
+namespace fs = std::filesystem;
+using tabulon::testing::readWorkbook;
+using tabulon::testing::Rows;
+
+class SheetWriter : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tabulon_wb_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static void append(TextSheetWriter& writer, const std::vector<std::string>& row) {
+        std::vector<std::string_view> cells(row.begin(), row.end());
+        writer.appendRow(cells);
+    }
+    // Only the target may be left in the folder.
+    std::vector<std::string> folderNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    fs::path dir_;
+};
+
+TEST_F(SheetWriter, TextCellsComeBackExactly) {
+    fs::path target = dir_ / "out.xlsx";
+    Rows rows = {{"a", "0123", "1e5", "=SUM(A1)"},
+                 {},
+                 {"", "中文", " lead space", "tab\tand\nbreak"},
+                 {"ctrl\x01\x1F", "_x0041_", std::string("nul\0in", 6), "<&>\"'"}};
+    {
+        TextSheetWriter writer(target, "");
+        for (const auto& row : rows) append(writer, row);
+        writer.save();
+    }
+    auto contents = readWorkbook(target);
+    EXPECT_EQ(contents.sheetTitles, std::vector<std::string>{"Sheet1"});
+    EXPECT_EQ(contents.rows, rows);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"out.xlsx"});
+}
+
+TEST_F(SheetWriter, FixedTitleAndReplacedTarget) {
+    fs::path target = dir_ / "out.xlsx";
+    std::ofstream(target) << "old";
+    TextSheetWriter writer(target, "报表 2024");
+    append(writer, {"x"});
+    writer.save();
+    EXPECT_EQ(readWorkbook(target).sheetTitles, std::vector<std::string>{"报表 2024"});
+}
+
+struct LimitCase {
+    const char* label;
+    std::size_t rows;
+    std::vector<std::string> lastRow;
+    SheetLimitError::Limit limit;
+    std::uint64_t row;
+    std::size_t column;
+};
+
+class SheetLimits : public SheetWriter, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(SheetLimits, RefusedAndNothingSaved) {
+    const LimitCase& c = GetParam();
+    fs::path target = dir_ / "big.xlsx";
+    try {
+        TextSheetWriter writer(target, "");
+        std::vector<std::string_view> none;
+        for (std::size_t i = 0; i < c.rows; ++i) writer.appendRow(none);
+        append(writer, c.lastRow);
+        FAIL() << "no error";
+    } catch (const SheetLimitError& e) {
+        EXPECT_EQ(e.limit, c.limit);
+        EXPECT_EQ(e.row, c.row);
+        EXPECT_EQ(e.column, c.column);
+    }
+    EXPECT_TRUE(folderNames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SheetLimits,
+    ::testing::Values(
+        LimitCase{"rows", kMaxRows, {"x"}, SheetLimitError::Limit::Rows, kMaxRows + 1, 0},
+        LimitCase{"columns", 2, std::vector<std::string>(kMaxColumns + 1, "c"),
+                  SheetLimitError::Limit::Columns, 3, 0},
+        LimitCase{"characters",
+                  0,
+                  {"ok", std::string(kMaxCellCharacters + 1, 'x')},
+                  SheetLimitError::Limit::CellCharacters,
+                  1,
+                  2},
+        LimitCase{"characters_beyond_bmp",
+                  0,
+                  {[] {
+                      std::string s;
+                      for (std::size_t i = 0; i < kMaxCellCharacters / 2 + 1; ++i)
+                          s += "\U0001F600";
+                      return s;
+                  }()},
+                  SheetLimitError::Limit::CellCharacters,
+                  1,
+                  1}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(SheetWriter, FullSizesAreAccepted) {
+    fs::path target = dir_ / "edge.xlsx";
+    TextSheetWriter writer(target, "");
+    append(writer, std::vector<std::string>(kMaxColumns, "c"));
+    std::string chinese;
+    for (std::size_t i = 0; i < kMaxCellCharacters; ++i) chinese += "中";
+    append(writer, {chinese});
+    writer.save();
+    auto rows = readWorkbook(target).rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].size(), kMaxColumns);
+    EXPECT_EQ(rows[1][0], chinese);
+}
+
+TEST_F(SheetWriter, UnsavedWorkbookLeavesNothing) {
+    {
+        TextSheetWriter writer(dir_ / "gone.xlsx", "");
+        append(writer, {"x"});
+    }
+    EXPECT_TRUE(folderNames().empty());
+}
+
+TEST_F(SheetWriter, SaveIntoMissingFolderFailsWithTheTarget) {
+    try {
+        TextSheetWriter writer(dir_ / "no" / "such" / "x.xlsx", "");
+        append(writer, {"x"});
+        writer.save();
+        FAIL() << "no error";
+    } catch (const WorkbookSaveError& e) {
+        EXPECT_NE(e.path.find("x.xlsx"), std::string::npos) << e.what();
+    }
+}
+
+TEST(CellText, Utf16LengthAndEscapes) {
+    EXPECT_EQ(utf16Length("a中\U0001F600"), 4u);
+    std::string buffer;
+    EXPECT_EQ(escapeCellText("plain_x00_", buffer), "plain_x00_");
+    EXPECT_EQ(escapeCellText("_x0041_ _X0041_ _x004G_", buffer), "_x005F_x0041_ _X0041_ _x004G_");
+    EXPECT_EQ(escapeCellText(std::string_view("a\0b", 3), buffer), "a_x0000_b");
+}
+
+}  // namespace
+}  // namespace tabulon::workbook
