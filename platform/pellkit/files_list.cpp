@@ -1,0 +1,95 @@
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "pellkit.h"
+
+namespace fs = std::filesystem;
+
+namespace tabulon::pellkit {
+namespace {
+
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+#else
+constexpr char kSeparator = '/';
+#endif
+
+fs::path toPath(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string toText(const fs::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool isSeparator(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/';
+#else
+    return c == '/';
+#endif
+}
+
+class Lister {
+  public:
+    Lister(const std::vector<std::string>& extensions) {
+        for (const auto& e : extensions) extensions_.push_back("." + lowerAscii(e));
+    }
+
+    void walk(const fs::path& folder, const std::string& prefix, std::vector<std::string>& out) {
+        std::vector<fs::path> files, folders;
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        if (ec) throw ListError(toText(folder), ec.message());
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            const fs::directory_entry& entry = *it;
+            // A link to a folder is not followed: the tree could loop back on itself.
+            if (entry.is_symlink(ec) && entry.is_directory(ec)) continue;
+            if (entry.is_directory(ec))
+                folders.push_back(entry.path().filename());
+            else if (entry.is_regular_file(ec) && wanted(entry.path().filename()))
+                files.push_back(entry.path().filename());
+        }
+        if (ec) throw ListError(toText(folder), ec.message());
+        std::sort(files.begin(), files.end());
+        std::sort(folders.begin(), folders.end());
+        for (const auto& f : files) out.push_back(prefix + toText(f));
+        for (const auto& d : folders) walk(folder / d, prefix + toText(d) + kSeparator, out);
+    }
+
+  private:
+    bool wanted(const fs::path& name) const {
+        std::string text = toText(name);
+        if (text.rfind("~$", 0) == 0) return false;  // Office's lock file of an open workbook
+        std::string ext = lowerAscii(toText(name.extension()));
+        return std::find(extensions_.begin(), extensions_.end(), ext) != extensions_.end();
+    }
+
+    std::vector<std::string> extensions_;
+};
+
+}  // namespace
+
+ListError::ListError(std::string folder, std::string cause)
+    : std::runtime_error(folder + ": " + cause),
+      folder_(std::move(folder)),
+      cause_(std::move(cause)) {}
+
+std::vector<std::string> get_files_list(const std::string& folderText,
+                                        const std::vector<std::string>& extensions) {
+    std::string prefix = folderText;
+    if (prefix.empty() || !isSeparator(prefix.back())) prefix += kSeparator;
+    std::vector<std::string> out;
+    Lister(extensions).walk(toPath(folderText), prefix, out);
+    return out;
+}
+
+}  // namespace tabulon::pellkit
