@@ -1,0 +1,255 @@
+#include "csv_to_xlsx.h"
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "byte_file.h"
+#include "cell_text.h"
+#include "codec.h"
+#include "csv_errors.h"
+#include "csv_reader.h"
+#include "detect.h"
+#include "pellkit.h"
+#include "run_common.h"
+#include "system_encoding.h"
+#include "text_sheet_writer.h"
+
+namespace tabulon {
+
+namespace {
+
+namespace fs = std::filesystem;
+using workbook::SheetLimitError;
+using workbook::TextSheetWriter;
+
+constexpr const char* kIllegalSheetName = "指定工作表名称包含非法字符(:\\/?[])";
+constexpr const char* kSheetNameTooLong = "指定工作表名称不能超过31个字符!";
+constexpr const char* kSheetNameApostrophe = "指定工作表名称不能以单引号开头或结尾!";
+constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
+constexpr const char* kEncodingWrong = "csv字符编码有误!";
+constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
+constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!";
+constexpr const char* kFallbackEncoding = "gb18030";
+constexpr std::size_t kMaxSheetNameLength = 31;
+
+// Ends the run at the file in work with this message.
+struct RunEnd {
+    std::string message;
+};
+
+std::string withCause(const std::string& what, const std::string& subject,
+                      const std::string& cause) {
+    return what + subject + "\n" + cause;
+}
+
+std::string trimmed(const std::string& text) {
+    constexpr const char* kSpace = " \t\r\n\f\v";
+    std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The message for a fixed sheet name that Excel refuses, if it does.
+std::optional<std::string> sheetNameProblem(const std::string& name) {
+    if (pellkit::include_excel_illegal_character(name)) return kIllegalSheetName;
+    if (name.empty()) return std::nullopt;
+    if (workbook::utf16Length(name) > kMaxSheetNameLength) return kSheetNameTooLong;
+    if (name.front() == '\'' || name.back() == '\'') return kSheetNameApostrophe;
+    return std::nullopt;
+}
+
+bool isSameFile(const fs::path& a, const fs::path& b) {
+    if (a.lexically_normal() == b.lexically_normal()) return true;
+    std::error_code ignored;
+    return fs::equivalent(a, b, ignored);
+}
+
+// The workbook's path for an input: the mirrored folder and the name with every ".csv"
+// replaced by ".xlsx". An input is never overwritten: when that path is the input itself (a
+// name without ".csv" while the save folder is the source folder), ".xlsx" is appended.
+fs::path outputPathFor(const std::string& input, const CsvToXlsxOptions& options) {
+    fs::path mirrored = fsPath(mirroredPath(input, options.sourceFolder, options.saveFolder));
+    std::string name = utf8Text(fsPath(input).filename());
+    fs::path output = mirrored.parent_path() / fsPath(replacedAll(name, ".csv", ".xlsx"));
+    if (isSameFile(fsPath(input), output)) output = mirrored.parent_path() / fsPath(name + ".xlsx");
+    return output;
+}
+
+std::string readHead(const fs::path& path) {
+    csv::ByteFile file(path, csv::ByteFile::Mode::Read);
+    std::string head(text::kDetectionBytes, '\0');
+    std::size_t size = 0;
+    while (size < head.size()) {
+        std::size_t count = file.read(head.data() + size, head.size() - size);
+        if (count == 0) break;
+        size += count;
+    }
+    head.resize(size);
+    return head;
+}
+
+std::string limitMessage(const SheetLimitError& error, const std::string& file) {
+    switch (error.limit) {
+        case SheetLimitError::Limit::Rows:
+            return "文件超出xlsx工作表的行数上限(1048576行):\n" + file;
+        case SheetLimitError::Limit::Columns:
+            return "文件超出xlsx工作表的列数上限(16384列),第" + std::to_string(error.row) +
+                   "行:\n" + file;
+        case SheetLimitError::Limit::CellCharacters:
+            break;
+    }
+    return "单元格文本超出xlsx的字符数上限(32767个字符),第" + std::to_string(error.row) + "行第" +
+           std::to_string(error.column) + "列:\n" + file;
+}
+
+class FileConversion {
+  public:
+    FileConversion(const std::string& input, const CsvToXlsxOptions& options,
+                   const std::string& delimiter, const std::string& encodingChoice)
+        : inputText_(input),
+          input_(fsPath(input)),
+          output_(outputPathFor(input, options)),
+          encodingChoice_(encodingChoice),
+          title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()) {
+        parser_.delimiter = delimiter;
+        // Memory guards: past these sizes the sheet's limits are exceeded for certain (a
+        // UTF-16 unit takes at most three bytes of UTF-8).
+        parser_.maxFieldBytes = workbook::kMaxCellCharacters * 3;
+        parser_.maxFields = workbook::kMaxColumns;
+    }
+
+    // Converts and saves the file; throws RunEnd.
+    void run() {
+        try {
+            convert();
+        } catch (const SheetLimitError& e) {
+            throw RunEnd{limitMessage(e, inputText_)};
+        } catch (const csv::FieldTooLong& e) {
+            throw RunEnd{limitMessage(
+                SheetLimitError(SheetLimitError::Limit::CellCharacters, e.record, e.field),
+                inputText_)};
+        } catch (const csv::TooManyFields& e) {
+            throw RunEnd{limitMessage(SheetLimitError(SheetLimitError::Limit::Columns, e.record, 0),
+                                      inputText_)};
+        } catch (const csv::FileError& e) {
+            throw RunEnd{withCause("无法读取文件:", inputText_, e.cause)};
+        } catch (const workbook::WorkbookSaveError&) {
+            throw RunEnd{kSaveFailed};
+        }
+    }
+
+  private:
+    void convert() {
+        fs::path folder = output_.parent_path();
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error) throw RunEnd{withCause("无法创建文件夹:", utf8Text(folder), error.message())};
+
+        std::optional<std::string> detected = text::detectEncoding(readHead(input_));
+        std::string encoding = encodingChoice_;
+        if (encoding == kDetectEncoding) {
+            encoding = detected ? *detected : text::systemDefaultEncoding();
+        }
+        try {
+            readPass(encoding);
+        } catch (const text::DecodeError&) {
+            // The second and last pass: the whole file again, as GB18030.
+            try {
+                readPass(kFallbackEncoding);
+            } catch (const text::DecodeError&) {
+                throw RunEnd{kEncodingUnreadable};
+            }
+        }
+        writer_->save();
+        writer_.reset();
+    }
+
+    // Reads the whole file into a new workbook (a previous pass's rows are discarded).
+    void readPass(const std::string& encoding) {
+        writer_.reset();
+        writer_.emplace(output_, title_);
+        std::optional<csv::CsvReader> reader;
+        try {
+            reader.emplace(input_, encoding, parser_);
+        } catch (const text::UnknownEncoding&) {
+            throw RunEnd{kEncodingWrong};
+        } catch (const csv::FileError&) {
+            throw RunEnd{kEncodingWrong};
+        }
+        std::vector<std::string_view> fields;
+        while (reader->next(fields)) writer_->appendRow(fields);
+    }
+
+    std::string inputText_;
+    fs::path input_;
+    fs::path output_;
+    std::string encodingChoice_;
+    std::string title_;
+    csv::ParserOptions parser_;
+    std::optional<TextSheetWriter> writer_;
+};
+
+}  // namespace
+
+std::string delimiterFor(const std::string& choice, const std::string& otherText) {
+    std::string value = trimmed(choice);
+    if (value == kDelimiterComma) return ",";
+    if (value == kDelimiterSemicolon) return ";";
+    if (value == kDelimiterTab) return "\t";
+    if (value == kDelimiterSpace) return " ";
+    if (value == kDelimiterOther) return otherText;
+    throw std::invalid_argument("unknown delimiter choice: " + choice);
+}
+
+RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
+    RunOutcome outcome;
+    if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
+    if (options.fixedSheetNameWanted) {
+        if (auto problem = sheetNameProblem(options.fixedSheetName)) {
+            host.showMessage(kErrTitle, *problem);
+            return outcome;
+        }
+    }
+    std::string delimiter = delimiterFor(options.delimiterChoice, options.otherDelimiter);
+    if (delimiter.empty()) {
+        host.showMessage(kErrTitle, kEmptyDelimiter);
+        return outcome;
+    }
+    std::vector<std::string> files;
+    try {
+        files = pellkit::get_files_list(options.sourceFolder, {"csv"});
+    } catch (const pellkit::ListError& e) {
+        host.showMessage(kErrTitle, withCause("无法读取文件夹:", e.folder(), e.cause()));
+        return outcome;
+    }
+    std::string encodingChoice = trimmed(options.encoding);
+
+    auto start = std::chrono::steady_clock::now();
+    for (const std::string& file : files) {
+        host.setStatus(file);
+        try {
+            FileConversion(file, options, delimiter, encodingChoice).run();
+        } catch (const RunEnd& end) {
+            host.showMessage(kErrTitle, end.message);
+            return outcome;
+        }
+        ++outcome.converted;
+    }
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    host.setStatus(endMessage(outcome.converted, elapsed.count()));
+    outcome.completed = true;
+    return outcome;
+}
+
+}  // namespace tabulon

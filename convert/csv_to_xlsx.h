@@ -1,0 +1,44 @@
+#pragma once
+// The CSV-to-XLSX conversion without the window: every CSV file under the source folder
+// becomes a workbook of one sheet of text cells at the mirrored place under the save folder.
+
+#include <string>
+
+#include "run_host.h"
+
+namespace tabulon {
+
+// The panel's options as the window holds them.
+struct CsvToXlsxOptions {
+    std::string sourceFolder;     // the source-folder label's text, used unchanged
+    std::string saveFolder;       // the save-folder label's text
+    std::string encoding;         // the combo box's text; "字符编码" detects per file
+    std::string delimiterChoice;  // the radio group's value, e.g. "英文逗号,"
+    std::string otherDelimiter;   // the "其他" entry's text, as typed
+    bool fixedSheetNameWanted = false;
+    std::string fixedSheetName;  // as typed, not trimmed
+};
+
+struct RunOutcome {
+    bool completed = false;  // every listed file converted and the end message shown
+    long long converted = 0;
+};
+
+// The radio group's values.
+inline constexpr const char* kDelimiterComma = "英文逗号,";
+inline constexpr const char* kDelimiterSemicolon = "英文分号;";
+inline constexpr const char* kDelimiterTab = "制表符tab";
+inline constexpr const char* kDelimiterSpace = "空格";
+inline constexpr const char* kDelimiterOther = "其他";
+// The combo box's first entry: detect each file's encoding.
+inline constexpr const char* kDetectEncoding = "字符编码";
+
+// The delimiter text of a choice (trimmed before it is compared); "其他" gives the entry's
+// text as typed. Throws std::invalid_argument for a value that is none of the five.
+std::string delimiterFor(const std::string& choice, const std::string& otherText);
+
+// Runs the whole conversion: checks, file list, every file in list order, end message.
+// The first failing file ends the run with a message box.
+RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host);
+
+}  // namespace tabulon
