@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../test_names.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -96,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderChooser,
                                                      "/\xca\xfd\xbe\xdd", QStringLiteral("/数据")},
                                          ChooserCase{"outside GBK",
                                                      QStringLiteral("/data/\U0001F600"), nullptr,
-                                                     QString()}));
+                                                     QString()}),
+                         NamedByWhat());
 
 TEST_F(Controller, ChoosingTheSameFolderAgainWritesItAgain) {
     dialogs_.chosen = QStringLiteral("/data");

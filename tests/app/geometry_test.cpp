@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../test_names.h"
+
 #include "window_geometry.h"
 
 namespace {
@@ -22,6 +24,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, Geometry,
                                          Case{1365, 768, "960x344+202+53"},  // 202.5 truncated
                                          Case{800, 600, "960x344+-80+25"},   // keeps its sign
                                          Case{959, 400, "960x344+0+-8"},     // -0.5 and -8.33
-                                         Case{960, 450, "960x344+0+0"}));
+                                         Case{960, 450, "960x344+0+0"}),
+                         NamedByIndex());
 
 }  // namespace

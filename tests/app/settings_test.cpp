@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../test_names.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{"a GBK trail byte 's' starts no key", "k=\xD3srcpath=X\n", QString(),
                                QString()},
                     // 0x80 is the euro sign in Windows' GBK.
-                    LookupCase{"euro", "savepath=\x80\n", QString(), QStringLiteral("€")}));
+                    LookupCase{"euro", "savepath=\x80\n", QString(), QStringLiteral("€")}),
+    NamedByWhat());
 
 class SettingsFile : public testing::Test {
   protected:

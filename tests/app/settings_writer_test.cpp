@@ -1,6 +1,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "../test_names.h"
+
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"a trail byte is not a character", "k=\xD3srcpath=X\n", "srcpath", "Z",
                  "k=\xD3srcpath=X\nsrcpath=Z\n"},
         EditCase{"GBK value kept as bytes", "srcpath=\xca\xfd\n", "srcpath", "D:\\\xbe\xdd",
-                 "srcpath=D:\\\xbe\xdd\n"}));
+                 "srcpath=D:\\\xbe\xdd\n"}),
+    NamedByWhat());
 
 TEST(IniEdit, RefusesAValueThatWouldNotReadBackAsItIs) {
     EXPECT_FALSE(setIniValue("srcpath=A\n", "srcpath", "a\nb").has_value());
