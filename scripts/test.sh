@@ -20,3 +20,6 @@ scripts/build.sh build-asan -DTABULON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # Qt and fontconfig keep caches until exit; leaks are not what this run looks for.
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$(nproc)"
+
+echo "== fuzz every parser of outside input for a bounded time"
+scripts/fuzz.sh 30
