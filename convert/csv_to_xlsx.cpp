@@ -133,15 +133,6 @@ class FileConversion {
     void run() {
         try {
             convert();
-        } catch (const SheetLimitError& e) {
-            throw RunEnd{limitMessage(e, inputText_)};
-        } catch (const csv::FieldTooLong& e) {
-            throw RunEnd{limitMessage(
-                SheetLimitError(SheetLimitError::Limit::CellCharacters, e.record, e.field),
-                inputText_)};
-        } catch (const csv::TooManyFields& e) {
-            throw RunEnd{limitMessage(SheetLimitError(SheetLimitError::Limit::Columns, e.record, 0),
-                                      inputText_)};
         } catch (const csv::FileError& e) {
             throw RunEnd{withCause("无法读取文件:", inputText_, e.cause)};
         } catch (const workbook::WorkbookSaveError&) {
@@ -150,6 +141,11 @@ class FileConversion {
     }
 
   private:
+    // The file does not fit one sheet; message names the file and the limit.
+    struct SheetOverflow {
+        std::string message;
+    };
+
     void convert() {
         fs::path folder = output_.parent_path();
         std::error_code error;
@@ -161,14 +157,26 @@ class FileConversion {
         if (encoding == kDetectEncoding) {
             encoding = detected ? *detected : text::systemDefaultEncoding();
         }
+        // Any decoding or row failure of the first pass starts the second and last pass: the
+        // whole file again, as GB18030. A wrong first encoding can also overflow the sheet
+        // (two GBK bytes read as two Latin characters), so a limit is retried as well. When
+        // the second pass fails too, a limit it reaches is the cause; a decoding failure
+        // leaves the first pass's cause standing.
+        std::string firstFailure;
         try {
             readPass(encoding);
         } catch (const text::DecodeError&) {
-            // The second and last pass: the whole file again, as GB18030.
+            firstFailure = kEncodingUnreadable;
+        } catch (const SheetOverflow& e) {
+            firstFailure = e.message;
+        }
+        if (!firstFailure.empty()) {
             try {
                 readPass(kFallbackEncoding);
             } catch (const text::DecodeError&) {
-                throw RunEnd{kEncodingUnreadable};
+                throw RunEnd{firstFailure};
+            } catch (const SheetOverflow& e) {
+                throw RunEnd{e.message};
             }
         }
         writer_->save();
@@ -188,7 +196,18 @@ class FileConversion {
             throw RunEnd{kEncodingWrong};
         }
         std::vector<std::string_view> fields;
-        while (reader->next(fields)) writer_->appendRow(fields);
+        try {
+            while (reader->next(fields)) writer_->appendRow(fields);
+        } catch (const SheetLimitError& e) {
+            throw SheetOverflow{limitMessage(e, inputText_)};
+        } catch (const csv::FieldTooLong& e) {
+            throw SheetOverflow{limitMessage(
+                SheetLimitError(SheetLimitError::Limit::CellCharacters, e.record, e.field),
+                inputText_)};
+        } catch (const csv::TooManyFields& e) {
+            throw SheetOverflow{limitMessage(
+                SheetLimitError(SheetLimitError::Limit::Columns, e.record, 0), inputText_)};
+        }
     }
 
     std::string inputText_;

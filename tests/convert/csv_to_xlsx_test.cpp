@@ -355,6 +355,21 @@ TEST_F(CsvToXlsx, OutputFolderThatCannotBeCreatedIsNamed) {
     EXPECT_THAT(lastMessage(), HasSubstr((root_ / "save" / "sub").string()));
 }
 
+#ifdef __linux__
+TEST_F(CsvToXlsx, FileThatCannotBeReadIsNamedWithTheCause) {
+    // Listed as a regular file, opened without trouble, and no byte of it can be read: the
+    // first page of the address space is never mapped.
+    fs::create_symlink("/proc/self/mem", root_ / "src" / "a.csv");
+    source("b.csv", "b\n");
+    EXPECT_FALSE(run().completed);
+    ASSERT_EQ(host_.messages.size(), 1u);
+    EXPECT_EQ(host_.messages[0].first, "Err Message:");
+    EXPECT_THAT(lastMessage(), HasSubstr("无法读取文件:" + options_.sourceFolder + "/a.csv"));
+    EXPECT_THAT(lastMessage(), HasSubstr("cannot read"));
+    EXPECT_TRUE(saveTree().empty());
+}
+#endif
+
 struct LimitCase {
     const char* label;
     std::string csv;
@@ -374,12 +389,25 @@ TEST_P(Limits, FileThatDoesNotFitASheetIsNamedAndNotSaved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Limits,
-    ::testing::Values(LimitCase{"rows", std::string(1'048'577, '\n'), "1048576"},
-                      LimitCase{"columns", std::string(16'384, ',') + "\n", "16384"},
-                      LimitCase{"characters", "a," + std::string(32'768, 'x') + "\n",
-                                "32767个字符),第1行第2列"},
-                      LimitCase{"characters_memory_guard", std::string(200'000, 'x'), "32767"}),
+    ::testing::Values(
+        LimitCase{"rows", std::string(1'048'577, '\n'), "1048576"},
+        LimitCase{"columns", std::string(16'384, ',') + "\n", "16384"},
+        LimitCase{"characters", "a," + std::string(32'768, 'x') + "\n", "32767个字符),第1行第2列"},
+        LimitCase{"characters_memory_guard", std::string(200'000, 'x'), "32767"},
+        // UTF-8 that GB18030 cannot read: the first pass's limit is the cause.
+        LimitCase{"columns_then_fallback_fails", "€" + std::string(16'384, ','), "16384"}),
     [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(CsvToXlsx, LimitReachedInAWrongFirstEncodingIsRetriedAsGb18030) {
+    // 20,000 GBK characters are 40,000 Latin-1 characters: too long for a cell in the first
+    // pass, and they fit once the second pass reads them as GB18030.
+    std::string text;
+    for (int i = 0; i < 20'000; ++i) text += "张";
+    source("wide.csv", gbk("a," + text + "\n"));
+    options_.encoding = "latin1";
+    ASSERT_TRUE(run().completed) << lastMessage();
+    EXPECT_EQ(rowsOf("wide.xlsx"), (Rows{{"a", text}}));
+}
 
 TEST_F(CsvToXlsx, FullSheetFits) {
     source("full.csv", std::string(1'048'576, '\n'));
