@@ -1,14 +1,34 @@
-// The CSV-to-XLSX conversion as the window runs it.
+// The CSV-to-XLSX conversion as the window runs it: the panel's options are read on the GUI
+// thread, once, before the first file; the core does the rest with a host bound to the window.
 
+#include <QLineEdit>
+
+#include "csv_to_xlsx.h"
 #include "my_ui.h"
-#include "run_common.h"
 #include "window_host.h"
+
+namespace {
+
+tabulon::CsvToXlsxOptions readCsvToXlsxOptions(const MyUi& window) {
+    tabulon::CsvToXlsxOptions options;
+    options.sourceFolder = window.sVarLblSrcFolder->get().toStdString();
+    options.saveFolder = window.sVarLblSaveFolder->get().toStdString();
+    options.encoding = window.sVarCsvEncoding->get().toStdString();
+    options.delimiterChoice = window.sVarColChar->get().toStdString();
+    options.otherDelimiter = window.entryOther->text().toStdString();
+    options.fixedSheetNameWanted = window.bVarOptShtName->get();
+    options.fixedSheetName = window.entryOptShtName->text().toStdString();
+    return options;
+}
+
+}  // namespace
 
 void MyUi::on_cbtnOptShtName_click() { entryOptShtName->setEnabled(bVarOptShtName->get()); }
 
 void MyUi::run_btnCsvToXlsx_click() {
-    runWorker(*this, [](WindowHost& host) {
-        auto [source, save] = host.folders();
-        if (!tabulon::checkFolders(source, save, host)) return;
+    runWorker(*this, [this](WindowHost& host) {
+        tabulon::CsvToXlsxOptions options =
+            host.read([this] { return readCsvToXlsxOptions(*this); });
+        tabulon::runCsvToXlsx(options, host);
     });
 }

@@ -1,0 +1,105 @@
+// The CSV-to-XLSX run from the window, end to end: the panel's widgets set as a user would,
+// the button pressed, the worker's workbook read back and its texts on the status line and in
+// the boxes.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "codec.h"
+#include "globals.h"
+#include "my_ui.h"
+#include "scripted_dialogs.h"
+#include "xlsx_cells.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabulon::testing::readWorkbook;
+using tabulon::testing::Rows;
+
+class CsvToXlsxWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        source_ = fs::path(folder_.path().toStdString()) / "src";
+        save_ = fs::path(folder_.path().toStdString()) / "save";
+        fs::create_directories(source_ / "sub");
+        fs::create_directories(save_);
+        g_working = 0;
+        window_ = std::make_unique<MyUi>();
+        window_->sVarLblSrcFolder->set(QString::fromStdString(source_.string()));
+        window_->sVarLblSaveFolder->set(QString::fromStdString(save_.string()));
+    }
+
+    template <typename W>
+    W* widget(const char* name) {
+        auto* found = window_->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // Presses the button and lets the GUI thread serve the worker until it is done.
+    void runFromTheButton() {
+        widget<QPushButton>("btnCsvToXlsx")->click();
+        QElapsedTimer timer;
+        timer.start();
+        while (g_working != 0 && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(g_working, 0) << "the worker did not end";
+    }
+
+    QString statusLine() const { return window_->sVarLblShowFilePath->get(); }
+
+    QTemporaryDir folder_;
+    fs::path source_, save_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<MyUi> window_;
+};
+
+TEST_F(CsvToXlsxWindow, ConvertsWithThePanelsOptions) {
+    std::ofstream(source_ / "sub" / "订单.csv", std::ios::binary)
+        << tabulon::text::encodeFromUtf8("名称||\"数量||单位\"||备注,逗号\n螺丝||12||\n", "gbk");
+    widget<QComboBox>("cboxCsvEncoding")->setEditText(QStringLiteral(" gbk "));
+    widget<QRadioButton>("rbtnOther")->click();
+    widget<QLineEdit>("entryOther")->setText(QStringLiteral("||"));
+    widget<QCheckBox>("cbtnOptShtName")->click();
+    ASSERT_TRUE(widget<QLineEdit>("entryOptShtName")->isEnabled());
+    widget<QLineEdit>("entryOptShtName")->setText(QStringLiteral("汇总"));
+
+    runFromTheButton();
+
+    EXPECT_TRUE(dialogs_.shown.isEmpty()) << dialogs_.shown.join(u'\n').toStdString();
+    auto workbook = readWorkbook(save_ / "sub" / "订单.xlsx");
+    EXPECT_EQ(workbook.sheetTitles, std::vector<std::string>{"汇总"});
+    EXPECT_EQ(workbook.rows, (Rows{{"名称", "数量||单位", "备注,逗号"}, {"螺丝", "12"}}));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^成功转换1个文件，耗时[0-9]+\\.[0-9]{1,2}秒!$"))
+                    .match(statusLine())
+                    .hasMatch())
+        << statusLine().toStdString();
+}
+
+TEST_F(CsvToXlsxWindow, AFailureIsShownInABoxAndTheStatusLineKeepsTheFile) {
+    fs::path input = source_ / "a.csv";
+    std::ofstream(input) << "a\n";
+    widget<QComboBox>("cboxCsvEncoding")->setEditText(QStringLiteral("no-such-encoding"));
+
+    runFromTheButton();
+
+    EXPECT_EQ(dialogs_.shown, QStringList{QStringLiteral("Err Message:|csv字符编码有误!")});
+    EXPECT_EQ(statusLine(), QString::fromStdString(input.string()));
+    EXPECT_TRUE(fs::is_empty(save_));
+}
+
+}  // namespace
