@@ -328,7 +328,12 @@ class Codec {
             appendUnits(buffer.data(), static_cast<std::size_t>(target - buffer.data()), out);
             if (status == U_BUFFER_OVERFLOW_ERROR) continue;
             if (U_FAILURE(status)) {
-                std::uint64_t offset = icuBytesIn_ - record_.badBytes.size();
+                // Bytes after the bad sequence that ICU took from an earlier chunk wait in
+                // the converter to be read again; they are not part of the offset.
+                UErrorCode pendingStatus = U_ZERO_ERROR;
+                auto pending = static_cast<std::uint64_t>(
+                    std::max(0, ucnv_toUCountPending(converter_, &pendingStatus)));
+                std::uint64_t offset = icuBytesIn_ - pending - record_.badBytes.size();
                 const char* cause = status == U_TRUNCATED_CHAR_FOUND
                                         ? "input ends inside a character"
                                     : record_.reason == UCNV_UNASSIGNED ? "unmapped byte sequence"

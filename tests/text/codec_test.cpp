@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"gb18030_four_byte", "gb18030", "\x81\x30\x81\x30", "\u0080"},
         DecodeCase{"gb18030_refuses_lone_80", "GB18030", "a\x80", std::nullopt, 1},
         DecodeCase{"gb18030_bad_trail_after_ascii", "gb18030", "ab\x81\x20z", std::nullopt, 2},
+        // ICU reads the bytes after the bad lead again: only the lead is at the offset.
+        DecodeCase{"gb18030_bad_four_byte_code", "gb18030", "a\xD7\x32\n", std::nullopt, 1},
         DecodeCase{"gb2312", "gb2312", "\xC4\xE3", "你"},
         DecodeCase{"gb2312_refuses_gbk_only", "gb2312", "a\x81\x40", std::nullopt, 1},
         DecodeCase{"gb2312_refuses_80", "euc-cn", "a\x80", std::nullopt, 1},
