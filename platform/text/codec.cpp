@@ -334,6 +334,9 @@ class Codec {
                 auto pending = static_cast<std::uint64_t>(
                     std::max(0, ucnv_toUCountPending(converter_, &pendingStatus)));
                 std::uint64_t offset = icuBytesIn_ - pending - record_.badBytes.size();
+                // After an unpaired surrogate cut between chunks ICU keeps one more byte aside,
+                // uncounted; a UTF-16 or UTF-32 sequence always begins at a whole code unit.
+                offset -= offset % codeUnitBytes();
                 const char* cause = status == U_TRUNCATED_CHAR_FOUND
                                         ? "input ends inside a character"
                                     : record_.reason == UCNV_UNASSIGNED ? "unmapped byte sequence"
@@ -344,6 +347,21 @@ class Codec {
         }
         if (last && pendingSurrogate_ != 0) {
             throw DecodeError(name_, icuBytesIn_, "", "input ends inside a character");
+        }
+    }
+
+    std::uint64_t codeUnitBytes() const {
+        switch (ucnv_getType(converter_)) {
+            case UCNV_UTF16:
+            case UCNV_UTF16_BigEndian:
+            case UCNV_UTF16_LittleEndian:
+                return 2;
+            case UCNV_UTF32:
+            case UCNV_UTF32_BigEndian:
+            case UCNV_UTF32_LittleEndian:
+                return 4;
+            default:
+                return 1;
         }
     }
 

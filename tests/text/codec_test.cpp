@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "a"},
         DecodeCase{"utf16le_pair", "utf-16le", std::string("\x3D\xD8\x00\xDE", 4), "\U0001F600"},
         DecodeCase{"utf16_cut", "utf-16le", std::string("a\0b", 3), std::nullopt, 2},
+        DecodeCase{"utf16_unpaired_lead", "utf-16be", std::string("\0a\xDB\xDB\xDB\xDB", 6),
+                   std::nullopt, 2},
         DecodeCase{"ascii_strict", "ascii", "a\x80", std::nullopt, 1},
         DecodeCase{"latin1", "latin1", "\xE9", "é"}),
     [](const auto& param) { return std::string(param.param.label); });
