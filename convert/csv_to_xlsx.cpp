@@ -11,9 +11,9 @@
 #include "cell_text.h"
 #include "codec.h"
 #include "csv_errors.h"
-#include "csv_reader.h"
 #include "detect.h"
 #include "pellkit.h"
+#include "read_ahead_reader.h"
 #include "run_common.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
@@ -187,7 +187,8 @@ class FileConversion {
     void readPass(const std::string& encoding) {
         writer_.reset();
         writer_.emplace(output_, title_);
-        std::optional<csv::CsvReader> reader;
+        // Decoding and parsing run ahead on their own thread while this one writes the sheet.
+        std::optional<csv::ReadAheadReader> reader;
         try {
             reader.emplace(input_, encoding, parser_);
         } catch (const text::UnknownEncoding&) {

@@ -1,0 +1,68 @@
+#pragma once
+// A CsvReader that decodes and parses on a thread of its own, a few batches of records ahead
+// of its caller, so that reading a file overlaps with what the caller does with the records
+// (writing a workbook). Records, and an error of the reader, reach the caller in file order:
+// every record before the failure first, then the error itself. Memory stays bounded: at most
+// kBatchesAhead batches of about kBatchBytes of text wait at any time.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "csv_reader.h"
+
+namespace tabulon::csv {
+
+class ReadAheadReader {
+  public:
+    static constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+    static constexpr std::size_t kBatchesAhead = 4;
+
+    // Opens the file on the caller's thread: throws as CsvReader's constructor does.
+    ReadAheadReader(const std::filesystem::path& path, std::string_view encodingName,
+                    ParserOptions options = {});
+    // Stops the reading thread wherever it is and waits for it.
+    ~ReadAheadReader();
+    ReadAheadReader(const ReadAheadReader&) = delete;
+    ReadAheadReader& operator=(const ReadAheadReader&) = delete;
+
+    // As CsvReader::next: the next record's fields (views valid until the next call), false
+    // at the end of the file, the reader's errors rethrown here.
+    bool next(std::vector<std::string_view>& fields);
+
+  private:
+    // Records back to back: the text of every field, where each field ends, where each
+    // record's fields end; after the last record, the end of the file or the reader's error.
+    struct Batch {
+        std::string text;
+        std::vector<std::size_t> fieldEnds;
+        std::vector<std::size_t> recordEnds;
+        bool last = false;
+        std::exception_ptr error;
+        void clear();
+    };
+
+    void readBatches();
+    Batch takeSpare();
+    void nextBatch();  // waits for the next batch and makes it the current one
+
+    CsvReader reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> ready_;
+    std::vector<Batch> spare_;
+    bool stopping_ = false;
+
+    Batch current_;
+    std::size_t record_ = 0;  // the next record of current_ to hand out
+    std::thread thread_;      // last: started once everything above exists
+};
+
+}  // namespace tabulon::csv
