@@ -263,6 +263,10 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         } catch (const RunEnd& end) {
             host.showMessage(kErrTitle, end.message);
             return outcome;
+        } catch (const std::exception& e) {
+            // Out of memory, or no thread to read ahead with: still named, and the run ends.
+            host.showMessage(kErrTitle, withCause("无法转换文件:", file, e.what()));
+            return outcome;
         }
         ++outcome.converted;
     }
