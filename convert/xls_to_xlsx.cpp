@@ -150,12 +150,8 @@ class XlsToXlsxRun {
             fail("无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
             return false;
         }
-        std::unique_ptr<automation::Workbook> workbook;
-        try {
-            workbook = app.openWorkbook(input);
-        } catch (const AutomationError&) {
-            return host_.askYesNo(kErrTitle, kSkipUnreadable);
-        }
+        std::unique_ptr<automation::Workbook> workbook = open(app, input);
+        if (!workbook) return host_.askYesNo(kErrTitle, kSkipUnreadable);
         try {
             workbook->saveAs(xlsxSavePath(input, output), automation::kOpenXmlWorkbook);
             workbook->close();
@@ -165,6 +161,18 @@ class XlsToXlsxRun {
         }
         ++result_.converted;
         return true;
+    }
+
+    // The opened workbook, or null when the file cannot be read as one. An empty file is no
+    // workbook, although some applications open it as a blank one without a complaint.
+    static std::unique_ptr<automation::Workbook> open(Application& app, const std::string& input) {
+        std::error_code ec;
+        if (std::filesystem::file_size(fsPath(input), ec) == 0 && !ec) return nullptr;
+        try {
+            return app.openWorkbook(input);
+        } catch (const AutomationError&) {
+            return nullptr;
+        }
     }
 
     void applicationMissing(const AutomationError& cause) {

@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "com_dispatch.h"
+#include "excel_file_formats.h"
 
 namespace tabulon::automation {
 
@@ -52,8 +53,10 @@ class ComApplication : public Application {
         Dispatch workbooks = application_.getObject("Workbooks", Failure::Open);
         // UpdateLinks goes by position (the second parameter of Open in the Excel object
         // model), which every application of the family accepts.
-        return std::make_unique<ComWorkbook>(
-            workbooks.callForObject({"Open", {path, kDoNotUpdateLinks}, {}}, Failure::Open));
+        Dispatch workbook =
+            workbooks.callForObject({"Open", {path, kDoNotUpdateLinks}, {}}, Failure::Open);
+        refuseImportedData(workbook, path);
+        return std::make_unique<ComWorkbook>(std::move(workbook));
     }
 
     void quit() override {
@@ -61,6 +64,24 @@ class ComApplication : public Application {
     }
 
   private:
+    // With alerts off, Excel opens random bytes or CSV text named .xls as text data instead of
+    // failing: such a document is closed unsaved and its Open is a failure.
+    static void refuseImportedData(Dispatch& workbook, const std::string& path) {
+        std::int32_t format = 0;
+        try {
+            format = workbook.getNumber("FileFormat", Failure::Open);
+        } catch (const AutomationError&) {
+            return;  // an application without the property cannot tell; the workbook is kept
+        }
+        if (isExcelWorkbookFormat(format)) return;
+        try {
+            workbook.call({"Close", {false}, {}}, Failure::Close);
+        } catch (const AutomationError&) {
+        }
+        throw AutomationError(Failure::Open, path,
+                              "not an Excel workbook (file format " + std::to_string(format) + ")");
+    }
+
     Dispatch application_;
     bool macrosDisabled_ = false;
 };

@@ -125,6 +125,15 @@ Dispatch Dispatch::getObject(const std::string& property, Failure failure) {
     return objectOf(result.value, property, failure);
 }
 
+std::int32_t Dispatch::getNumber(const std::string& property, Failure failure) {
+    ScopedVariant result;
+    invoke(DISPATCH_PROPERTYGET, DispatchCall{property, {}, {}}, failure, &result.value);
+    ScopedVariant number;
+    HRESULT hr = VariantChangeType(&number.value, &result.value, 0, VT_I4);
+    if (FAILED(hr)) throw AutomationError(failure, property, systemMessage(hr));
+    return number.value.lVal;
+}
+
 Dispatch Dispatch::callForObject(const DispatchCall& call, Failure failure) {
     ScopedVariant result;
     invoke(DISPATCH_METHOD, call, failure, &result.value);

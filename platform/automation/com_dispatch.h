@@ -4,6 +4,7 @@
 #include <oaidl.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "automation.h"
@@ -30,6 +31,8 @@ class Dispatch {
     // Each throws AutomationError(failure, "<member>: <system message>") when the call fails.
     void put(const std::string& property, const DispatchValue& value, Failure failure);
     Dispatch getObject(const std::string& property, Failure failure);
+    // A property whose value is a number (also when the application returns it as text).
+    std::int32_t getNumber(const std::string& property, Failure failure);
     Dispatch callForObject(const DispatchCall& call, Failure failure);
     void call(const DispatchCall& call, Failure failure);
 

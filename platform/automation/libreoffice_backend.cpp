@@ -2,7 +2,6 @@
 
 #include <dlfcn.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -180,11 +179,6 @@ class OfficeApplication : public Application {
 
     std::unique_ptr<Workbook> openWorkbook(const std::string& path) override {
         std::string what = "cannot open " + path;
-        struct stat info {};
-        if (stat(path.c_str(), &info) != 0)
-            throw AutomationError(Failure::Open, what, std::strerror(errno));
-        if (S_ISREG(info.st_mode) && info.st_size == 0)
-            throw AutomationError(Failure::Open, what, "the file is empty");
         if (!session_ || session_->over()) {
             session_.reset();
             try {

@@ -13,9 +13,11 @@
 #include <random>
 #include <sstream>
 
+#include "../test_names.h"
 #include "libreoffice_backend.h"
 #include "recording_host.h"
 #include "run_common.h"
+#include "tiny_workbook.h"
 #include "xls_to_xlsx.h"
 #include "zip_entry.h"
 
@@ -25,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using automation::AutomationError;
 using automation::Failure;
+using testdoubles::excel21Worksheet;
 using testdoubles::readZipEntry;
 using testdoubles::RecordingHost;
 using ::testing::HasSubstr;
@@ -69,7 +72,7 @@ class LibreOfficeConversion : public ::testing::Test {
         if (!root.empty()) fs::remove_all(root);
     }
 
-    void copyIn(const char* corpusName, const fs::path& relative) {
+    void copyIn(const fs::path& corpusName, const fs::path& relative) {
         fs::create_directories((root / "src" / relative).parent_path());
         fs::copy_file(kCorpus / corpusName, root / "src" / relative);
     }
@@ -95,24 +98,58 @@ std::string sharedStrings(const fs::path& xlsx) {
     return readZipEntry(utf8Text(xlsx), "xl/sharedStrings.xml").value_or("<none>");
 }
 
-TEST_F(LibreOfficeConversion, ConvertsCorpusWorkbooksAndRefusesDamagedOnes) {
-    copyIn("lxls_types.xls", "lxls_types.xls");
-    copyIn("edr_as3xls_BIFF5.xls", "年度/biff5.xls");
-    copyIn("lxls_utf8-sheet-names.xls", "sub/names.xls");
-    copyIn("edr_Test_Issue_12556_corrupt.xls", "bad/corrupt.xls");
+std::string sheetXml(const fs::path& xlsx) {
+    return readZipEntry(utf8Text(xlsx), "xl/worksheets/sheet1.xml").value_or("<none>");
+}
+
+// Nothing is written for a refused file, and no lock or staging file is left anywhere.
+void expectNoLeftovers(const fs::path& root) {
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos)
+            << entry.path();
+}
+
+// Runs without the sample corpus: a generated Excel 2.1 worksheet beside inputs that LibreOffice
+// would import as text without complaint unless the loaded document is checked.
+TEST_F(LibreOfficeConversion, ConvertsAGeneratedWorkbookAndRefusesWhatIsNoWorkbook) {
+    writeIn("年度/tiny.xls", excel21Worksheet("alpha", 42.5));
     std::string noise(4096, '\0');
     std::mt19937 random(7);
     for (char& c : noise) c = static_cast<char>(random());
     writeIn("bad/noise.xls", noise);
     writeIn("bad/text.xls", "name,amount\nalpha,1\nbeta,2\n");
+    writeIn("bad/text.xlsx", "<html><body><table><tr><td>1</td></tr></table></body></html>");
     writeIn("bad/empty.xls", "");
     host.answers = {true, true, true, true};
 
     XlsToXlsxResult result = run();
 
     EXPECT_TRUE(result.complete);
-    EXPECT_EQ(result.converted, 3);
+    EXPECT_EQ(result.converted, 1);
     EXPECT_EQ(host.questions.size(), 4u);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    fs::path saved = root / "save" / "年度" / "tiny.xlsx";
+    EXPECT_THAT(sharedStrings(saved), HasSubstr(">alpha<"));
+    EXPECT_THAT(sheetXml(saved), HasSubstr("<c r=\"B1\" s=\"0\" t=\"n\"><v>42.5</v></c>"));
+    EXPECT_TRUE(fs::is_empty(root / "save" / "bad"));
+    expectNoLeftovers(root);
+}
+
+TEST_F(LibreOfficeConversion, ConvertsCorpusWorkbooksAndRefusesDamagedOnes) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
+    copyIn("lxls_types.xls", "lxls_types.xls");
+    copyIn("edr_as3xls_BIFF5.xls", "年度/biff5.xls");
+    copyIn("lxls_utf8-sheet-names.xls", "sub/names.xls");
+    const char* damaged[] = {"edr_Test_Issue_12556_corrupt.xls", "edr_TestFail_Binary.xls",
+                             "cal_too_small.xls", "lxls_xls2csv_ole_ole2_fread_327.xls"};
+    for (const char* name : damaged) copyIn(name, fs::path("bad") / name);
+    host.answers.assign(std::size(damaged), true);
+
+    XlsToXlsxResult result = run();
+
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_EQ(host.questions.size(), std::size(damaged));
     EXPECT_TRUE(host.messages.empty()) << host.messages.front();
     fs::path save = root / "save";
     EXPECT_THAT(workbookXml(save / "lxls_types.xlsx"),
@@ -122,26 +159,23 @@ TEST_F(LibreOfficeConversion, ConvertsCorpusWorkbooksAndRefusesDamagedOnes) {
     EXPECT_THAT(sharedStrings(save / "年度" / "biff5.xlsx"), HasSubstr(">you doing<"));
     EXPECT_THAT(workbookXml(save / "sub" / "names.xlsx"), HasSubstr("<sheet name=\"µ\""));
     EXPECT_THAT(workbookXml(save / "sub" / "names.xlsx"), HasSubstr("<sheet name=\"∂\""));
-    // Nothing is written for a refused file, and no lock or staging file is left anywhere.
     EXPECT_TRUE(fs::is_empty(save / "bad"));
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos)
-            << entry.path();
+    expectNoLeftovers(root);
 }
 
 TEST_F(LibreOfficeConversion, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
-    copyIn("lxls_types.xls", "BOOK.XLS");
+    writeIn("BOOK.XLS", excel21Worksheet("kept", 1));
     std::string original = contents(root / "src" / "BOOK.XLS");
     options.saveFolder = options.sourceFolder;
     XlsToXlsxResult result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(contents(root / "src" / "BOOK.XLS"), original);
-    EXPECT_THAT(workbookXml(root / "src" / "BOOK.XLS.xlsx"), HasSubstr("name=\"guess_me\""));
+    EXPECT_THAT(sharedStrings(root / "src" / "BOOK.XLS.xlsx"), HasSubstr(">kept<"));
 }
 
 TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMessage) {
-    copyIn("lxls_types.xls", "a.xls");
-    copyIn("lxls_utf8-sheet-names.xls", "b.xls");
+    writeIn("a.xls", excel21Worksheet("a", 1));
+    writeIn("b.xls", excel21Worksheet("b", 2));
     fs::create_directories(root / "save" / "a.xlsx" / "in-the-way");
     XlsToXlsxResult result = run();
     EXPECT_FALSE(result.complete);
@@ -188,21 +222,50 @@ TEST(OfficeWatchdog, AHangingCallTimesOutAndTheNextFileGetsAFreshOffice) {
     fs::remove_all(root);
 }
 
-// Runs everywhere: without the helper (or the office behind it) the run says what is missing.
-TEST(LibreOfficeMissing, TheRunShowsTheMissingApplicationMessageAndWhatToInstall) {
+// Runs everywhere: without the helper, the office or Calc the run says what is missing; an
+// office that does not start adds its cause.
+struct MissingCase {
+    const char* what;
+    const char* helperScript;  // nullptr: no helper at all
+    std::string shown;
+};
+
+class LibreOfficeMissing : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(LibreOfficeMissing, TheRunShowsTheMissingApplicationMessageAndWhatToInstall) {
     fs::path root = fs::temp_directory_path() / ("lo-missing-" + std::to_string(getpid()));
+    fs::remove_all(root);
     fs::create_directories(root / "src");
     std::ofstream(root / "src" / "a.xls") << "x";
+    fs::path helper = root / "tabulon-office";
+    if (GetParam().helperScript) {
+        std::ofstream(helper) << GetParam().helperScript;
+        fs::permissions(helper, fs::perms::owner_all);
+    }
     RecordingHost host;
-    auto backend = automation::makeLibreOfficeBackend({utf8Text(root / "no-tabulon-office")});
+    auto backend = automation::makeLibreOfficeBackend({utf8Text(helper)});
     XlsToXlsxResult result = runXlsToXlsx({utf8Text(root / "src"), utf8Text(root)}, host, *backend);
     EXPECT_FALSE(result.complete);
-    EXPECT_EQ(host.messages,
-              std::vector<std::string>{std::string(kErrTitle) + "|" + kApplicationMissing +
-                                       "\n此功能在本系统上需安装 LibreOffice Calc。"});
+    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
+                                                      kApplicationMissing + GetParam().shown});
     EXPECT_TRUE(host.statuses.empty());
     fs::remove_all(root);
 }
+
+const std::string kInstallCalc = "\n此功能在本系统上需安装 LibreOffice Calc。";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibreOfficeMissing,
+    ::testing::Values(
+        MissingCase{"no helper", nullptr, kInstallCalc},
+        MissingCase{"no office or no Calc",
+                    "#!/bin/sh\nprintf 'missing\\tLibreOffice Calc is not installed\\n'\n",
+                    kInstallCalc},
+        MissingCase{"no office libraries", "#!/bin/sh\nexit 127\n", kInstallCalc},
+        MissingCase{"office does not start",
+                    "#!/bin/sh\nprintf 'error\\tthe office ended with status 1\\n'\n",
+                    kInstallCalc + "\nLibreOffice did not start: the office ended with status 1"}),
+    NamedByWhat());
 
 }  // namespace
 }  // namespace tabulon

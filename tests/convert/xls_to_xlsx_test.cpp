@@ -116,6 +116,17 @@ TEST_F(XlsToXlsxRunTest, YesToTheSkipQuestionLeavesTheFileOutAndGoesOn) {
     EXPECT_THAT(host.statuses.back(), StartsWith("成功转换2个文件，耗时"));
 }
 
+TEST_F(XlsToXlsxRunTest, AnEmptyFileIsUnreadableWithoutBeingOpened) {
+    std::ofstream(root / "src" / "a0.xls").flush();
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable));
+    EXPECT_EQ(backend.count("Open " + src("a0.xls")), 0);
+    EXPECT_EQ(backend.count("Open " + src("b.XLS")), 1);
+}
+
 // One row per way a run can end early: what the user sees and what the application and the
 // apartment are left with.
 struct EarlyEnd {

@@ -107,9 +107,14 @@ int waitForOffice(pid_t pid, std::chrono::milliseconds timeout) {
 
 OfficeSession::OfficeSession(const std::string& profileUrl, const std::string& pipeName)
     : profileUrl_(profileUrl), pipeName_(pipeName) {
-    std::string office = std::string(kProgramDir) + "/soffice.bin";
+    // The office alone is not enough: without Calc it reads no workbook at all.
+    const std::string office = std::string(kProgramDir) + "/soffice.bin";
+    const std::string calcFilters = std::string(kProgramDir) + "/libscfiltlo.so";
     if (access(office.c_str(), X_OK) != 0)
         throw OfficeMissing(office + ": " + std::strerror(errno));
+    if (access(calcFilters.c_str(), R_OK) != 0)
+        throw OfficeMissing("LibreOffice Calc is not installed: " + calcFilters + ": " +
+                            std::strerror(errno));
     // Paths with Chinese characters fail in an office whose locale is not UTF-8.
     if (!localeIsUtf8()) setenv("LC_ALL", "C.UTF-8", 1);
     startOffice();
