@@ -1,6 +1,7 @@
 // The XLS to XLSX conversion with the real LibreOffice Calc: corpus workbooks converted and read
 // back from the saved archives, damaged inputs refused, the office never left running.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,21 @@ int officesOfThisProcess() {
         if (cmdline.find(mark) != std::string::npos) ++found;
     }
     return found;
+}
+
+// Sends `signal` to the offices (soffice.bin) of this test process; returns how many.
+int signalOffices(int signal) {
+    std::string mark = "tabulon-office-" + std::to_string(getpid()) + "-";
+    int sent = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        std::string cmdline = contents(entry.path() / "cmdline");
+        if (cmdline.find(mark) == std::string::npos ||
+            cmdline.find("soffice.bin") == std::string::npos)
+            continue;
+        if (kill(std::stoi(entry.path().filename().string()), signal) == 0) ++sent;
+    }
+    return sent;
 }
 
 class LibreOfficeConversion : public ::testing::Test {
@@ -183,6 +199,32 @@ TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMe
     EXPECT_EQ(host.messages,
               std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsxSaveFailed});
     EXPECT_FALSE(fs::exists(root / "save" / "b.xlsx"));
+}
+
+// An office that stops answering (stopped here; a stalled network share or an office fault
+// in the field): the call times out, the office is killed, and the next workbook gets a fresh
+// office on the same private profile.
+TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFreshOne) {
+    writeIn("first.xls", excel21Worksheet("first", 1));
+    writeIn("after.xls", excel21Worksheet("after", 3));
+    automation::LibreOfficeOptions officeOptions{TABULON_OFFICE_HELPER};
+    officeOptions.callTimeout = std::chrono::seconds(5);
+    auto backend = automation::makeLibreOfficeBackend(officeOptions);
+    auto app = backend->createApplication("Excel.Application");
+    ASSERT_EQ(signalOffices(SIGSTOP), 1);
+    try {
+        app->openWorkbook(utf8Text(root / "src" / "first.xls"));
+        FAIL() << "the call to a stopped office returned";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.failure(), Failure::Open);
+        EXPECT_THAT(e.what(), HasSubstr("no answer within 5 s; the office was stopped"));
+    }
+    EXPECT_EQ(officesOfThisProcess(), 0);
+    auto workbook = app->openWorkbook(utf8Text(root / "src" / "after.xls"));
+    workbook->saveAs(utf8Text(root / "save" / "after.xlsx"), automation::kOpenXmlWorkbook);
+    workbook->close();
+    app->quit();
+    EXPECT_THAT(sharedStrings(root / "save" / "after.xlsx"), HasSubstr(">after<"));
 }
 
 // A helper whose office hangs on any file named "hang": the call times out, the office is
