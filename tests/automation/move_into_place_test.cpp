@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,9 +23,10 @@ std::string contents(const fs::path& path) {
 class MoveIntoPlace : public ::testing::Test {
   public:
     void SetUp() override {
+        // One folder per process and test: ctest runs the tests of this file side by side.
         root = fs::temp_directory_path() /
-               ("move-into-place-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+               ("move-into-place-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root / "staging");
         fs::create_directories(root / "out");

@@ -1,8 +1,11 @@
 #include "xls_to_xlsx.h"
 
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,9 +32,11 @@ const std::string kErr = std::string(kErrTitle) + "|";
 class XlsToXlsxRunTest : public ::testing::Test {
   public:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ("xls2xlsx-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // One folder per process and test: ctest runs the tests side by side.
+        std::string testName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(testName.begin(), testName.end(), '/', '-');
+        root =
+            fs::temp_directory_path() / ("xls2xlsx-" + std::to_string(getpid()) + "-" + testName);
         fs::remove_all(root);
         fs::create_directories(root / "src" / "sub");
         fs::create_directories(root / "save");
