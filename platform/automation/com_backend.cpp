@@ -64,8 +64,8 @@ class ComApplication : public Application {
     }
 
   private:
-    // With alerts off, Excel opens random bytes or CSV text named .xls as text data instead of
-    // failing: such a document is closed unsaved and its Open is a failure.
+    // With alerts off, Excel opens text named .xls (CSV, HTML, damaged bytes read as text) as
+    // imported data instead of failing: such a document is closed unsaved and its Open fails.
     static void refuseImportedData(Dispatch& workbook, const std::string& path) {
         std::int32_t format = 0;
         try {

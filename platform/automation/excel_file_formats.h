@@ -8,8 +8,9 @@ namespace tabulon::automation {
 
 // True for the codes of Excel workbook formats (binary BIFF, Open XML, XML Spreadsheet 2003,
 // their template and add-in forms). False for everything an application imports as data: CSV
-// and other text, HTML, DBF, DIF, SYLK, Lotus, OpenDocument. Excel opens random bytes or CSV
-// text named .xls as text when alerts are off, so this tells a workbook from an import.
+// and other text, HTML, DBF, DIF, SYLK, Lotus, OpenDocument. With alerts off, Excel takes the
+// default answer to "the file format and extension don't match" and opens CSV, HTML or other
+// text named .xls as imported data; this tells a workbook from such an import.
 bool isExcelWorkbookFormat(std::int32_t fileFormat);
 
 }  // namespace tabulon::automation
