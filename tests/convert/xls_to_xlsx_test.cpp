@@ -19,8 +19,8 @@ namespace tabulon {
 namespace {
 
 namespace fs = std::filesystem;
-using tabulon::testdoubles::ScriptedBackend;
 using tabulon::testdoubles::RecordingHost;
+using tabulon::testdoubles::ScriptedBackend;
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::EndsWith;
