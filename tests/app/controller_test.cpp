@@ -9,9 +9,15 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+
 #include "globals.h"
 #include "my_ui.h"
 #include "scripted_dialogs.h"
+#include "tiny_workbook.h"
+#include "zip_entry.h"
 
 namespace {
 
@@ -46,10 +52,10 @@ class Controller : public testing::Test {
         pellDLL = nullptr;
         watched = nullptr;
     }
-    static void waitUntilIdle() {
+    static void waitUntilIdle(qint64 milliseconds = 10000) {
         QElapsedTimer timer;
         timer.start();
-        while (g_working != 0 && timer.elapsed() < 10000)
+        while (g_working != 0 && timer.elapsed() < milliseconds)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_EQ(g_working, 0) << "the worker did not end";
     }
@@ -161,6 +167,43 @@ TEST_P(ConversionButton, RefusesAMissingSaveFolderAfterTheSourceFolder) {
 
 INSTANTIATE_TEST_SUITE_P(Buttons, ConversionButton,
                          testing::Values("btnXlsxToCsv", "btnCsvToXlsx", "btnXlsToXlsx"));
+
+#ifdef TABULON_OFFICE_PROGRAM_DIR
+// The whole way from the button to the saved workbooks, with the installed LibreOffice: an
+// unreadable file is skipped on "Yes" and the run goes on to the next one.
+TEST_F(Controller, XlsToXlsxConvertsTheFolderTreeThroughTheInstalledOffice) {
+    if (!std::filesystem::exists(TABULON_STAGE_DIR "/tabulon-office") ||
+        !std::filesystem::exists(TABULON_OFFICE_PROGRAM_DIR "/soffice.bin"))
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const std::filesystem::path src = root.filePath(QStringLiteral("src")).toStdString();
+    const std::filesystem::path save = root.filePath(QStringLiteral("save")).toStdString();
+    std::filesystem::create_directories(src / "年度");
+    std::filesystem::create_directories(save);
+    std::ofstream(src / "bad.xls") << "name,amount\nalpha,1\n";
+    std::ofstream(src / "年度" / "tiny.xls", std::ios::binary)
+        << tabulon::testdoubles::excel21Worksheet("alpha", 42.5);
+    window_->sVarLblSrcFolder->set(QString::fromStdString(src.string()));
+    window_->sVarLblSaveFolder->set(QString::fromStdString(save.string()));
+    dialogs_.answer = true;
+
+    window_->findChild<QPushButton*>(QStringLiteral("btnXlsToXlsx"))->click();
+    waitUntilIdle(180000);
+
+    EXPECT_EQ(dialogs_.shown,
+              QStringList{QStringLiteral("Err Message:|无法正确打开该文件,是否跳过并继续？")});
+    QString status = window_->sVarLblShowFilePath->get();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("成功转换1个文件，耗时")) &&
+                status.endsWith(QStringLiteral("秒!")))
+        << status.toStdString();
+    std::optional<std::string> strings = tabulon::testdoubles::readZipEntry(
+        (save / "年度" / "tiny.xlsx").string(), "xl/sharedStrings.xml");
+    ASSERT_TRUE(strings.has_value());
+    EXPECT_NE(strings->find(">alpha<"), std::string::npos) << *strings;
+    EXPECT_FALSE(std::filesystem::exists(save / "bad.xlsx"));
+}
+#endif
 
 TEST_F(Controller, ClosingAsksOnlyWhileAConversionRuns) {
     const QString question = QStringLiteral("Message:|修改工作正在进行,确定退出吗?");

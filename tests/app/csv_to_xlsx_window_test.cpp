@@ -26,8 +26,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tabulon::testing::readWorkbook;
-using tabulon::testing::Rows;
+using tabulon::testdoubles::readWorkbook;
+using tabulon::testdoubles::Rows;
 
 class CsvToXlsxWindow : public testing::Test {
   protected:

@@ -18,9 +18,10 @@ namespace tabulon {
 namespace {
 
 namespace fs = std::filesystem;
-using tabulon::testing::readWorkbook;
-using tabulon::testing::RecordingHost;
-using tabulon::testing::Rows;
+using tabulon::testdoubles::messageText;
+using tabulon::testdoubles::readWorkbook;
+using tabulon::testdoubles::RecordingHost;
+using tabulon::testdoubles::Rows;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
@@ -59,7 +60,7 @@ class CsvToXlsx : public ::testing::Test {
     }
     RunOutcome run() { return runCsvToXlsx(options_, host_); }
     std::string lastMessage() const {
-        return host_.messages.empty() ? std::string() : host_.messages.back().second;
+        return host_.messages.empty() ? std::string() : messageText(host_.messages.back());
     }
     std::vector<std::string> saveTree() const {
         std::vector<std::string> names;
@@ -124,8 +125,7 @@ TEST_P(StartChecks, EndTheRunBeforeAnyFile) {
     RunOutcome outcome = run();
     EXPECT_FALSE(outcome.completed);
     ASSERT_EQ(host_.messages.size(), 1u);
-    EXPECT_EQ(host_.messages[0].first, "Err Message:");
-    EXPECT_EQ(host_.messages[0].second, c.message);
+    EXPECT_EQ(host_.messages[0], "Err Message:|" + c.message);
     EXPECT_TRUE(host_.statuses.empty());
     EXPECT_TRUE(saveTree().empty());
 }
@@ -363,7 +363,7 @@ TEST_F(CsvToXlsx, FileThatCannotBeReadIsNamedWithTheCause) {
     source("b.csv", "b\n");
     EXPECT_FALSE(run().completed);
     ASSERT_EQ(host_.messages.size(), 1u);
-    EXPECT_EQ(host_.messages[0].first, "Err Message:");
+    EXPECT_THAT(host_.messages[0], ::testing::StartsWith("Err Message:|"));
     EXPECT_THAT(lastMessage(), HasSubstr("无法读取文件:" + options_.sourceFolder + "/a.csv"));
     EXPECT_THAT(lastMessage(), HasSubstr("cannot read"));
     EXPECT_TRUE(saveTree().empty());

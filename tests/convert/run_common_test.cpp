@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../test_names.h"
+#include "recording_host.h"
 
 #include <filesystem>
 #include <vector>
@@ -15,21 +16,21 @@ struct SecondsCase {
     const char* shown;
 };
 
-class SecondsFormat : public testing::TestWithParam<SecondsCase> {};
+class SecondsFormat : public ::testing::TestWithParam<SecondsCase> {};
 
 TEST_P(SecondsFormat, RoundsToTwoPlacesInShortestForm) {
     EXPECT_EQ(formatSeconds(GetParam().seconds), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SecondsFormat,
-                         testing::Values(SecondsCase{3.0, "3.0"}, SecondsCase{0.5712, "0.57"},
-                                         SecondsCase{12.4, "12.4"}, SecondsCase{12.399, "12.4"},
-                                         SecondsCase{0.0, "0.0"}, SecondsCase{0.004, "0.0"},
-                                         // 0.125 is exact in binary: the tie goes to even.
-                                         SecondsCase{0.125, "0.12"}, SecondsCase{0.375, "0.38"},
-                                         // 2.675 is stored as 2.67499999...: rounds down.
-                                         SecondsCase{2.675, "2.67"}, SecondsCase{59.999, "60.0"},
-                                         SecondsCase{1234.5678, "1234.57"}),
+                         ::testing::Values(SecondsCase{3.0, "3.0"}, SecondsCase{0.5712, "0.57"},
+                                           SecondsCase{12.4, "12.4"}, SecondsCase{12.399, "12.4"},
+                                           SecondsCase{0.0, "0.0"}, SecondsCase{0.004, "0.0"},
+                                           // 0.125 is exact in binary: the tie goes to even.
+                                           SecondsCase{0.125, "0.12"}, SecondsCase{0.375, "0.38"},
+                                           // 2.675 is stored as 2.67499999...: rounds down.
+                                           SecondsCase{2.675, "2.67"}, SecondsCase{59.999, "60.0"},
+                                           SecondsCase{1234.5678, "1234.57"}),
                          NamedByIndex());
 
 TEST(EndMessage, JoinsCountAndSecondsWithoutSpaces) {
@@ -43,15 +44,7 @@ TEST(MirroredPath, ReplacesOnlyTheLeadingFolderText) {
     EXPECT_EQ(mirroredPath("/src/f.csv", "/src", "/src"), "/src/f.csv");
 }
 
-class RecordingHost : public RunHost {
-  public:
-    void setStatus(const std::string& text) override { statuses.push_back(text); }
-    void showMessage(const std::string& title, const std::string& text) override {
-        messages.push_back(title + "|" + text);
-    }
-    bool askYesNo(const std::string&, const std::string&) override { return false; }
-    std::vector<std::string> statuses, messages;
-};
+using testdoubles::RecordingHost;
 
 TEST(CheckFolders, RefusesMissingOrDotFoldersWithTheirOwnMessage) {
     auto dir = std::filesystem::temp_directory_path();

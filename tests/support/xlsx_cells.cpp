@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace tabulon::testing {
+namespace tabulon::testdoubles {
 
 namespace {
 
@@ -131,4 +131,4 @@ WorkbookContents readWorkbook(const std::filesystem::path& path) {
     return contents;
 }
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::testdoubles

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tabulon::testing {
+namespace tabulon::testdoubles {
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -18,4 +18,4 @@ struct WorkbookContents {
 // Throws std::runtime_error when the file is not a readable workbook.
 WorkbookContents readWorkbook(const std::filesystem::path& path);
 
-}  // namespace tabulon::testing
+}  // namespace tabulon::testdoubles

@@ -14,8 +14,8 @@ namespace tabulon::workbook {
 namespace {
 
 namespace fs = std::filesystem;
-using tabulon::testing::readWorkbook;
-using tabulon::testing::Rows;
+using tabulon::testdoubles::readWorkbook;
+using tabulon::testdoubles::Rows;
 
 class SheetWriter : public ::testing::Test {
   protected:

@@ -1,0 +1,83 @@
+#pragma once
+// The spreadsheet-application automation layer: an application object created from a ProgID,
+// with the few members of the Excel object model that the XLS to XLSX conversion calls by name.
+// A backend serves one platform (COM on Windows, LibreOffice Calc on Linux); tests pass a
+// scripted one. Every text is UTF-8.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace tabulon::automation {
+
+// What failed; the cause text says why.
+enum class Failure {
+    ThreadSetup,   // the thread's automation apartment (CoInitialize)
+    NotInstalled,  // no application answers to the ProgID
+    StartFailed,   // the application exists but could not be started or reached
+    Property,      // Visible, DisplayAlerts
+    Open,          // Workbooks.Open
+    Save,          // Workbook.SaveAs
+    Close,         // Workbook.Close
+    Quit,          // Application.Quit
+};
+
+// A failed automation call: "our message: the application's or system's message".
+class AutomationError : public std::runtime_error {
+  public:
+    AutomationError(Failure failure, const std::string& ourMessage,
+                    const std::string& systemMessage);
+    Failure failure() const { return failure_; }
+
+  private:
+    Failure failure_;
+};
+
+// The Excel object model's FileFormat code of the Open XML workbook format (.xlsx).
+inline constexpr int kOpenXmlWorkbook = 51;
+
+// An open workbook (the object Workbooks.Open returns).
+class Workbook {
+  public:
+    virtual ~Workbook() = default;
+    // SaveAs(fileName, FileFormat:=fileFormat). Throws AutomationError (Failure::Save).
+    virtual void saveAs(const std::string& path, int fileFormat) = 0;
+    // Close(). Throws AutomationError (Failure::Close).
+    virtual void close() = 0;
+};
+
+// The application's top-level object.
+class Application {
+  public:
+    // Releasing the object without quit() leaves no process of ours behind either.
+    virtual ~Application() = default;
+    // The properties Visible and DisplayAlerts. Throw AutomationError (Failure::Property).
+    virtual void setVisible(bool visible) = 0;
+    virtual void setDisplayAlerts(bool displayAlerts) = 0;
+    // Workbooks.Open(path), with macros never run and links not updated.
+    // Throws AutomationError (Failure::Open).
+    virtual std::unique_ptr<Workbook> openWorkbook(const std::string& path) = 0;
+    // Application.Quit. Throws AutomationError (Failure::Quit).
+    virtual void quit() = 0;
+};
+
+// Creates application objects; also owns the per-thread apartment that they live in.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    // CoInitialize / CoUninitialize of the calling thread; each initializeThread() that
+    // returned is matched by exactly one uninitializeThread(). Throws Failure::ThreadSetup.
+    virtual void initializeThread() = 0;
+    virtual void uninitializeThread() = 0;
+    // The application object registered under `progId`. Throws Failure::NotInstalled or
+    // Failure::StartFailed.
+    virtual std::unique_ptr<Application> createApplication(const std::string& progId) = 0;
+    // Lines to show under the missing-application message after the last creation failed
+    // (empty, or text starting with a line break).
+    virtual std::string missingApplicationNote(const AutomationError& lastFailure) const = 0;
+};
+
+// The backend of the platform the program runs on.
+std::unique_ptr<Backend> makeSystemBackend();
+
+}  // namespace tabulon::automation

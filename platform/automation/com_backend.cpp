@@ -1,0 +1,121 @@
+#include "com_backend.h"
+
+#include <objbase.h>
+
+#include "com_dispatch.h"
+#include "excel_file_formats.h"
+
+namespace tabulon::automation {
+
+namespace {
+
+using com::Dispatch;
+
+// msoAutomationSecurityForceDisable: workbooks opened by automation never run their macros.
+constexpr std::int32_t kForceDisableMacros = 3;
+// Workbooks.Open's UpdateLinks: 0 updates no external references.
+constexpr std::int32_t kDoNotUpdateLinks = 0;
+
+class ComWorkbook : public Workbook {
+  public:
+    explicit ComWorkbook(Dispatch workbook) : workbook_(std::move(workbook)) {}
+
+    void saveAs(const std::string& path, int fileFormat) override {
+        workbook_.call({"SaveAs", {path}, {{"FileFormat", std::int32_t{fileFormat}}}},
+                       Failure::Save);
+    }
+    void close() override { workbook_.call({"Close", {}, {}}, Failure::Close); }
+
+  private:
+    Dispatch workbook_;
+};
+
+class ComApplication : public Application {
+  public:
+    explicit ComApplication(Dispatch application) : application_(std::move(application)) {}
+
+    void setVisible(bool visible) override {
+        application_.put("Visible", visible, Failure::Property);
+    }
+    void setDisplayAlerts(bool displayAlerts) override {
+        application_.put("DisplayAlerts", displayAlerts, Failure::Property);
+    }
+
+    std::unique_ptr<Workbook> openWorkbook(const std::string& path) override {
+        if (!macrosDisabled_) {
+            // Not every application has the property (older WPS); there macros stay as it sets.
+            try {
+                application_.put("AutomationSecurity", kForceDisableMacros, Failure::Property);
+            } catch (const AutomationError&) {
+            }
+            macrosDisabled_ = true;
+        }
+        Dispatch workbooks = application_.getObject("Workbooks", Failure::Open);
+        // UpdateLinks goes by position (the second parameter of Open in the Excel object
+        // model), which every application of the family accepts.
+        Dispatch workbook =
+            workbooks.callForObject({"Open", {path, kDoNotUpdateLinks}, {}}, Failure::Open);
+        refuseImportedData(workbook, path);
+        return std::make_unique<ComWorkbook>(std::move(workbook));
+    }
+
+    void quit() override {
+        application_.getObject("Application", Failure::Quit).call({"Quit", {}, {}}, Failure::Quit);
+    }
+
+  private:
+    // With alerts off, Excel opens text named .xls (CSV, HTML, damaged bytes read as text) as
+    // imported data instead of failing: such a document is closed unsaved and its Open fails.
+    static void refuseImportedData(Dispatch& workbook, const std::string& path) {
+        std::int32_t format = 0;
+        try {
+            format = workbook.getNumber("FileFormat", Failure::Open);
+        } catch (const AutomationError&) {
+            return;  // an application without the property cannot tell; the workbook is kept
+        }
+        if (isExcelWorkbookFormat(format)) return;
+        try {
+            workbook.call({"Close", {false}, {}}, Failure::Close);
+        } catch (const AutomationError&) {
+        }
+        throw AutomationError(Failure::Open, path,
+                              "not an Excel workbook (file format " + std::to_string(format) + ")");
+    }
+
+    Dispatch application_;
+    bool macrosDisabled_ = false;
+};
+
+class ComBackend : public Backend {
+  public:
+    void initializeThread() override {
+        HRESULT hr = CoInitialize(nullptr);
+        if (FAILED(hr))
+            throw AutomationError(Failure::ThreadSetup, "CoInitialize", com::systemMessage(hr));
+    }
+    void uninitializeThread() override { CoUninitialize(); }
+
+    std::unique_ptr<Application> createApplication(const std::string& progId) override {
+        CLSID clsid;
+        HRESULT hr = CLSIDFromProgID(com::wideText(progId).c_str(), &clsid);
+        if (FAILED(hr))
+            throw AutomationError(Failure::NotInstalled, progId, com::systemMessage(hr));
+        IDispatch* object = nullptr;
+        hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_INPROC_SERVER,
+                              IID_IDispatch, reinterpret_cast<void**>(&object));
+        if (FAILED(hr))
+            throw AutomationError(
+                hr == REGDB_E_CLASSNOTREG ? Failure::NotInstalled : Failure::StartFailed, progId,
+                com::systemMessage(hr));
+        return std::make_unique<ComApplication>(Dispatch(object));
+    }
+
+    // The missing-application message says it all on Windows.
+    std::string missingApplicationNote(const AutomationError&) const override { return ""; }
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeComBackend() { return std::make_unique<ComBackend>(); }
+
+}  // namespace tabulon::automation

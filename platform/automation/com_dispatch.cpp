@@ -1,0 +1,148 @@
+#include "com_dispatch.h"
+
+#include <memory>
+#include <vector>
+
+namespace tabulon::automation::com {
+
+namespace {
+
+// A VARIANT cleared when it goes out of scope.
+struct ScopedVariant {
+    VARIANT value;
+    ScopedVariant() { VariantInit(&value); }
+    ~ScopedVariant() { VariantClear(&value); }
+    ScopedVariant(const ScopedVariant&) = delete;
+    ScopedVariant& operator=(const ScopedVariant&) = delete;
+};
+
+void assign(VARIANT& target, const DispatchValue& value) {
+    if (const bool* flag = std::get_if<bool>(&value)) {
+        target.vt = VT_BOOL;
+        target.boolVal = *flag ? VARIANT_TRUE : VARIANT_FALSE;
+    } else if (const std::int32_t* number = std::get_if<std::int32_t>(&value)) {
+        target.vt = VT_I4;
+        target.lVal = *number;
+    } else {
+        target.vt = VT_BSTR;
+        target.bstrVal = SysAllocString(wideText(std::get<std::string>(value)).c_str());
+    }
+}
+
+// The application's own description of a DISP_E_EXCEPTION.
+std::string exceptionDescription(EXCEPINFO& info) {
+    if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+    std::string text = info.bstrDescription ? utf8Text(info.bstrDescription) : std::string();
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrHelpFile);
+    return text;
+}
+
+}  // namespace
+
+std::wstring wideText(const std::string& utf8) {
+    if (utf8.empty()) return std::wstring();
+    int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+std::string utf8Text(const wchar_t* text) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return std::string();
+    std::string utf8(static_cast<size_t>(size - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+std::string systemMessage(HRESULT hr) {
+    wchar_t* buffer = nullptr;
+    DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = length ? utf8Text(buffer) : std::string();
+    LocalFree(buffer);
+    return comErrorText(text, static_cast<std::uint32_t>(hr));
+}
+
+Dispatch::~Dispatch() {
+    if (object_) object_->Release();
+}
+
+void Dispatch::invoke(WORD flags, const DispatchCall& call, Failure failure, VARIANT* result) {
+    std::vector<std::string> names = dispatchNames(call);
+    std::vector<std::wstring> wideNames;
+    for (const std::string& name : names) wideNames.push_back(wideText(name));
+    std::vector<LPOLESTR> namePointers;
+    for (std::wstring& name : wideNames) namePointers.push_back(name.data());
+    std::vector<DISPID> ids(names.size());
+    HRESULT hr = object_->GetIDsOfNames(IID_NULL, namePointers.data(),
+                                        static_cast<UINT>(namePointers.size()), LOCALE_USER_DEFAULT,
+                                        ids.data());
+    if (FAILED(hr)) throw AutomationError(failure, call.member, systemMessage(hr));
+
+    std::vector<const DispatchValue*> order = dispatchArguments(call);
+    std::vector<ScopedVariant> args(order.size());
+    std::vector<VARIANT> packed(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        assign(args[i].value, *order[i]);
+        packed[i] = args[i].value;
+    }
+    std::vector<DISPID> namedIds(ids.begin() + 1, ids.end());
+    if (flags == DISPATCH_PROPERTYPUT) namedIds = {DISPID_PROPERTYPUT};
+    DISPPARAMS params{packed.data(), namedIds.data(), static_cast<UINT>(packed.size()),
+                      static_cast<UINT>(namedIds.size())};
+    EXCEPINFO info{};
+    UINT argumentError = 0;
+    hr = object_->Invoke(ids[0], IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info,
+                         &argumentError);
+    if (hr == DISP_E_EXCEPTION)
+        throw AutomationError(
+            failure, call.member,
+            comErrorText(exceptionDescription(info),
+                         static_cast<std::uint32_t>(info.scode ? info.scode : hr)));
+    if (FAILED(hr)) throw AutomationError(failure, call.member, systemMessage(hr));
+}
+
+Dispatch Dispatch::objectOf(VARIANT& result, const std::string& member, Failure failure) {
+    if (result.vt != VT_DISPATCH || !result.pdispVal)
+        throw AutomationError(failure, member, "the application returned no object");
+    IDispatch* object = result.pdispVal;
+    object->AddRef();
+    return Dispatch(object);
+}
+
+void Dispatch::put(const std::string& property, const DispatchValue& value, Failure failure) {
+    invoke(DISPATCH_PROPERTYPUT, DispatchCall{property, {value}, {}}, failure, nullptr);
+}
+
+Dispatch Dispatch::getObject(const std::string& property, Failure failure) {
+    ScopedVariant result;
+    invoke(DISPATCH_PROPERTYGET, DispatchCall{property, {}, {}}, failure, &result.value);
+    return objectOf(result.value, property, failure);
+}
+
+std::int32_t Dispatch::getNumber(const std::string& property, Failure failure) {
+    ScopedVariant result;
+    invoke(DISPATCH_PROPERTYGET, DispatchCall{property, {}, {}}, failure, &result.value);
+    ScopedVariant number;
+    HRESULT hr = VariantChangeType(&number.value, &result.value, 0, VT_I4);
+    if (FAILED(hr)) throw AutomationError(failure, property, systemMessage(hr));
+    return number.value.lVal;
+}
+
+Dispatch Dispatch::callForObject(const DispatchCall& call, Failure failure) {
+    ScopedVariant result;
+    invoke(DISPATCH_METHOD, call, failure, &result.value);
+    return objectOf(result.value, call.member, failure);
+}
+
+void Dispatch::call(const DispatchCall& call, Failure failure) {
+    ScopedVariant result;
+    invoke(DISPATCH_METHOD, call, failure, &result.value);
+}
+
+}  // namespace tabulon::automation::com

@@ -1,0 +1,30 @@
+#include "dispatch_plan.h"
+
+#include <cstdio>
+
+namespace tabulon::automation {
+
+std::vector<std::string> dispatchNames(const DispatchCall& call) {
+    std::vector<std::string> names{call.member};
+    for (const NamedArgument& arg : call.named) names.push_back(arg.name);
+    return names;
+}
+
+std::vector<const DispatchValue*> dispatchArguments(const DispatchCall& call) {
+    std::vector<const DispatchValue*> args;
+    for (const NamedArgument& arg : call.named) args.push_back(&arg.value);
+    for (auto it = call.positional.rbegin(); it != call.positional.rend(); ++it)
+        args.push_back(&*it);
+    return args;
+}
+
+std::string comErrorText(const std::string& description, std::uint32_t hresult) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hresult));
+    std::string text = description;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text.empty() ? code : text + " (" + code + ")";
+}
+
+}  // namespace tabulon::automation

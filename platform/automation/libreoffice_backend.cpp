@@ -1,0 +1,301 @@
+#include "libreoffice_backend.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "helper_process.h"
+#include "office_protocol.h"
+
+namespace tabulon::automation {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path toPath(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string toText(const fs::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string helperBesideThisModule() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&helperBesideThisModule), &info) == 0 || !info.dli_fname)
+        return "tabulon-office";
+    std::error_code ec;
+    fs::path module = fs::canonical(info.dli_fname, ec);
+    return toText((ec ? fs::path(info.dli_fname) : module).parent_path() / "tabulon-office");
+}
+
+// The run's private folder: the office profile and the staging folder for saved workbooks.
+class PrivateFolder {
+  public:
+    PrivateFolder() {
+        std::string pattern = toText(fs::temp_directory_path() / "tabulon-office-XXXXXX");
+        if (!mkdtemp(pattern.data()))
+            throw AutomationError(Failure::StartFailed, "cannot create a private office folder",
+                                  std::strerror(errno));
+        path_ = toPath(pattern);
+        fs::create_directories(path_ / "staging");
+    }
+    ~PrivateFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    fs::path profile() const { return path_ / "profile"; }
+    fs::path stagedWorkbook() const { return path_ / "staging" / "workbook.xlsx"; }
+
+  private:
+    fs::path path_;
+};
+
+// One running helper with its office, ready for requests.
+class OfficeSession {
+  public:
+    OfficeSession(const LibreOfficeOptions& options, const PrivateFolder& folder, int generation)
+        : options_(options) {
+        if (access(options.helperPath.c_str(), X_OK) != 0)
+            throw AutomationError(Failure::NotInstalled,
+                                  "the office helper " + options.helperPath + " is missing",
+                                  std::strerror(errno));
+        std::string pipe = "tabulon-office-" + std::to_string(getpid()) + "-" +
+                           std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+                           std::to_string(generation);
+        try {
+            process_ = std::make_unique<HelperProcess>(
+                options.helperPath,
+                std::vector<std::string>{office::fileUrlFromPath(toText(folder.profile())), pipe});
+        } catch (const std::system_error& e) {
+            throw AutomationError(Failure::StartFailed, "cannot start the office helper", e.what());
+        }
+        std::string line;
+        HelperProcess::Read read = process_->readLine(line, options.startTimeout);
+        if (read == HelperProcess::Read::Line) {
+            auto fields = office::decodeLine(line);
+            if (fields && fields->at(0) == "ready") return;
+            std::string cause = fields && fields->size() > 1 ? fields->at(1) : line;
+            throw AutomationError(
+                fields && fields->at(0) == "missing" ? Failure::NotInstalled : Failure::StartFailed,
+                "LibreOffice did not start", cause);
+        }
+        if (read == HelperProcess::Read::TimedOut)
+            throw AutomationError(Failure::StartFailed, "LibreOffice did not start",
+                                  "no answer within " + seconds(options.startTimeout));
+        // The loader ends a program with 127 when the office's libraries are missing.
+        std::optional<int> status = process_->waitForExit(5s);
+        throw AutomationError(
+            status == 127 ? Failure::NotInstalled : Failure::StartFailed,
+            "LibreOffice did not start",
+            "the office helper ended with status " + std::to_string(status.value_or(-1)));
+    }
+
+    ~OfficeSession() = default;
+
+    // Sends a request and returns the reply's cause ("" for ok). Throws `failure` when the helper
+    // does not answer in time; the office is killed then and this session is over.
+    std::string request(const std::vector<std::string>& fields, Failure failure,
+                        const std::string& what) {
+        if (!process_->sendLine(office::encodeLine(fields))) {
+            over_ = true;
+            throw AutomationError(failure, what, "the office has ended");
+        }
+        std::string line;
+        HelperProcess::Read read = process_->readLine(line, options_.callTimeout);
+        if (read != HelperProcess::Read::Line) {
+            over_ = true;
+            process_->killGroup();
+            throw AutomationError(failure, what,
+                                  read == HelperProcess::Read::TimedOut
+                                      ? "no answer within " + seconds(options_.callTimeout) +
+                                            "; the office was stopped"
+                                      : "the office has ended");
+        }
+        auto reply = office::decodeLine(line);
+        if (reply && reply->at(0) == "ok") return "";
+        return reply && reply->size() > 1 ? reply->at(1) : "malformed reply: " + line;
+    }
+
+    bool over() const { return over_; }
+
+    // Terminates the office; kills it when it does not end in time.
+    void quit() {
+        if (!over_ && process_->sendLine(office::encodeLine({"quit"}))) process_->waitForExit(30s);
+        over_ = true;
+        process_->killGroup();
+    }
+
+  private:
+    static std::string seconds(std::chrono::milliseconds span) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(span).count()) +
+               " s";
+    }
+
+    const LibreOfficeOptions& options_;
+    std::unique_ptr<HelperProcess> process_;
+    bool over_ = false;
+};
+
+class OfficeApplication;
+
+class OfficeWorkbook : public Workbook {
+  public:
+    explicit OfficeWorkbook(OfficeApplication& app) : app_(app) {}
+    void saveAs(const std::string& path, int fileFormat) override;
+    void close() override;
+
+  private:
+    OfficeApplication& app_;
+};
+
+class OfficeApplication : public Application {
+  public:
+    explicit OfficeApplication(LibreOfficeOptions options)
+        : options_(std::move(options)), session_(start()) {}
+
+    // The office runs headless and answers every question itself (Abort); neither can change.
+    void setVisible(bool visible) override {
+        if (visible)
+            throw AutomationError(Failure::Property, "Visible",
+                                  "LibreOffice runs without a window");
+    }
+    void setDisplayAlerts(bool displayAlerts) override {
+        if (displayAlerts)
+            throw AutomationError(Failure::Property, "DisplayAlerts",
+                                  "LibreOffice runs without alerts");
+    }
+
+    std::unique_ptr<Workbook> openWorkbook(const std::string& path) override {
+        std::string what = "cannot open " + path;
+        if (!session_ || session_->over()) {
+            session_.reset();
+            try {
+                session_ = start();
+            } catch (const AutomationError& e) {
+                throw AutomationError(Failure::Open, what, e.what());
+            }
+        }
+        std::string cause = session_->request({"open", path}, Failure::Open, what);
+        if (!cause.empty()) throw AutomationError(Failure::Open, what, cause);
+        return std::make_unique<OfficeWorkbook>(*this);
+    }
+
+    void quit() override {
+        if (session_) session_->quit();
+        session_.reset();
+    }
+
+    void saveAs(const std::string& path, int fileFormat) {
+        std::string what = "cannot save " + path;
+        if (fileFormat != kOpenXmlWorkbook)
+            throw AutomationError(Failure::Save, what,
+                                  "file format " + std::to_string(fileFormat) + " is not served");
+        std::string staged = toText(folder_.stagedWorkbook());
+        std::error_code ec;
+        fs::remove(folder_.stagedWorkbook(), ec);
+        std::string cause =
+            live(Failure::Save, what).request({"store", staged}, Failure::Save, what);
+        if (!cause.empty()) throw AutomationError(Failure::Save, what, cause);
+        moveIntoPlace(staged, path);
+    }
+
+    void close() {
+        std::string what = "cannot close the workbook";
+        std::string cause = live(Failure::Close, what).request({"close"}, Failure::Close, what);
+        if (!cause.empty()) throw AutomationError(Failure::Close, what, cause);
+    }
+
+  private:
+    std::unique_ptr<OfficeSession> start() {
+        return std::make_unique<OfficeSession>(options_, folder_, ++generation_);
+    }
+
+    OfficeSession& live(Failure failure, const std::string& what) {
+        if (!session_ || session_->over())
+            throw AutomationError(failure, what, "the office has ended");
+        return *session_;
+    }
+
+    LibreOfficeOptions options_;
+    PrivateFolder folder_;
+    int generation_ = 0;
+    std::unique_ptr<OfficeSession> session_;
+};
+
+void OfficeWorkbook::saveAs(const std::string& path, int fileFormat) {
+    app_.saveAs(path, fileFormat);
+}
+
+void OfficeWorkbook::close() { app_.close(); }
+
+class LibreOfficeBackend : public Backend {
+  public:
+    explicit LibreOfficeBackend(LibreOfficeOptions options) : options_(std::move(options)) {
+        if (options_.helperPath.empty()) options_.helperPath = helperBesideThisModule();
+    }
+
+    // Linux has no per-thread apartment to set up.
+    void initializeThread() override {}
+    void uninitializeThread() override {}
+
+    // Every ProgID of the Excel object model is served by the one office; once it has failed
+    // to start, later ProgIDs fail at once with the same cause.
+    std::unique_ptr<Application> createApplication(const std::string&) override {
+        if (startFailure_) throw *startFailure_;
+        try {
+            return std::make_unique<OfficeApplication>(options_);
+        } catch (const AutomationError& e) {
+            startFailure_ = e;
+            throw;
+        }
+    }
+
+    std::string missingApplicationNote(const AutomationError& lastFailure) const override {
+        std::string note = "\n此功能在本系统上需安装 LibreOffice Calc。";
+        if (lastFailure.failure() != Failure::NotInstalled)
+            note += std::string("\n") + lastFailure.what();
+        return note;
+    }
+
+  private:
+    LibreOfficeOptions options_;
+    std::optional<AutomationError> startFailure_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options) {
+    return std::make_unique<LibreOfficeBackend>(std::move(options));
+}
+
+void moveIntoPlace(const std::string& staged, const std::string& target) {
+    fs::path from = toPath(staged), to = toPath(target);
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) return;
+    if (ec != std::errc::cross_device_link)
+        throw AutomationError(Failure::Save, "cannot write " + target, ec.message());
+    fs::path partial = to.parent_path() / (".~" + toText(to.filename()) + ".tabulon-part");
+    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(partial, to, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(partial, ignored);
+        throw AutomationError(Failure::Save, "cannot write " + target, ec.message());
+    }
+    fs::remove(from, ec);
+}
+
+}  // namespace tabulon::automation

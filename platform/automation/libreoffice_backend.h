@@ -1,0 +1,32 @@
+#pragma once
+// The spreadsheet application on Linux: LibreOffice Calc, driven through UNO by the helper
+// program tabulon-office, which runs one office with a private profile per application object.
+// The program itself never links the office's libraries, so it starts and runs its other
+// conversions where LibreOffice is missing.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "automation.h"
+
+namespace tabulon::automation {
+
+struct LibreOfficeOptions {
+    // The helper program; empty means tabulon-office beside the module holding this code.
+    std::string helperPath;
+    // Longest wait for the office to start and accept a connection.
+    std::chrono::milliseconds startTimeout = std::chrono::minutes(2);
+    // Longest wait for one Open, SaveAs or Close; the office is then killed and restarted for
+    // the next file.
+    std::chrono::milliseconds callTimeout = std::chrono::minutes(10);
+};
+
+std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options = {});
+
+// Moves a file saved in the staging folder to its place, replacing what is there; a move
+// across file systems copies into a hidden file beside the target first, so the target is
+// never left half-written. Throws AutomationError (Failure::Save).
+void moveIntoPlace(const std::string& staged, const std::string& target);
+
+}  // namespace tabulon::automation

@@ -1,0 +1,37 @@
+#include "dispatch_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace tabulon::automation {
+namespace {
+
+std::vector<DispatchValue> values(const std::vector<const DispatchValue*>& pointers) {
+    std::vector<DispatchValue> out;
+    for (const DispatchValue* p : pointers) out.push_back(*p);
+    return out;
+}
+
+TEST(DispatchPlan, LooksUpTheMemberThenTheNamedArguments) {
+    DispatchCall call{"SaveAs", {std::string("C:\\o\\a.xlsx")}, {{"FileFormat", 51}}};
+    EXPECT_EQ(dispatchNames(call), (std::vector<std::string>{"SaveAs", "FileFormat"}));
+    EXPECT_EQ(dispatchNames(DispatchCall{"Close", {}, {}}), (std::vector<std::string>{"Close"}));
+}
+
+TEST(DispatchPlan, PutsNamedArgumentsFirstThenPositionalOnesLastToFirst) {
+    DispatchCall call{"Open",
+                      {std::string("C:\\a.xls"), std::int32_t{0}, true},
+                      {{"Format", 2}, {"Password", std::string("")}}};
+    EXPECT_EQ(values(dispatchArguments(call)),
+              (std::vector<DispatchValue>{2, std::string(""), true, std::int32_t{0},
+                                          std::string("C:\\a.xls")}));
+    EXPECT_TRUE(dispatchArguments(DispatchCall{"Quit", {}, {}}).empty());
+}
+
+TEST(ComErrorText, KeepsTheApplicationsTextAndTheCode) {
+    EXPECT_EQ(comErrorText("SaveAs method of Workbook class failed\r\n", 0x800A03ECu),
+              "SaveAs method of Workbook class failed (0x800A03EC)");
+    EXPECT_EQ(comErrorText("", 0x80040154u), "0x80040154");
+}
+
+}  // namespace
+}  // namespace tabulon::automation

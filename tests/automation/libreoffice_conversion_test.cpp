@@ -1,0 +1,313 @@
+// The XLS to XLSX conversion with the real LibreOffice Calc: corpus workbooks converted and read
+// back from the saved archives, damaged inputs refused, the office never left running.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "../test_names.h"
+#include "libreoffice_backend.h"
+#include "recording_host.h"
+#include "run_common.h"
+#include "tiny_workbook.h"
+#include "xls_to_xlsx.h"
+#include "zip_entry.h"
+
+namespace tabulon {
+namespace {
+
+namespace fs = std::filesystem;
+using automation::AutomationError;
+using automation::Failure;
+using testdoubles::excel21Worksheet;
+using testdoubles::readZipEntry;
+using testdoubles::RecordingHost;
+using ::testing::HasSubstr;
+
+const fs::path kCorpus = fs::path(TABULON_CORPUS_DIR) / "xls";
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Processes whose command line names an office pipe of this test process.
+int officesOfThisProcess() {
+    std::string mark = "tabulon-office-" + std::to_string(getpid()) + "-";
+    int found = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        std::string cmdline = contents(entry.path() / "cmdline");
+        if (cmdline.find(mark) != std::string::npos) ++found;
+    }
+    return found;
+}
+
+// Sends `signal` to the offices (soffice.bin) of this test process; returns how many.
+int signalOffices(int signal) {
+    std::string mark = "tabulon-office-" + std::to_string(getpid()) + "-";
+    int sent = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        std::string cmdline = contents(entry.path() / "cmdline");
+        if (cmdline.find(mark) == std::string::npos ||
+            cmdline.find("soffice.bin") == std::string::npos)
+            continue;
+        if (kill(std::stoi(entry.path().filename().string()), signal) == 0) ++sent;
+    }
+    return sent;
+}
+
+class LibreOfficeConversion : public ::testing::Test {
+  public:
+    void SetUp() override {
+        if (std::string(TABULON_OFFICE_HELPER).empty() ||
+            access(TABULON_OFFICE_PROGRAM_DIR "/soffice.bin", X_OK) != 0)
+            GTEST_SKIP() << "LibreOffice is not installed";
+        root = fs::temp_directory_path() /
+               ("lo-conversion-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "src");
+        fs::create_directories(root / "save");
+        options = {utf8Text(root / "src"), utf8Text(root / "save")};
+    }
+    void TearDown() override {
+        EXPECT_EQ(officesOfThisProcess(), 0);
+        if (!root.empty()) fs::remove_all(root);
+    }
+
+    void copyIn(const fs::path& corpusName, const fs::path& relative) {
+        fs::create_directories((root / "src" / relative).parent_path());
+        fs::copy_file(kCorpus / corpusName, root / "src" / relative);
+    }
+    void writeIn(const fs::path& relative, const std::string& bytes) {
+        fs::create_directories((root / "src" / relative).parent_path());
+        std::ofstream(root / "src" / relative, std::ios::binary) << bytes;
+    }
+    XlsToXlsxResult run() {
+        auto backend = automation::makeLibreOfficeBackend({TABULON_OFFICE_HELPER});
+        return runXlsToXlsx(options, host, *backend);
+    }
+
+    fs::path root;
+    XlsToXlsxOptions options;
+    RecordingHost host;
+};
+
+std::string workbookXml(const fs::path& xlsx) {
+    return readZipEntry(utf8Text(xlsx), "xl/workbook.xml").value_or("<not an xlsx archive>");
+}
+
+std::string sharedStrings(const fs::path& xlsx) {
+    return readZipEntry(utf8Text(xlsx), "xl/sharedStrings.xml").value_or("<none>");
+}
+
+std::string sheetXml(const fs::path& xlsx) {
+    return readZipEntry(utf8Text(xlsx), "xl/worksheets/sheet1.xml").value_or("<none>");
+}
+
+// Nothing is written for a refused file, and no lock or staging file is left anywhere.
+void expectNoLeftovers(const fs::path& root) {
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos)
+            << entry.path();
+}
+
+// Runs without the sample corpus: a generated Excel 2.1 worksheet beside inputs that LibreOffice
+// would import as text without complaint unless the loaded document is checked.
+TEST_F(LibreOfficeConversion, ConvertsAGeneratedWorkbookAndRefusesWhatIsNoWorkbook) {
+    writeIn("年度/tiny.xls", excel21Worksheet("alpha", 42.5));
+    std::string noise(4096, '\0');
+    std::mt19937 random(7);
+    for (char& c : noise) c = static_cast<char>(random());
+    writeIn("bad/noise.xls", noise);
+    writeIn("bad/text.xls", "name,amount\nalpha,1\nbeta,2\n");
+    writeIn("bad/text.xlsx", "<html><body><table><tr><td>1</td></tr></table></body></html>");
+    writeIn("bad/empty.xls", "");
+    host.answers = {true, true, true, true};
+
+    XlsToXlsxResult result = run();
+
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 1);
+    EXPECT_EQ(host.questions.size(), 4u);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    fs::path saved = root / "save" / "年度" / "tiny.xlsx";
+    EXPECT_THAT(sharedStrings(saved), HasSubstr(">alpha<"));
+    EXPECT_THAT(sheetXml(saved), HasSubstr("<c r=\"B1\" s=\"0\" t=\"n\"><v>42.5</v></c>"));
+    EXPECT_TRUE(fs::is_empty(root / "save" / "bad"));
+    expectNoLeftovers(root);
+}
+
+TEST_F(LibreOfficeConversion, ConvertsCorpusWorkbooksAndRefusesDamagedOnes) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
+    copyIn("lxls_types.xls", "lxls_types.xls");
+    copyIn("edr_as3xls_BIFF5.xls", "年度/biff5.xls");
+    copyIn("lxls_utf8-sheet-names.xls", "sub/names.xls");
+    const char* damaged[] = {"edr_Test_Issue_12556_corrupt.xls", "edr_TestFail_Binary.xls",
+                             "cal_too_small.xls", "lxls_xls2csv_ole_ole2_fread_327.xls"};
+    for (const char* name : damaged) copyIn(name, fs::path("bad") / name);
+    host.answers.assign(std::size(damaged), true);
+
+    XlsToXlsxResult result = run();
+
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_EQ(host.questions.size(), std::size(damaged));
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    fs::path save = root / "save";
+    EXPECT_THAT(workbookXml(save / "lxls_types.xlsx"),
+                HasSubstr("<sheet name=\"guess_me\" sheetId=\"1\""));
+    EXPECT_THAT(workbookXml(save / "lxls_types.xlsx"), HasSubstr("name=\"smorgasbord\""));
+    EXPECT_THAT(sharedStrings(save / "lxls_types.xlsx"), HasSubstr(">string_in_row_3<"));
+    EXPECT_THAT(sharedStrings(save / "年度" / "biff5.xlsx"), HasSubstr(">you doing<"));
+    EXPECT_THAT(workbookXml(save / "sub" / "names.xlsx"), HasSubstr("<sheet name=\"µ\""));
+    EXPECT_THAT(workbookXml(save / "sub" / "names.xlsx"), HasSubstr("<sheet name=\"∂\""));
+    EXPECT_TRUE(fs::is_empty(save / "bad"));
+    expectNoLeftovers(root);
+}
+
+TEST_F(LibreOfficeConversion, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
+    writeIn("BOOK.XLS", excel21Worksheet("kept", 1));
+    std::string original = contents(root / "src" / "BOOK.XLS");
+    options.saveFolder = options.sourceFolder;
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(contents(root / "src" / "BOOK.XLS"), original);
+    EXPECT_THAT(sharedStrings(root / "src" / "BOOK.XLS.xlsx"), HasSubstr(">kept<"));
+}
+
+TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMessage) {
+    writeIn("a.xls", excel21Worksheet("a", 1));
+    writeIn("b.xls", excel21Worksheet("b", 2));
+    fs::create_directories(root / "save" / "a.xlsx" / "in-the-way");
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.converted, 0);
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsxSaveFailed});
+    EXPECT_FALSE(fs::exists(root / "save" / "b.xlsx"));
+}
+
+// An office that stops answering (stopped here; a stalled network share or an office fault
+// in the field): the call times out, the office is killed, and the next workbook gets a fresh
+// office on the same private profile.
+TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFreshOne) {
+    writeIn("first.xls", excel21Worksheet("first", 1));
+    writeIn("after.xls", excel21Worksheet("after", 3));
+    automation::LibreOfficeOptions officeOptions{TABULON_OFFICE_HELPER};
+    officeOptions.callTimeout = std::chrono::seconds(5);
+    auto backend = automation::makeLibreOfficeBackend(officeOptions);
+    auto app = backend->createApplication("Excel.Application");
+    ASSERT_EQ(signalOffices(SIGSTOP), 1);
+    try {
+        app->openWorkbook(utf8Text(root / "src" / "first.xls"));
+        FAIL() << "the call to a stopped office returned";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.failure(), Failure::Open);
+        EXPECT_THAT(e.what(), HasSubstr("no answer within 5 s; the office was stopped"));
+    }
+    EXPECT_EQ(officesOfThisProcess(), 0);
+    auto workbook = app->openWorkbook(utf8Text(root / "src" / "after.xls"));
+    workbook->saveAs(utf8Text(root / "save" / "after.xlsx"), automation::kOpenXmlWorkbook);
+    workbook->close();
+    app->quit();
+    EXPECT_THAT(sharedStrings(root / "save" / "after.xlsx"), HasSubstr(">after<"));
+}
+
+// A helper whose office hangs on any file named "hang": the call times out, the office is
+// stopped, and the next file gets a fresh one. Runs everywhere, without LibreOffice.
+TEST(OfficeWatchdog, AHangingCallTimesOutAndTheNextFileGetsAFreshOffice) {
+    fs::path root = fs::temp_directory_path() / ("lo-watchdog-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    fs::path helper = root / "hanging-office";
+    std::ofstream(helper) << "#!/bin/sh\n"
+                             "echo \"$2\" >> \"$0.starts\"\n"
+                             "echo ready\n"
+                             "while read -r verb path; do\n"
+                             "  case \"$path\" in *hang*) sleep 600 ;; esac\n"
+                             "  echo ok\n"
+                             "  [ \"$verb\" = quit ] && exit 0\n"
+                             "done\n";
+    fs::permissions(helper, fs::perms::owner_all);
+    for (const char* name : {"hang.xls", "a.xls"}) std::ofstream(root / name) << "x";
+    automation::LibreOfficeOptions officeOptions{utf8Text(helper)};
+    officeOptions.callTimeout = std::chrono::seconds(1);
+    auto backend = automation::makeLibreOfficeBackend(officeOptions);
+    auto app = backend->createApplication("Excel.Application");
+    try {
+        app->openWorkbook(utf8Text(root / "hang.xls"));
+        FAIL() << "the hanging call returned";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.failure(), Failure::Open);
+        EXPECT_THAT(e.what(), HasSubstr("no answer within 1 s; the office was stopped"));
+    }
+    EXPECT_EQ(officesOfThisProcess(), 0);
+    app->openWorkbook(utf8Text(root / "a.xls"))->close();
+    EXPECT_EQ(officesOfThisProcess(), 1);
+    app->quit();
+    EXPECT_EQ(officesOfThisProcess(), 0);
+    std::string starts = contents(root / "hanging-office.starts");
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 2) << starts;
+    fs::remove_all(root);
+}
+
+// Runs everywhere: without the helper, the office or Calc the run says what is missing; an
+// office that does not start adds its cause.
+struct MissingCase {
+    const char* what;
+    const char* helperScript;  // nullptr: no helper at all
+    std::string shown;
+};
+
+class LibreOfficeMissing : public ::testing::TestWithParam<MissingCase> {};
+
+TEST_P(LibreOfficeMissing, TheRunShowsTheMissingApplicationMessageAndWhatToInstall) {
+    fs::path root = fs::temp_directory_path() / ("lo-missing-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "src");
+    std::ofstream(root / "src" / "a.xls") << "x";
+    fs::path helper = root / "tabulon-office";
+    if (GetParam().helperScript) {
+        std::ofstream(helper) << GetParam().helperScript;
+        fs::permissions(helper, fs::perms::owner_all);
+    }
+    RecordingHost host;
+    auto backend = automation::makeLibreOfficeBackend({utf8Text(helper)});
+    XlsToXlsxResult result = runXlsToXlsx({utf8Text(root / "src"), utf8Text(root)}, host, *backend);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
+                                                      kApplicationMissing + GetParam().shown});
+    EXPECT_TRUE(host.statuses.empty());
+    fs::remove_all(root);
+}
+
+const std::string kInstallCalc = "\n此功能在本系统上需安装 LibreOffice Calc。";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibreOfficeMissing,
+    ::testing::Values(
+        MissingCase{"no helper", nullptr, kInstallCalc},
+        MissingCase{"no office or no Calc",
+                    "#!/bin/sh\nprintf 'missing\\tLibreOffice Calc is not installed\\n'\n",
+                    kInstallCalc},
+        MissingCase{"no office libraries", "#!/bin/sh\nexit 127\n", kInstallCalc},
+        MissingCase{"office does not start",
+                    "#!/bin/sh\nprintf 'error\\tthe office ended with status 1\\n'\n",
+                    kInstallCalc + "\nLibreOffice did not start: the office ended with status 1"}),
+    NamedByWhat());
+
+}  // namespace
+}  // namespace tabulon

@@ -1,0 +1,74 @@
+#include "scripted_automation.h"
+
+#include <algorithm>
+
+namespace tabulon::testdoubles {
+
+using automation::AutomationError;
+using automation::Failure;
+
+namespace {
+
+class ScriptedWorkbook : public automation::Workbook {
+  public:
+    ScriptedWorkbook(ScriptedBackend& backend, std::string input)
+        : backend_(backend), input_(std::move(input)) {}
+    void saveAs(const std::string& path, int fileFormat) override {
+        backend_.perform("SaveAs " + path + " " + std::to_string(fileFormat), Failure::Save);
+    }
+    void close() override { backend_.perform("Close " + input_, Failure::Close); }
+
+  private:
+    ScriptedBackend& backend_;
+    std::string input_;
+};
+
+class ScriptedApplication : public automation::Application {
+  public:
+    explicit ScriptedApplication(ScriptedBackend& backend) : backend_(backend) {}
+    void setVisible(bool visible) override {
+        backend_.perform(visible ? "Visible=1" : "Visible=0", Failure::Property);
+    }
+    void setDisplayAlerts(bool alerts) override {
+        backend_.perform(alerts ? "DisplayAlerts=1" : "DisplayAlerts=0", Failure::Property);
+    }
+    std::unique_ptr<automation::Workbook> openWorkbook(const std::string& path) override {
+        backend_.perform("Open " + path, Failure::Open);
+        return std::make_unique<ScriptedWorkbook>(backend_, path);
+    }
+    void quit() override { backend_.perform("Quit", Failure::Quit); }
+
+  private:
+    ScriptedBackend& backend_;
+};
+
+}  // namespace
+
+void ScriptedBackend::perform(const std::string& call, Failure failure) {
+    log.push_back(call);
+    std::string member = call.substr(0, call.find_first_of(" ="));
+    if (failing.count(call) || failing.count(member))
+        throw AutomationError(failure, call + " failed", "scripted failure");
+}
+
+void ScriptedBackend::initializeThread() { perform("CoInitialize", Failure::ThreadSetup); }
+
+void ScriptedBackend::uninitializeThread() { log.push_back("CoUninitialize"); }
+
+std::unique_ptr<automation::Application> ScriptedBackend::createApplication(
+    const std::string& progId) {
+    log.push_back("create " + progId);
+    if (!installed.count(progId))
+        throw AutomationError(Failure::NotInstalled, "no " + progId, "scripted failure");
+    return std::make_unique<ScriptedApplication>(*this);
+}
+
+std::string ScriptedBackend::missingApplicationNote(const AutomationError& lastFailure) const {
+    return std::string("\nnote: ") + lastFailure.what();
+}
+
+int ScriptedBackend::count(const std::string& entry) const {
+    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+}  // namespace tabulon::testdoubles

@@ -1,0 +1,36 @@
+#pragma once
+// A scripted spreadsheet application for tests: it records every call in a log and fails the
+// calls that the test names, with the cause text "scripted failure".
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "automation.h"
+
+namespace tabulon::testdoubles {
+
+class ScriptedBackend : public automation::Backend {
+  public:
+    // ProgIDs whose creation succeeds.
+    std::set<std::string> installed{"Excel.Application"};
+    // Calls that fail, as logged: a whole entry ("Open /s/b.xls") or a member only ("SaveAs").
+    std::set<std::string> failing;
+    // Every call in order: "CoInitialize", "create <ProgID>", "Visible=0", "DisplayAlerts=0",
+    // "Open <path>", "SaveAs <path> <format>", "Close <input path>", "Quit", "CoUninitialize".
+    std::vector<std::string> log;
+
+    void initializeThread() override;
+    void uninitializeThread() override;
+    std::unique_ptr<automation::Application> createApplication(const std::string& progId) override;
+    std::string missingApplicationNote(
+        const automation::AutomationError& lastFailure) const override;
+
+    // Logs `call` and throws `failure` when the script names it.
+    void perform(const std::string& call, automation::Failure failure);
+
+    // How often `entry` occurs in the log.
+    int count(const std::string& entry) const;
+};
+
+}  // namespace tabulon::testdoubles
