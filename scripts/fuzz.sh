@@ -13,5 +13,6 @@ for target in "$dir"/fuzz/bin/*; do
     corpus="$dir/fuzz/corpus/$(basename "$target")"
     mkdir -p "$corpus"
     echo "-- $(basename "$target") for ${seconds}s"
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "$corpus"
+    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$dir/fuzz/" "$corpus"
 done

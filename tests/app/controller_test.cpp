@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -17,6 +16,7 @@
 #include "my_ui.h"
 #include "scripted_dialogs.h"
 #include "tiny_workbook.h"
+#include "wait_for_worker.h"
 #include "zip_entry.h"
 
 namespace {
@@ -53,11 +53,7 @@ class Controller : public testing::Test {
         watched = nullptr;
     }
     static void waitUntilIdle(qint64 milliseconds = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (g_working != 0 && timer.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_EQ(g_working, 0) << "the worker did not end";
+        ASSERT_TRUE(workerEnded(milliseconds));
     }
 
     ScriptedDialogs dialogs_;

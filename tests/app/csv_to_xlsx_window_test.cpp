@@ -6,8 +6,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +19,7 @@
 #include "globals.h"
 #include "my_ui.h"
 #include "scripted_dialogs.h"
+#include "wait_for_worker.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -53,11 +52,7 @@ class CsvToXlsxWindow : public testing::Test {
     // Presses the button and lets the GUI thread serve the worker until it is done.
     void runFromTheButton() {
         widget<QPushButton>("btnCsvToXlsx")->click();
-        QElapsedTimer timer;
-        timer.start();
-        while (g_working != 0 && timer.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_EQ(g_working, 0) << "the worker did not end";
+        ASSERT_TRUE(workerEnded());
     }
 
     QString statusLine() const { return window_->sVarLblShowFilePath->get(); }
