@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "utf16_source.h"
 #include "utf8.h"
 #include "xlsx_error.h"
 
@@ -132,7 +133,7 @@ const char* decode_reference(const char* q, const char* end, std::string& out,
 }  // namespace
 
 XmlScanner::XmlScanner(ByteSource& source, std::size_t window)
-    : source_(source), limit_(std::max<std::size_t>(window, 64u << 20)) {
+    : source_(&source), limit_(std::max<std::size_t>(window, 64u << 20)) {
     buffer_.resize(std::max<std::size_t>(window, 16) + 1);
     pos_ = end_ = buffer_.data();
     buffer_[0] = '\0';
@@ -167,7 +168,7 @@ bool XmlScanner::refill() {
         capacity = std::min(capacity * 2, limit_);
         buffer_.resize(capacity + 1);
     }
-    const std::size_t got = source_.read(buffer_.data() + keep, capacity - keep);
+    const std::size_t got = source_->read(buffer_.data() + keep, capacity - keep);
     if (got == 0) source_ended_ = true;
     pos_ = buffer_.data();
     end_ = pos_ + keep + got;
@@ -206,8 +207,16 @@ XmlScanner::Token XmlScanner::next() {
             bom_checked_ = true;
             const auto b0 = byte(pos_);
             const auto b1 = end_ - pos_ > 1 ? byte(pos_ + 1) : 0u;
-            if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE))
-                fail("UTF-16 text is not supported in this part", pos_);
+            if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE)) {
+                std::string head(pos_ + 2, end_);
+                utf16_ = std::make_unique<Utf16Source>(std::move(head), *source_, b0 == 0xFE);
+                source_ = utf16_.get();
+                pos_ = end_ = buffer_.data();
+                buffer_[0] = '\0';
+                base_offset_ = 0;
+                source_ended_ = false;
+                continue;
+            }
             if (starts_with(pos_, end_, "\xEF\xBB\xBF") == Match::yes) pos_ += 3;
             if (pos_ == end_) continue;
         }
@@ -490,7 +499,10 @@ XmlScanner::Parse XmlScanner::parse_processing_instruction() {
                 v = v.substr(0, v.find_first_of("\"'"));
                 std::string lower(v);
                 for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-                if (lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
+                const bool utf16_name =
+                    lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
+                if (utf16_ ? !utf16_name
+                           : lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
                     fail("unsupported document encoding " + std::string(v), pos_);
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,9 +15,11 @@ namespace tabulon::xlsx {
 // (worksheets, shared strings), where a general parser costs most of the conversion's time.
 // It checks well-formedness as it goes: names, attribute syntax and quoting, entity and
 // character references, CDATA sections, comments, processing instructions, matching end tags,
-// one root element, namespace prefixes bound, UTF-8 valid. Anything else, and any document that
-// ends early, throws XlsxError(malformed_xml) with the byte offset. Documents with a DTD are
-// refused: the package format forbids them, and refusing them rules out entity expansion.
+// one root element, namespace prefixes bound, UTF-8 valid. A part in UTF-16 (marked by its
+// byte-order mark) is read through a converter to UTF-8; byte offsets then count UTF-8 bytes.
+// Anything else, and any document that ends early, throws XlsxError(malformed_xml) with the byte
+// offset. Documents with a DTD are refused: the package format forbids them, and refusing them
+// rules out entity expansion.
 //
 // Comments and processing instructions are skipped. A self-closing element gives a start token
 // and then an end token. Text may come in several consecutive text tokens (around CDATA sections
@@ -99,7 +102,8 @@ class XmlScanner {
     int resolve(std::string_view prefix, const char* at) const;
     int namespace_id(std::string_view uri) const;
 
-    ByteSource& source_;
+    ByteSource* source_;
+    std::unique_ptr<ByteSource> utf16_;  // converter in front of the part when it is UTF-16
     std::vector<char> buffer_;  // window; one byte past the data always holds a NUL sentinel
     std::size_t limit_;
     const char* pos_ = nullptr;

@@ -92,7 +92,24 @@ std::string long_document() {
     return doc + "</sheetData>";
 }
 
+// A document in UTF-16 with its byte-order mark.
+std::string utf16(std::u16string_view text, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += big_endian ? std::string{high, low} : std::string{low, high};
+    }
+    return out;
+}
+
+const std::u16string_view utf16_document =
+    u"<?xml version='1.0' encoding='UTF-16' standalone='yes'?>\r\n<a "
+    u"b='\u4E2D'>x\U0001F600&amp;</a>";
+
 const std::string valid_documents[] = {
+    utf16(utf16_document, false),
+    utf16(utf16_document, true),
     R"(<a/>)",
     "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8' standalone='yes'?>\r\n<a>x</a>\n",
     R"(<x:a xmlns:x="urn:a" x:b='1' c = "2"  ><x:b/><x:c></x:c></x:a >)",
@@ -136,7 +153,7 @@ TEST(Scanner, EveryTruncationIsAnError) {
 struct Malformed {
     const char* name;
     std::string doc;
-    bool expat_refuses;  // false where the oracle is not namespace-aware or reads DTDs
+    bool expat_refuses;  // false where the oracle is not namespace-aware, reads DTDs or is lenient
 };
 
 class ScannerRefuses : public ::testing::TestWithParam<Malformed> {};
@@ -188,7 +205,9 @@ const Malformed malformed_documents[] = {
     {"CdataOutsideRoot", "<![CDATA[x]]><a/>", true},
     {"UnboundPrefix", "<x:a/>", false},
     {"Doctype", "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>", false},
-    {"Utf16", "\xFF\xFE<\0a\0/\0>\0", false},
+    {"Utf16OddByteCount", utf16(u"<a/>", false) + "x", true},
+    {"Utf16UnpairedSurrogate", utf16(u"<a>\xD800x</a>", false), false},
+    {"Utf16DeclaredWithoutMark", "<?xml version='1.0' encoding='UTF-16'?><a/>", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, ScannerRefuses, ::testing::ValuesIn(malformed_documents),
