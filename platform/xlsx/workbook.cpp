@@ -70,7 +70,11 @@ struct Workbook::Impl {
         // The package's root relationships name the workbook part; packages without them
         // keep it at its usual place.
         workbook_part = "xl/workbook.xml";
-        if (archive.find("_rels/.rels")) {
+        const bool has_root_relationships = archive.find("_rels/.rels").has_value();
+        if (!has_root_relationships && !archive.find(workbook_part))
+            throw XlsxError(ErrorKind::not_a_workbook,
+                            "a zip archive without a workbook part, so not an XLSX workbook");
+        if (has_root_relationships) {
             const auto root = in_part("_rels/.rels", [&] {
                 auto source = open_part("_rels/.rels");
                 return Relationships::parse(*source, "");

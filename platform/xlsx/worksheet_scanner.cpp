@@ -9,6 +9,10 @@ namespace {
 
 constexpr int main_ns = 1;
 
+// Far beyond what Excel writes (32,767 characters per cell), low enough to keep a row's memory
+// bounded whatever the file claims.
+constexpr std::size_t max_row_text_bytes = std::size_t{256} << 20;
+
 enum class CellType : std::uint8_t {
     number,
     shared,
@@ -195,6 +199,9 @@ void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
         if (col > max_column) fail("more cells in a row than a sheet can hold");
     }
     previous_col = col;
+    // Memory per row stays bounded: a row holds at most one cell element per column, unless the
+    // file repeats cells, which no writer needs to do this often.
+    if (row.cells.size() >= max_column) fail("more cells in a row than a sheet can hold");
     const auto* t = xml_.find_attribute("t");
     const CellType type = cell_type(t ? trimmed(t->value) : std::string_view());
     std::uint32_t style = 0;
@@ -292,6 +299,8 @@ void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
             break;
         }
     }
+    if (row.arena.size() > max_row_text_bytes)
+        fail("a row holds more than " + std::to_string(max_row_text_bytes >> 20) + " MB of text");
     if (cell.kind != CellKind::empty) row.has_value = true;
     row.cells.push_back({col, cell});
     arena_refs_.push_back(arena_offset);
@@ -307,6 +316,9 @@ void WorksheetScanner::read_text_into(std::string& out) {
         const auto token = xml_.next();
         if (token == XmlScanner::Token::text) {
             out += xml_.text();
+            if (out.size() > max_row_text_bytes)
+                fail("a cell holds more than " + std::to_string(max_row_text_bytes >> 20) +
+                     " MB of text");
         } else if (token == XmlScanner::Token::start_element) {
             xml_.skip_element();
         } else if (token == XmlScanner::Token::end_element && xml_.depth() == depth) {

@@ -88,8 +88,10 @@ const char* decode_reference(const char* q, const char* end, std::string& out,
     const std::string_view ref(q + 1, static_cast<std::size_t>(semi - q - 1));
     if (!ref.empty() && ref[0] == '#') {
         const bool hex = ref.size() > 1 && ref[1] == 'x';
-        const std::string_view digits = ref.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.size() > 8) {
+        std::string_view digits = ref.substr(hex ? 2 : 1);
+        const bool has_digits = !digits.empty();
+        while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+        if (!has_digits || digits.size() > 8) {
             problem = "bad character reference";
             return nullptr;
         }

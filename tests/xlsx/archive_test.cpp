@@ -111,6 +111,13 @@ TEST(Failures, TextFileIsNotAWorkbook) {
     EXPECT_EQ(open_and_read(write_file("a,b,c\n1,2,3\n")), ErrorKind::not_a_workbook);
 }
 
+TEST(Failures, ZipWithoutWorkbookPartIsNotAWorkbook) {
+    EXPECT_EQ(
+        open_and_read(write_zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                 {"content.xml", "<office:document-content/>"}})),
+        ErrorKind::not_a_workbook);
+}
+
 TEST(Failures, MissingFileCannotBeOpened) {
     EXPECT_EQ(open_and_read("/nonexistent/folder/book.xlsx"), ErrorKind::cannot_open);
 }
@@ -178,6 +185,13 @@ TEST(Failures, SharedStringIndexOutOfRangeIsBadContent) {
     Workbook book(write_zip(workbook_parts(
         worksheet(R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"),
         R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si></sst>)")));
+    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
+}
+
+TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
+    std::string cells;
+    for (std::uint32_t i = 0; i <= max_column; ++i) cells += R"(<c r="A1"><v>1</v></c>)";
+    Workbook book(write_zip(workbook_parts(worksheet("<row r=\"1\">" + cells + "</row>"))));
     EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
 }
 

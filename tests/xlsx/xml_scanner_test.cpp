@@ -120,6 +120,7 @@ const std::string valid_documents[] = {
     "<a\n\tb='\"'\r\nc=\"'\"/>",
     "<?pi before?><!-- c --><root><e a='1'>  </e></root><!-- after --><?pi after?>  ",
     "<a>text with &amp;amp; and ; and &#x3C;</a>",
+    "<a b='&#0000000065;'>&#x00000000004E2D;</a>",
     "<\xE4\xB8\xAD\xE6\x96\x87 \xE5\xB1\x9E='v'/>",
     long_document(),
 };
