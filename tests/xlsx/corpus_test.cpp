@@ -71,6 +71,18 @@ TEST(Corpus, EveryWorkbookStreamsOrFailsWithATypedError) {
     std::cout << "  corpus: " << files.size() << " files, " << failed << " typed failures\n";
 }
 
+// A public workbook whose recorded dimension says A1 over 3258 rows of values.
+TEST(Corpus, StaleDimensionLosesNoRows) {
+    const auto file =
+        std::filesystem::path(TABULON_CORPUS_DIR) / "xlsx" / "edr_Test_git_Issue_142.xlsx";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
+    Workbook book(file);
+    CountingSink sink;
+    book.read(0, Area::used_range(), sink);
+    EXPECT_EQ(sink.rows, 3258u);
+    EXPECT_GT(sink.cols.size(), 1u);
+}
+
 using testing::events_by_expat;
 using testing::events_by_scanner;
 
