@@ -444,7 +444,7 @@ void XmlScanner::open_element(std::string_view qname) {
     int default_ns = frames_.empty() ? 0 : frames_.back().default_ns;
     bool has_prefixed_attribute = false;
     for (const auto& a : attributes_) {
-        if (a.qname.size() < 5 || a.qname.substr(0, 5) != "xmlns") {
+        if (a.qname[0] != 'x' || a.qname.size() < 5 || a.qname.substr(0, 5) != "xmlns") {
             has_prefixed_attribute = has_prefixed_attribute || has_colon(a.qname);
         } else if (a.qname.size() == 5) {
             default_ns = namespace_id(a.value);
@@ -489,7 +489,19 @@ void XmlScanner::open_element(std::string_view qname) {
 
 XmlScanner::Parse XmlScanner::parse_end_tag() {
     const char* name_begin = pos_ + 2;
-    const char* q = scan_name(name_begin);
+    // Nearly always the end tag names the open element: compare with it directly (its name was
+    // checked at the start tag) instead of scanning a name.
+    const char* q = nullptr;
+    if (!frames_.empty()) {
+        const Frame& top = frames_.back();
+        const char* expected = names_.data() + top.name_begin;
+        if (static_cast<std::size_t>(end_ - name_begin) > top.name_size) {
+            std::size_t i = 0;
+            while (i < top.name_size && name_begin[i] == expected[i]) ++i;
+            if (i == top.name_size && !name_char[byte(name_begin + i)]) q = name_begin + i;
+        }
+    }
+    if (!q) q = scan_name(name_begin);
     if (!q) return Parse::incomplete;
     const std::string_view qname(name_begin, static_cast<std::size_t>(q - name_begin));
     while (is_space(*q)) ++q;
