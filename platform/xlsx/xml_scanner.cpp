@@ -522,12 +522,24 @@ XmlScanner::Parse XmlScanner::parse_end_tag() {
     return Parse::done;
 }
 
+void XmlScanner::check_characters(const char* begin, const char* end) const {
+    bool high = false;
+    for (const char* p = begin; p < end; ++p) {
+        const auto cls = value_class[byte(p)];
+        if (cls == k_control) fail("a control character XML does not allow", p);
+        high = high || cls == k_high;
+    }
+    if (high && !is_valid_xml_utf8({begin, static_cast<std::size_t>(end - begin)}))
+        fail("invalid UTF-8", begin);
+}
+
 XmlScanner::Parse XmlScanner::parse_comment() {
     const char* body = pos_ + 4;
     const char* dashes = find(body, end_, "--");
     if (!dashes) return Parse::incomplete;
     if (dashes + 2 == end_) return Parse::incomplete;
     if (dashes[2] != '>') fail("'--' inside a comment", dashes);
+    check_characters(body, dashes);
     pos_ = dashes + 3;
     return Parse::skipped;
 }
@@ -540,6 +552,7 @@ XmlScanner::Parse XmlScanner::parse_processing_instruction() {
     const char* close = find(q, end_, "?>");
     if (!close) return Parse::incomplete;
     if (close != q && !is_space(*q)) fail("invalid processing instruction", q);
+    check_characters(q, close);
     const bool is_declaration = target.size() == 3 && (target[0] | 0x20) == 'x' &&
                                 (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
     if (is_declaration) {
