@@ -79,6 +79,8 @@ constexpr std::array<bool, 256> make_name_table(bool start) {
 constexpr auto name_start = make_name_table(true);
 constexpr auto name_char = make_name_table(false);
 
+constexpr std::size_t max_depth = 1024;
+
 inline unsigned char byte(const char* p) { return static_cast<unsigned char>(*p); }
 // Names are short: a loop beats a memchr call.
 inline bool has_colon(std::string_view name) {
@@ -475,6 +477,8 @@ void XmlScanner::open_element(std::string_view qname) {
                 resolve(a.qname.substr(0, c), at);
         }
     }
+    // Workbook parts nest a dozen levels deep; a limit keeps the element stack's memory bounded.
+    if (frames_.size() == max_depth) fail("elements nested more than 1024 levels deep", at);
     root_seen_ = true;
     const std::size_t name_begin = names_.size();
     names_.append(qname);

@@ -86,7 +86,8 @@ TEST(Scanner, EveryTruncationIsAnError) {
 struct Malformed {
     const char* name;
     std::string doc;
-    bool expat_refuses;  // false where the oracle is not namespace-aware, reads DTDs or is lenient
+    bool expat_refuses;  // false where the oracle is not namespace-aware, reads DTDs, is lenient
+                         // or has no limit
 };
 
 class ScannerRefuses : public ::testing::TestWithParam<Malformed> {};
@@ -130,6 +131,14 @@ const Malformed malformed_documents[] = {
     {"TextBeforeRoot", "x<a/>", true},
     {"InvalidUtf8", "<a>\xC3\x28</a>", true},
     {"OverlongUtf8", "<a>\xC0\xAF</a>", true},
+    {"NestedTooDeeply",
+     [] {
+         std::string doc;
+         for (int i = 0; i < 1025; ++i) doc += "<a>";
+         for (int i = 0; i < 1025; ++i) doc += "</a>";
+         return doc;
+     }(),
+     false},
     {"ControlCharacter", std::string("<a>\x01</a>"), true},
     {"InvalidUtf8InComment", "<a><!-- \xEF\xC9\xB7 --></a>", true},
     {"ControlCharacterInInstruction", "<a><?p \x02?></a>", true},
