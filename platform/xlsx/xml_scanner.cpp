@@ -213,7 +213,7 @@ XmlScanner::Token XmlScanner::next() {
     if (!frames_.empty() && pop_pending_) {
         const Frame& top = frames_.back();
         names_.resize(top.name_begin);
-        bindings_.resize(top.bindings_before);
+        if (bindings_.size() != top.bindings_before) bindings_.resize(top.bindings_before);
         frames_.pop_back();
         pop_pending_ = false;
     }
