@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "../test_names.h"
+#include "file_contents.h"
 #include "libreoffice_backend.h"
 #include "recording_host.h"
 #include "run_common.h"
@@ -28,19 +29,13 @@ namespace {
 namespace fs = std::filesystem;
 using automation::AutomationError;
 using automation::Failure;
+using testdoubles::contents;
 using testdoubles::excel21Worksheet;
 using testdoubles::readZipEntry;
 using testdoubles::RecordingHost;
 using ::testing::HasSubstr;
 
 const fs::path kCorpus = fs::path(TABULON_CORPUS_DIR) / "xls";
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Processes whose command line names an office pipe of this test process.
 int officesOfThisProcess() {

@@ -6,19 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_contents.h"
 #include "libreoffice_backend.h"
 
 namespace tabulon::automation {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contents(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testdoubles::contents;
 
 class MoveIntoPlace : public ::testing::Test {
   public:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "codec.h"
+#include "file_contents.h"
 #include "recording_host.h"
 #include "xlsx_cells.h"
 
@@ -18,6 +19,7 @@ namespace tabulon {
 namespace {
 
 namespace fs = std::filesystem;
+using tabulon::testdoubles::contents;
 using tabulon::testdoubles::messageText;
 using tabulon::testdoubles::readWorkbook;
 using tabulon::testdoubles::RecordingHost;
@@ -48,12 +50,6 @@ class CsvToXlsx : public ::testing::Test {
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
-    }
-    static std::string contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     Rows rowsOf(const std::string& relative) {
         return readWorkbook(root_ / "save" / relative).rows;

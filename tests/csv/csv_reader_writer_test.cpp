@@ -10,12 +10,14 @@
 #include "csv_errors.h"
 #include "csv_reader.h"
 #include "csv_writer.h"
+#include "file_contents.h"
 #include "line_end.h"
 
 namespace tabulon::csv {
 namespace {
 
 namespace fs = std::filesystem;
+using testdoubles::contents;
 using Records = std::vector<std::vector<std::string>>;
 
 class CsvFiles : public ::testing::Test {
@@ -33,12 +35,6 @@ class CsvFiles : public ::testing::Test {
         fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
-    }
-    static std::string contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     static Records readAll(const fs::path& path, const char* encoding,
                            std::string delimiter = ",") {
