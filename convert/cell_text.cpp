@@ -1,0 +1,113 @@
+#include "cell_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+
+namespace tabulon {
+
+namespace {
+
+std::string shortest(double value, std::chars_format format) {
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format);
+    return ec == std::errc() ? std::string(buffer, end) : std::string();
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar, and back
+// (H. Hinnant's civil-date algorithms).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+struct CivilDate {
+    std::int64_t year;
+    unsigned month, day;
+};
+
+CivilDate civilFromDays(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2), m, d};
+}
+
+// The calendar date of a whole-day serial.
+CivilDate serialDate(std::int64_t day, DateSystem system) {
+    if (system == DateSystem::Excel1904) return civilFromDays(daysFromCivil(1904, 1, 1) + day);
+    // Excel counts 1900 as a leap year: serial 60 is 1900-02-29 and serials before it are one
+    // day later than a count from 1899-12-30 would give.
+    if (day == 60) return {1900, 2, 29};
+    return civilFromDays(daysFromCivil(1899, 12, day < 60 ? 31 : 30) + day);
+}
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+}  // namespace
+
+std::optional<std::string> integerText(std::string_view stored) {
+    std::string_view digits = stored;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty()) return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
+    if (digits == "0") negative = false;
+    return (negative ? "-" : "") + std::string(digits);
+}
+
+std::string floatText(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    const double magnitude = std::fabs(value);
+    if (magnitude != 0 && (magnitude < 1e-4 || magnitude >= 1e16))
+        return shortest(value, std::chars_format::scientific);
+    std::string text = shortest(value, std::chars_format::fixed);
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+}
+
+std::string numberText(std::string_view stored, double value) {
+    if (auto digits = integerText(stored)) return *digits;
+    return floatText(value);
+}
+
+std::optional<std::string> dateTimeText(double serial, DateSystem system) {
+    // Serials beyond 9999-12-31 23:59:59, which Excel shows as ####.
+    const double lastSerial = system == DateSystem::Excel1900 ? 2958466.0 : 2957004.0;
+    if (!(serial >= 0 && serial < lastSerial)) return std::nullopt;
+    const auto seconds = static_cast<std::int64_t>(std::llround(serial * kSecondsPerDay));
+    if (seconds >= static_cast<std::int64_t>(lastSerial) * kSecondsPerDay) return std::nullopt;
+    const std::int64_t day = seconds / kSecondsPerDay;
+    const auto second = static_cast<int>(seconds % kSecondsPerDay);
+    char buffer[48];
+    const int h = second / 3600, m = second / 60 % 60, s = second % 60;
+    if (day == 0) {
+        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, m, s);
+    } else {
+        const CivilDate date = serialDate(day, system);
+        std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d:%02d",
+                      static_cast<long long>(date.year), date.month, date.day, h, m, s);
+    }
+    return std::string(buffer);
+}
+
+std::string_view boolText(bool value) { return value ? "True" : "False"; }
+
+}  // namespace tabulon
