@@ -41,7 +41,7 @@ TEST(MirroredPath, ReplacesOnlyTheLeadingFolderText) {
 }
 
 class RecordingHost : public RunHost {
-  public:
+public:
     void setStatus(const std::string& text) override { statuses.push_back(text); }
     void showMessage(const std::string& title, const std::string& text) override {
         messages.push_back(title + "|" + text);
@@ -57,8 +57,7 @@ TEST(CheckFolders, RefusesMissingOrDotFoldersWithTheirOwnMessage) {
         std::string source, save, message;
     } cases[] = {
         {".", existing, "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
-        {existing + "/no-such-folder-x", existing,
-         "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
+        {existing + "/no-such-folder-x", existing, "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
         {"", existing, "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
         {existing, ".", "Err Message:|保存文件夹路径不存在,请选选择文件夹!"},
         {existing, "点击选择转换后保存路径", "Err Message:|保存文件夹路径不存在,请选选择文件夹!"},
