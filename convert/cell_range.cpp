@@ -1,64 +1,13 @@
 #include "cell_range.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <utility>
+
+#include "unicode_text.h"
 
 namespace tabulon {
 
 namespace {
-
-std::u32string decode(const std::string& utf8) {
-    std::u32string text;
-    text.reserve(utf8.size());
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
-    const auto length = static_cast<std::int32_t>(utf8.size());
-    for (std::int32_t i = 0; i < length;) {
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        text.push_back(c < 0 ? U'\uFFFD' : static_cast<char32_t>(c));
-    }
-    return text;
-}
-
-std::string encode(std::u32string_view text) {
-    std::string utf8;
-    utf8.reserve(text.size());
-    for (char32_t c : text) {
-        std::uint8_t buffer[U8_MAX_LENGTH];
-        std::int32_t n = 0;
-        // Every code point here came out of decode(): a valid scalar value.
-        U8_APPEND_UNSAFE(buffer, n, static_cast<UChar32>(c));
-        utf8.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
-    }
-    return utf8;
-}
-
-// White space as Unicode classifies it: space separators and the characters of the
-// white-space, segment-separator and paragraph-separator directions (tab, line ends, U+3000).
-bool isSpace(char32_t c) {
-    auto cp = static_cast<UChar32>(c);
-    if (u_charType(cp) == U_SPACE_SEPARATOR) return true;
-    switch (u_charDirection(cp)) {
-        case U_WHITE_SPACE_NEUTRAL:
-        case U_BLOCK_SEPARATOR:
-        case U_SEGMENT_SEPARATOR:
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool isLetter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
-bool isDigit(char32_t c) { return u_isdigit(static_cast<UChar32>(c)); }
-
-std::u32string_view trim(std::u32string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 template <typename Char>
 std::vector<std::basic_string<Char>> cutAt(std::basic_string_view<Char> text, Char separator) {
@@ -76,10 +25,10 @@ bool allOf(std::u32string_view text, bool (*test)(char32_t)) {
 
 // Decimal digits of any script as a row number; none for 0 or beyond the last sheet row.
 std::optional<std::uint32_t> rowNumber(std::u32string_view digits) {
-    if (!allOf(digits, isDigit)) return std::nullopt;
+    if (!allOf(digits, isDecimalDigit)) return std::nullopt;
     std::uint64_t value = 0;
     for (char32_t c : digits) {
-        value = value * 10 + static_cast<std::uint64_t>(u_charDigitValue(static_cast<UChar32>(c)));
+        value = value * 10 + static_cast<std::uint64_t>(decimalDigitValue(c));
         if (value > kMaxSheetRow) return std::nullopt;
     }
     if (value == 0) return std::nullopt;
@@ -131,23 +80,24 @@ CellRangeError::CellRangeError(CellRangeFault fault, std::string areaText, std::
       detail_(std::move(detail)) {}
 
 std::vector<std::string> splitCellRangeText(const std::string& entryText) {
-    std::u32string text(trim(decode(entryText)));
+    std::u32string text(trimWhiteSpace(decodeUtf8(entryText)));
     std::replace(text.begin(), text.end(), U'：', U':');
     std::replace(text.begin(), text.end(), U'，', U',');
     std::vector<std::string> areas;
-    for (const auto& piece : cutAt<char32_t>(text, U',')) areas.push_back(encode(piece));
+    for (const auto& piece : cutAt<char32_t>(text, U',')) areas.push_back(encodeUtf8(piece));
     return areas;
 }
 
 std::optional<std::uint32_t> columnNumber(const std::string& letters) {
-    return columnFromLetters(decode(letters));
+    return columnFromLetters(decodeUtf8(letters));
 }
 
 CellArea parseCellArea(const std::string& areaText) {
-    const std::u32string text = decode(areaText);
+    const std::u32string text = decodeUtf8(areaText);
     const auto pieces = cutAt<char32_t>(text, U':');
-    const std::u32string start(trim(pieces[0]));
-    const std::u32string end(pieces.size() == 2 ? trim(pieces[1]) : std::u32string_view(start));
+    const std::u32string start(trimWhiteSpace(pieces[0]));
+    const std::u32string end(pieces.size() == 2 ? trimWhiteSpace(pieces[1])
+                                                : std::u32string_view(start));
 
     CellArea area;
     if (allOf(start, isLetter) && allOf(end, isLetter)) {
@@ -155,13 +105,13 @@ CellArea parseCellArea(const std::string& areaText) {
         auto first = columnFromLetters(start), last = columnFromLetters(end);
         if (!first || !last)
             throw CellRangeError(CellRangeFault::BadColumnLetters, areaText,
-                                 encode(first ? end : start));
+                                 encodeUtf8(first ? end : start));
         area.firstColumn = *first;
         area.lastColumn = *last;
         order(area.firstColumn, area.lastColumn);
         return area;
     }
-    if (allOf(start, isDigit) && allOf(end, isDigit)) {
+    if (allOf(start, isDecimalDigit) && allOf(end, isDecimalDigit)) {
         area.kind = CellArea::Kind::WholeRows;
         auto first = rowNumber(start), last = rowNumber(end);
         if (!first || !last) throw CellRangeError(CellRangeFault::UnknownForm, areaText);
@@ -171,7 +121,7 @@ CellArea parseCellArea(const std::string& areaText) {
         return area;
     }
     auto looksLikeReference = [](std::u32string_view t) {
-        return !t.empty() && isLetter(t.front()) && isDigit(t.back());
+        return !t.empty() && isLetter(t.front()) && isDecimalDigit(t.back());
     };
     if (looksLikeReference(start) && looksLikeReference(end)) {
         auto first = cellReference(start), last = cellReference(end);
@@ -204,6 +154,17 @@ std::optional<CellRect> areaRect(const CellArea& area, const std::optional<CellR
             break;
     }
     return CellRect{area.firstRow, area.lastRow, area.firstColumn, area.lastColumn};
+}
+
+std::string columnLetters(std::uint32_t column) {
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    return letters;
+}
+
+std::string cellName(std::uint32_t row, std::uint32_t column) {
+    return columnLetters(column) + std::to_string(row);
 }
 
 }  // namespace tabulon

@@ -85,4 +85,8 @@ std::optional<CellRect> areaRect(const CellArea& area, const std::optional<CellR
 // (A 1, Z 26, AA 27, ZZZ 18278); none for any other text.
 std::optional<std::uint32_t> columnNumber(const std::string& letters);
 
+// The column letters of a column number from 1 (1 A, 27 AA), and a cell's name (B7).
+std::string columnLetters(std::uint32_t column);
+std::string cellName(std::uint32_t row, std::uint32_t column);
+
 }  // namespace tabulon

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 
 namespace tabulon {
@@ -158,6 +159,16 @@ class ColumnLetters : public testing::TestWithParam<ColumnCase> {};
 
 TEST_P(ColumnLetters, CountInBijectiveBase26) {
     EXPECT_EQ(columnNumber(GetParam().letters), GetParam().number);
+    if (auto number = GetParam().number) {
+        std::string upper = GetParam().letters;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(columnLetters(*number), upper);
+    }
+}
+
+TEST(CellName, JoinsColumnLettersAndRow) {
+    EXPECT_EQ(cellName(7, 2), "B7");
+    EXPECT_EQ(cellName(1048576, 16384), "XFD1048576");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ColumnLetters,
