@@ -1,0 +1,26 @@
+#include "csv_reader.h"
+
+namespace tabulon::csv {
+
+namespace {
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+}
+
+CsvReader::CsvReader(const std::filesystem::path& path, std::string_view encodingName,
+                     ParserOptions options)
+    : decoder_(encodingName),
+      file_(path, ByteFile::Mode::Read),
+      block_(kBlockBytes),
+      parser_([this](std::string& text) { return readBlock(text); }, std::move(options)) {}
+
+bool CsvReader::readBlock(std::string& text) {
+    std::size_t count = file_.read(block_.data(), block_.size());
+    if (count == 0) {
+        decoder_.finish(text);
+        return false;
+    }
+    decoder_.decode(std::string_view(block_.data(), count), text);
+    return true;
+}
+
+}  // namespace tabulon::csv

@@ -1,0 +1,39 @@
+#pragma once
+// Reads a CSV file record by record in bounded memory: the bytes are read in blocks, decoded
+// strictly in the named encoding and parsed in the dialect of record_parser.h.
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "byte_file.h"
+#include "codec.h"
+#include "record_parser.h"
+
+namespace tabulon::csv {
+
+class CsvReader {
+  public:
+    // Throws text::UnknownEncoding for a name the codec does not know, FileError when the file
+    // cannot be opened.
+    CsvReader(const std::filesystem::path& path, std::string_view encodingName,
+              ParserOptions options = {});
+
+    // The next record's fields (views valid until the next call); false at the end of the
+    // file. Throws text::DecodeError (byte offset in the file), FileError, FieldTooLong,
+    // TooManyFields.
+    bool next(std::vector<std::string_view>& fields) { return parser_.next(fields); }
+
+    std::uint64_t recordNumber() const { return parser_.recordNumber(); }
+
+  private:
+    bool readBlock(std::string& text);
+
+    text::Decoder decoder_;
+    ByteFile file_;
+    std::vector<char> block_;
+    RecordParser parser_;
+};
+
+}  // namespace tabulon::csv

@@ -1,0 +1,104 @@
+#include "csv_writer.h"
+
+#include <system_error>
+
+#include "csv_errors.h"
+#include "line_end.h"
+
+namespace tabulon::csv {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+void appendLineEnds(std::string& out, std::string_view text) {
+    constexpr std::string_view lineEnd = platformLineEnd();
+    if constexpr (lineEnd == "\n") {
+        out += text;
+    } else {
+        for (std::size_t lf; (lf = text.find('\n')) != std::string_view::npos;) {
+            out += text.substr(0, lf);
+            out += lineEnd;
+            text.remove_prefix(lf + 1);
+        }
+        out += text;
+    }
+}
+
+}  // namespace
+
+CsvWriter::CsvWriter(const std::filesystem::path& path, std::string_view encodingName)
+    : path_(path), encoder_(encodingName), file_(path, ByteFile::Mode::Replace) {
+    block_.reserve(kBlockBytes + kBlockBytes / 4);
+}
+
+void CsvWriter::appendField(std::string_view field) {
+    if (field.find_first_of(",\"\n\r") == std::string_view::npos) {
+        appendLineEnds(record_, field);
+        return;
+    }
+    record_ += '"';
+    for (std::size_t quote; (quote = field.find('"')) != std::string_view::npos;) {
+        appendLineEnds(record_, field.substr(0, quote + 1));
+        record_ += '"';
+        field.remove_prefix(quote + 1);
+    }
+    appendLineEnds(record_, field);
+    record_ += '"';
+}
+
+void CsvWriter::writeRecord(std::span<const std::string_view> fields) {
+    record_.clear();
+    if (fields.size() == 1 && fields[0].empty()) {
+        record_ += "\"\"";
+    } else {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) record_ += ',';
+            appendField(fields[i]);
+        }
+    }
+    record_ += platformLineEnd();
+    try {
+        encoder_.encode(record_, block_);
+    } catch (const text::EncodeError& error) {
+        reportEncodeError(fields, error);
+    }
+    ++records_;
+    if (block_.size() >= kBlockBytes) flushBlock();
+}
+
+// Finds the field that holds the character, and its index within the field.
+void CsvWriter::reportEncodeError(std::span<const std::string_view> fields,
+                                  const text::EncodeError& error) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        try {
+            text::encodeFromUtf8(fields[i], encoder_.encodingName());
+        } catch (const text::EncodeError& inField) {
+            throw FieldEncodeError(inField, pathText(path_), records_ + 1, i + 1);
+        }
+    }
+    throw FieldEncodeError(error, pathText(path_), records_ + 1, 0);
+}
+
+void CsvWriter::flushBlock() {
+    file_.write(block_);
+    block_.clear();
+}
+
+void CsvWriter::close() {
+    encoder_.finish(block_);
+    flushBlock();
+    file_.close();
+}
+
+void CsvWriter::discard() noexcept {
+    try {
+        file_.close();
+    } catch (const FileError&) {
+        // The file is deleted all the same.
+    }
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+}  // namespace tabulon::csv

@@ -1,0 +1,54 @@
+#pragma once
+// Writes the CSV dialect of the XLSX-to-CSV converter, strictly encoded, in large blocks.
+//   - fields separated by ",";
+//   - a field is enclosed in double quotes when it holds a comma, a double quote, LF or CR
+//     (a bare CR would read back as a line end), with its double quotes doubled;
+//   - a record of exactly one empty field is written as "" (an empty line would read back as
+//     a record without fields);
+//   - records end with LF; every LF of the file, also inside quoted fields, is written as the
+//     platform's line end (CR LF on Windows).
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "byte_file.h"
+#include "codec.h"
+
+namespace tabulon::csv {
+
+class CsvWriter {
+  public:
+    // Creates the file, replacing one that exists. Throws text::UnknownEncoding, FileError.
+    // A "utf-8-sig" file begins with its byte-order mark.
+    CsvWriter(const std::filesystem::path& path, std::string_view encodingName);
+
+    // Writes one record of UTF-8 fields. Throws FieldEncodeError (file, record, field,
+    // character), text::DecodeError for invalid UTF-8, FileError.
+    void writeRecord(std::span<const std::string_view> fields);
+
+    // Writes what is left and closes the file. Throws FieldEncodeError, FileError.
+    void close();
+
+    // Closes the file and deletes it (after a failure); never throws.
+    void discard() noexcept;
+
+    std::uint64_t recordsWritten() const { return records_; }
+
+  private:
+    void appendField(std::string_view field);
+    void flushBlock();
+    [[noreturn]] void reportEncodeError(std::span<const std::string_view> fields,
+                                        const text::EncodeError& error);
+
+    std::filesystem::path path_;
+    text::Encoder encoder_;
+    ByteFile file_;
+    std::string record_;  // UTF-8 of the record being written
+    std::string block_;   // encoded bytes waiting to be written
+    std::uint64_t records_ = 0;
+};
+
+}  // namespace tabulon::csv
