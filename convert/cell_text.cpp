@@ -55,6 +55,33 @@ CivilDate serialDate(std::int64_t day, DateSystem system) {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
+std::string dateTimeString(const CivilDate& date, std::int64_t secondOfDay) {
+    char buffer[48];
+    const auto second = static_cast<int>(secondOfDay);
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d:%02d",
+                  static_cast<long long>(date.year), date.month, date.day, second / 3600,
+                  second / 60 % 60, second % 60);
+    return buffer;
+}
+
+// Reads `count` decimal digits at the front of text.
+std::optional<unsigned> takeDigits(std::string_view& text, std::size_t count) {
+    if (text.size() < count) return std::nullopt;
+    unsigned value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    text.remove_prefix(count);
+    return value;
+}
+
+bool takeChar(std::string_view& text, char c) {
+    if (text.empty() || text.front() != c) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::string> integerText(std::string_view stored) {
@@ -83,11 +110,6 @@ std::string floatText(double value) {
     return text;
 }
 
-std::string numberText(std::string_view stored, double value) {
-    if (auto digits = integerText(stored)) return *digits;
-    return floatText(value);
-}
-
 std::optional<std::string> dateTimeText(double serial, DateSystem system) {
     // Serials beyond 9999-12-31 23:59:59, which Excel shows as ####.
     const double lastSerial = system == DateSystem::Excel1900 ? 2958466.0 : 2957004.0;
@@ -96,16 +118,60 @@ std::optional<std::string> dateTimeText(double serial, DateSystem system) {
     if (seconds >= static_cast<std::int64_t>(lastSerial) * kSecondsPerDay) return std::nullopt;
     const std::int64_t day = seconds / kSecondsPerDay;
     const auto second = static_cast<int>(seconds % kSecondsPerDay);
-    char buffer[48];
-    const int h = second / 3600, m = second / 60 % 60, s = second % 60;
-    if (day == 0) {
-        std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, m, s);
-    } else {
-        const CivilDate date = serialDate(day, system);
-        std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d:%02d",
-                      static_cast<long long>(date.year), date.month, date.day, h, m, s);
-    }
+    if (day != 0) return dateTimeString(serialDate(day, system), second);
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
+                  second % 60);
     return std::string(buffer);
+}
+
+std::optional<std::string> isoDateTimeText(std::string_view iso) {
+    std::string_view rest = iso;
+    const auto year = takeDigits(rest, 4);
+    const bool dash1 = takeChar(rest, '-');
+    const auto month = takeDigits(rest, 2);
+    const bool dash2 = takeChar(rest, '-');
+    const auto day = takeDigits(rest, 2);
+    if (!year || !dash1 || !month || !dash2 || !day || *month < 1 || *month > 12 || *day < 1 ||
+        *day > 31)
+        return std::nullopt;
+    unsigned hour = 0, minute = 0, second = 0;
+    bool roundUp = false;
+    if (takeChar(rest, 'T') || takeChar(rest, ' ')) {
+        const auto h = takeDigits(rest, 2);
+        const bool colon = takeChar(rest, ':');
+        const auto m = takeDigits(rest, 2);
+        if (!h || !colon || !m || *h > 23 || *m > 59) return std::nullopt;
+        hour = *h;
+        minute = *m;
+        if (takeChar(rest, ':')) {
+            const auto s = takeDigits(rest, 2);
+            if (!s || *s > 59) return std::nullopt;
+            second = *s;
+            if (takeChar(rest, '.') || takeChar(rest, ',')) {
+                if (rest.empty() || rest.front() < '0' || rest.front() > '9') return std::nullopt;
+                roundUp = rest.front() >= '5';
+                while (!rest.empty() && rest.front() >= '0' && rest.front() <= '9')
+                    rest.remove_prefix(1);
+            }
+        }
+        // A zone designator is left as it stands: the sheet shows the time as written.
+        if (takeChar(rest, 'Z')) {
+        } else if (takeChar(rest, '+') || takeChar(rest, '-')) {
+            const auto zh = takeDigits(rest, 2);
+            takeChar(rest, ':');
+            const auto zm = takeDigits(rest, 2);
+            if (!zh || !zm) return std::nullopt;
+        }
+    }
+    if (!rest.empty()) return std::nullopt;
+    const std::int64_t dayNumber = daysFromCivil(*year, *month, *day);
+    if (civilFromDays(dayNumber).day != *day) return std::nullopt;  // a day the month lacks
+    const std::int64_t seconds =
+        dayNumber * kSecondsPerDay + hour * 3600 + minute * 60 + second + (roundUp ? 1 : 0);
+    const std::int64_t days = seconds / kSecondsPerDay;
+    const CivilDate date = civilFromDays(days);
+    return dateTimeString(date, seconds - days * kSecondsPerDay);
 }
 
 std::string_view boolText(bool value) { return value ? "True" : "False"; }

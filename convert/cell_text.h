@@ -17,10 +17,6 @@ std::optional<std::string> integerText(std::string_view stored);
 // 100.0, 1e-05, 1.5e+16, -0.0); "inf", "-inf" and "nan" for values that are not finite.
 std::string floatText(double value);
 
-// The number as written for a number cell: integerText of the stored text where it applies,
-// otherwise floatText of the value.
-std::string numberText(std::string_view stored, double value);
-
 enum class DateSystem { Excel1900, Excel1904 };
 
 // A date-formatted number as Excel shows it, rounded to the nearest second (a half second up):
@@ -30,6 +26,11 @@ enum class DateSystem { Excel1900, Excel1904 };
 // date); in the 1904 system serial 0 is 1904-01-01. None for a value that Excel cannot show
 // as a date (negative, not finite, or after 9999-12-31 23:59:59).
 std::optional<std::string> dateTimeText(double serial, DateSystem system);
+
+// An ISO 8601 date cell's text ("2021-03-04", "2021-03-04T05:06:07.5Z") in the same form,
+// rounded to the nearest second; the time as written, any zone left as it stands. None for
+// a text of another form.
+std::optional<std::string> isoDateTimeText(std::string_view iso);
 
 // "True" or "False".
 std::string_view boolText(bool value);

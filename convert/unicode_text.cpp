@@ -49,6 +49,8 @@ bool isLetter(char32_t c) { return u_isalpha(static_cast<UChar32>(c)); }
 
 bool isDecimalDigit(char32_t c) { return u_isdigit(static_cast<UChar32>(c)); }
 
+bool isGraphic(char32_t c) { return u_isgraph(static_cast<UChar32>(c)); }
+
 int decimalDigitValue(char32_t c) { return u_charDigitValue(static_cast<UChar32>(c)); }
 
 std::u32string_view trimWhiteSpace(std::u32string_view text) {

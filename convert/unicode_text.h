@@ -23,6 +23,10 @@ bool isLetter(char32_t c);
 // A decimal digit of any script (general category Nd), such as 3, ３ or ٣.
 bool isDecimalDigit(char32_t c);
 
+// A character that shows a glyph: not a control, format, separator, surrogate or unassigned
+// code point (so U+200B and U+FEFF are not).
+bool isGraphic(char32_t c);
+
 // The value 0-9 of a decimal digit.
 int decimalDigitValue(char32_t c);
 

@@ -57,15 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FloatCase{-std::numeric_limits<double>::infinity(), "-inf"},
                     FloatCase{std::nan(""), "nan"}));
 
-TEST(NumberText, IntegersKeepTheirDigitsAndOtherNumbersArePrintedAgain) {
-    EXPECT_EQ(numberText("12345678901234567890", 1.2345678901234567e19), "12345678901234567890");
-    EXPECT_EQ(numberText("-007", -7), "-7");
-    // Excel writes 17 significant digits; the shortest form that reads back is shown.
-    EXPECT_EQ(numberText("697.69000000000005", 697.69000000000005), "697.69");
-    EXPECT_EQ(numberText("1E3", 1000), "1000.0");
-    EXPECT_EQ(numberText("1.5E+16", 1.5e16), "1.5e+16");
-}
-
 struct DateCase {
     double serial;
     DateSystem system;
@@ -107,6 +98,31 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{2958466 - 0.2 * kSecond, k1900, std::nullopt},
         DateCase{2957004, k1904, std::nullopt}, DateCase{std::nan(""), k1900, std::nullopt},
         DateCase{std::numeric_limits<double>::infinity(), k1900, std::nullopt}));
+
+struct IsoCase {
+    const char* iso;
+    std::optional<std::string> text;
+};
+
+class IsoDateForm : public testing::TestWithParam<IsoCase> {};
+
+TEST_P(IsoDateForm, ShowsTheDateAndTimeAsWritten) {
+    EXPECT_EQ(isoDateTimeText(GetParam().iso), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IsoDateForm,
+    testing::Values(IsoCase{"2021-03-04", "2021-03-04 00:00:00"},
+                    IsoCase{"2021-03-04T05:06:07", "2021-03-04 05:06:07"},
+                    IsoCase{"2021-03-04T05:06", "2021-03-04 05:06:00"},
+                    IsoCase{"2021-03-04T05:06:07Z", "2021-03-04 05:06:07"},
+                    IsoCase{"2021-03-04T05:06:07+08:00", "2021-03-04 05:06:07"},
+                    IsoCase{"2021-03-04T05:06:07.4", "2021-03-04 05:06:07"},
+                    IsoCase{"2021-12-31T23:59:59.5", "2022-01-01 00:00:00"},
+                    IsoCase{"2020-02-29", "2020-02-29 00:00:00"},
+                    IsoCase{"2021-02-29", std::nullopt}, IsoCase{"2021-13-01", std::nullopt},
+                    IsoCase{"2021-03-04T25:00", std::nullopt}, IsoCase{"21-03-04", std::nullopt},
+                    IsoCase{"2021-03-04x", std::nullopt}, IsoCase{"", std::nullopt}));
 
 TEST(BoolText, IsTrueOrFalse) {
     EXPECT_EQ(boolText(true), "True");
