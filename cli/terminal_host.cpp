@@ -4,7 +4,9 @@
 
 namespace tabulon::cli {
 
-void TerminalHost::setStatus(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void TerminalHost::setStatus(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
 
 void TerminalHost::showMessage(const std::string& title, const std::string& text) {
     std::fprintf(stderr, "%s %s\n", title.c_str(), text.c_str());

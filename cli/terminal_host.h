@@ -9,7 +9,7 @@
 namespace tabulon::cli {
 
 class TerminalHost : public RunHost {
-public:
+  public:
     // `answerYes` is the fixed answer to every yes/no question of the run.
     explicit TerminalHost(bool answerYes = false) : answerYes_(answerYes) {}
 
@@ -17,7 +17,7 @@ public:
     void showMessage(const std::string& title, const std::string& text) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
 
-private:
+  private:
     bool answerYes_;
 };
 

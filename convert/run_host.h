@@ -7,7 +7,7 @@
 namespace tabulon {
 
 class RunHost {
-public:
+  public:
     virtual ~RunHost() = default;
 
     // The status line: the path of the file in work, then the end message.

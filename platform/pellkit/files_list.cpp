@@ -15,7 +15,9 @@ constexpr char kSeparator = '\\';
 constexpr char kSeparator = '/';
 #endif
 
-fs::path toPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+fs::path toPath(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string toText(const fs::path& path) {
     std::u8string text = path.u8string();
@@ -37,7 +39,7 @@ bool isSeparator(char c) {
 }
 
 class Lister {
-public:
+  public:
     Lister(const std::vector<std::string>& extensions) {
         for (const auto& e : extensions) extensions_.push_back("." + lowerAscii(e));
     }
@@ -63,7 +65,7 @@ public:
         for (const auto& d : folders) walk(folder / d, prefix + toText(d) + kSeparator, out);
     }
 
-private:
+  private:
     bool wanted(const fs::path& name) const {
         std::string text = toText(name);
         if (text.rfind("~$", 0) == 0) return false;  // Office's lock file of an open workbook
@@ -77,7 +79,9 @@ private:
 }  // namespace
 
 ListError::ListError(std::string folder, std::string cause)
-    : std::runtime_error(folder + ": " + cause), folder_(std::move(folder)), cause_(std::move(cause)) {}
+    : std::runtime_error(folder + ": " + cause),
+      folder_(std::move(folder)),
+      cause_(std::move(cause)) {}
 
 std::vector<std::string> get_files_list(const std::string& folderText,
                                         const std::vector<std::string>& extensions) {

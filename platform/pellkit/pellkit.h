@@ -16,12 +16,12 @@ PELLKIT_EXPORT void create_thread(std::function<void()> work);
 
 // A folder of the tree that cannot be read.
 class PELLKIT_EXPORT ListError : public std::runtime_error {
-public:
+  public:
     ListError(std::string folder, std::string cause);
     const std::string& folder() const { return folder_; }
     const std::string& cause() const { return cause_; }
 
-private:
+  private:
     std::string folder_;
     std::string cause_;
 };

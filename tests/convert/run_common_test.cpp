@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../test_names.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -27,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SecondsFormat,
                                          SecondsCase{0.125, "0.12"}, SecondsCase{0.375, "0.38"},
                                          // 2.675 is stored as 2.67499999...: rounds down.
                                          SecondsCase{2.675, "2.67"}, SecondsCase{59.999, "60.0"},
-                                         SecondsCase{1234.5678, "1234.57"}));
+                                         SecondsCase{1234.5678, "1234.57"}),
+                         NamedByIndex());
 
 TEST(EndMessage, JoinsCountAndSecondsWithoutSpaces) {
     EXPECT_EQ(endMessage(12, 3.0), "成功转换12个文件，耗时3.0秒!");
@@ -41,7 +44,7 @@ TEST(MirroredPath, ReplacesOnlyTheLeadingFolderText) {
 }
 
 class RecordingHost : public RunHost {
-public:
+  public:
     void setStatus(const std::string& text) override { statuses.push_back(text); }
     void showMessage(const std::string& title, const std::string& text) override {
         messages.push_back(title + "|" + text);
@@ -57,7 +60,8 @@ TEST(CheckFolders, RefusesMissingOrDotFoldersWithTheirOwnMessage) {
         std::string source, save, message;
     } cases[] = {
         {".", existing, "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
-        {existing + "/no-such-folder-x", existing, "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
+        {existing + "/no-such-folder-x", existing,
+         "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
         {"", existing, "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
         {existing, ".", "Err Message:|保存文件夹路径不存在,请选选择文件夹!"},
         {existing, "点击选择转换后保存路径", "Err Message:|保存文件夹路径不存在,请选选择文件夹!"},

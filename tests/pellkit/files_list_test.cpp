@@ -13,7 +13,7 @@ using tabulon::pellkit::ListError;
 namespace {
 
 class FilesList : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("pellkit-list-" + std::to_string(::getpid()));
         fs::remove_all(root_);
@@ -39,7 +39,7 @@ TEST_F(FilesList, ListsFilesByNameThenSubFoldersDepthFirst) {
     fs::create_directory_symlink(root_ / "m", root_ / "link-to-m");  // would loop if followed
     fs::create_symlink(root_ / "b.csv", root_ / "c.csv");            // a link to a file is a file
     std::string r = rootText();
-    std::vector<std::string> expected = {r + "/a.CSV", r + "/b.csv",   r + "/c.csv",
+    std::vector<std::string> expected = {r + "/a.CSV",   r + "/b.csv",     r + "/c.csv",
                                          r + "/m/w.csv", r + "/m/k/x.csv", r + "/z/1.Csv",
                                          r + "/z/2.csv"};
     EXPECT_EQ(get_files_list(r, {"csv"}), expected);

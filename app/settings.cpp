@@ -1,0 +1,50 @@
+#include "settings.h"
+
+#include <QFile>
+
+#include "codec.h"
+#include "globals.h"
+#include "paths.h"
+#include "startup_error.h"
+
+QString decodeSettingsText(const QByteArray& bytes) {
+    std::string utf8 =
+        tabulon::text::decodeToUtf8(std::string_view(bytes.data(), bytes.size()), "gbk");
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QString lookupSettingsValue(const QString& content, const QString& name) {
+    const QString separator = name + u'=';
+    qsizetype start = content.indexOf(separator);
+    if (start < 0) return QString();
+    start += separator.size();
+    qsizetype next = content.indexOf(separator, start);
+    QString piece = content.mid(start, next < 0 ? -1 : next - start);
+    qsizetype lineEnd = piece.indexOf(u'\n');
+    return lineEnd < 0 ? piece : piece.left(lineEnd);
+}
+
+QString get_tvq_value(const QString& name) { return lookupSettingsValue(g_tvqFileContent, name); }
+
+void init_fun() {
+    g_tvqFilePath = joinPath(g_CurFolderPath, SOFTWARENAME + QStringLiteral(".tvq"));
+    QFile file(g_tvqFilePath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw StartupError(QStringLiteral("cannot open the settings file %1: %2")
+                               .arg(g_tvqFilePath, file.errorString()));
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw StartupError(QStringLiteral("cannot read the settings file %1: %2")
+                               .arg(g_tvqFilePath, file.errorString()));
+    try {
+        g_tvqFileContent = decodeSettingsText(bytes);
+    } catch (const std::exception& e) {
+        throw StartupError(QStringLiteral("the settings file %1 is not GBK text: %2")
+                               .arg(g_tvqFilePath, QString::fromUtf8(e.what())));
+    }
+    g_srcPath = get_tvq_value(QStringLiteral("srcpath"));
+    g_savePath = get_tvq_value(QStringLiteral("savepath"));
+}

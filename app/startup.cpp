@@ -1,0 +1,81 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImageReader>
+#include <QScreen>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "globals.h"
+#include "my_ui.h"
+#include "paths.h"
+#include "settings.h"
+#include "startup_error.h"
+#include "support_library.h"
+#include "window_geometry.h"
+
+namespace {
+
+QIcon loadIcon(const QString& path) {
+    QImageReader reader(path);
+    if (!QFileInfo::exists(path))
+        throw StartupError(
+            QStringLiteral("cannot load the window icon %1: no such file").arg(path));
+    QImage image = reader.read();
+    if (image.isNull())
+        throw StartupError(
+            QStringLiteral("cannot load the window icon %1: %2").arg(path, reader.errorString()));
+    return QIcon(path);
+}
+
+}  // namespace
+
+MyUi* startUp(const QString& programPath) {
+    g_CurFolderPath = folderPart(programPath.trimmed());
+    pellDLL = loadSupportLibrary(g_CurFolderPath);
+    g_tvqFilePath.clear();
+    g_tvqFileContent.clear();
+    g_working = 0;
+    init_fun();
+
+    auto window = std::make_unique<MyUi>();
+    window->setWindowTitle(WTITLE + VER);
+    window->setWindowIcon(loadIcon(
+        joinPath(joinPath(g_CurFolderPath, QStringLiteral("images")), QStringLiteral("tvq.ico"))));
+    QSize screen = QGuiApplication::primaryScreen()->size();
+    WindowGeometry geometry = windowGeometry(screen.width(), screen.height());
+    window->resize(geometry.width, geometry.height);
+    window->move(geometry.x, geometry.y);
+    window->sVarLblSrcFolder->set(g_srcPath.isEmpty() ? QStringLiteral("点击选择文件所在文件夹")
+                                                      : g_srcPath);
+    window->sVarLblSaveFolder->set(g_savePath.isEmpty() ? QStringLiteral("点击选择转换后保存路径")
+                                                        : g_savePath);
+    root = window.release();
+    return root;
+}
+
+extern "C" int Tabulon_init(int argc, char** argv, char* error, int errorSize) {
+    QApplication app(argc, argv);
+    try {
+        MyUi* window = startUp(QString::fromUtf8(argc > 0 ? argv[0] : ""));
+        // Destroying the main window ends the event loop.
+        QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+        window->show();
+        app.exec();
+    } catch (const StartupError& e) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "%s", e.what());
+        return 1;
+    }
+    root = nullptr;
+    // A worker still running when the window was closed must not outlive the objects it
+    // uses: end the process here, before anything is torn down under it.
+    if (g_working != 0) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
+    return 0;
+}

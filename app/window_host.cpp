@@ -1,0 +1,53 @@
+#include "window_host.h"
+
+#include "dialogs.h"
+#include "globals.h"
+#include "my_ui.h"
+#include "run_common.h"
+
+namespace {
+
+QString qtext(const std::string& utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+class BusyGuard {
+  public:
+    BusyGuard() { g_working = 1; }
+    ~BusyGuard() { g_working = 0; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+};
+
+}  // namespace
+
+void WindowHost::setStatus(const std::string& text) {
+    read([&] { window_.sVarLblShowFilePath->set(qtext(text)); });
+}
+
+void WindowHost::showMessage(const std::string& title, const std::string& text) {
+    read([&] { dialogs().information(&window_, qtext(title), qtext(text)); });
+}
+
+bool WindowHost::askYesNo(const std::string& title, const std::string& text) {
+    return read([&] { return dialogs().askYesNo(&window_, qtext(title), qtext(text)); });
+}
+
+std::pair<std::string, std::string> WindowHost::folders() {
+    return read([this] {
+        return std::pair(window_.sVarLblSrcFolder->get().toStdString(),
+                         window_.sVarLblSaveFolder->get().toStdString());
+    });
+}
+
+void runWorker(MyUi& window, const std::function<void(WindowHost&)>& body) {
+    BusyGuard busy;
+    WindowHost host(window);
+    try {
+        body(host);
+    } catch (const std::exception& e) {
+        host.showMessage(tabulon::kErrTitle, e.what());
+    } catch (...) {
+        host.showMessage(tabulon::kErrTitle, "unknown failure");
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The converters' host bound to the main window, and the frame every worker runs in.
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "gui_thread.h"
+#include "run_host.h"
+#include "tabulon_global.h"
+
+class MyUi;
+
+class TABULON_EXPORT WindowHost : public tabulon::RunHost {
+  public:
+    explicit WindowHost(MyUi& window) : window_(window) {}
+
+    void setStatus(const std::string& text) override;
+    void showMessage(const std::string& title, const std::string& text) override;
+    bool askYesNo(const std::string& title, const std::string& text) override;
+
+    // Reads something of the window on the GUI thread.
+    template <typename F>
+    auto read(F&& reader) {
+        return callOnGuiThread(std::forward<F>(reader));
+    }
+
+    // The source and save folder texts, as the two folder labels show them (UTF-8).
+    std::pair<std::string, std::string> folders();
+
+    MyUi& window() { return window_; }
+
+  private:
+    MyUi& window_;
+};
+
+// Runs one worker's body with a host bound to `window`: the busy flag stays 1 for the body
+// and is 0 again on every way out; a failure that the body did not report itself is shown
+// in an "Err Message:" box with its cause.
+TABULON_EXPORT void runWorker(MyUi& window, const std::function<void(WindowHost&)>& body);

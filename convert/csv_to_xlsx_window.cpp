@@ -1,0 +1,14 @@
+// The CSV-to-XLSX conversion as the window runs it.
+
+#include "my_ui.h"
+#include "run_common.h"
+#include "window_host.h"
+
+void MyUi::on_cbtnOptShtName_click() { entryOptShtName->setEnabled(bVarOptShtName->get()); }
+
+void MyUi::run_btnCsvToXlsx_click() {
+    runWorker(*this, [](WindowHost& host) {
+        auto [source, save] = host.folders();
+        if (!tabulon::checkFolders(source, save, host)) return;
+    });
+}

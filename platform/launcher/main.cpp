@@ -1,0 +1,55 @@
+// The launcher: loads the application module from its own folder and runs it, passing its
+// own absolute path as the first argument. A failed start is reported on stderr and, where
+// a window can be shown, in a message box; the exit status is then 1.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "module_loader.h"
+
+using namespace tabulon::launcher;
+
+namespace {
+
+int reportFailure(int argc, char** argv, const std::string& cause) {
+    std::fprintf(stderr, "Tabulon: start-up failed: %s\n", cause.c_str());
+    if (windowsAreSeen()) {
+        QApplication app(argc, argv);
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Tabulon"),
+            QString::fromUtf8(cause.data(), static_cast<qsizetype>(cause.size())));
+    }
+    return 1;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t at = path.find_last_of("/\\");
+    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string display = displayProblem();
+    if (!display.empty()) return reportFailure(argc, argv, display);
+    std::string self = ownPath();
+    if (self.empty()) return reportFailure(argc, argv, "cannot find the program's own path");
+    try {
+        InitFunction init = loadModule(folderOf(self) + moduleFileName(), "Tabulon_init");
+        std::vector<char*> args(argv, argv + argc);
+        if (args.empty()) args.push_back(nullptr);
+        args[0] = self.data();
+        args.push_back(nullptr);
+        char error[4096] = {};
+        int moduleArgc = static_cast<int>(args.size() - 1);
+        if (init(moduleArgc, args.data(), error, static_cast<int>(sizeof error)) != 0)
+            return reportFailure(argc, argv, error);
+    } catch (const std::exception& e) {
+        return reportFailure(argc, argv, e.what());
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every check: the test suite, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the source format.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+# Widgets draw off screen: the tests need no display.
+export QT_QPA_PLATFORM=offscreen
+
+echo "== format"
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
+echo "== build and test"
+scripts/build.sh build
+ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
+
+echo "== build and test with sanitizers"
+scripts/build.sh build-asan -DTABULON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# Qt and fontconfig keep caches until exit; leaks are not what this run looks for.
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$(nproc)"
+
+echo "== fuzz every parser of outside input for a bounded time"
+scripts/fuzz.sh 30

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "../test_names.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "globals.h"
+#include "my_ui.h"
+#include "scripted_dialogs.h"
+
+namespace {
+
+struct WriterCall {
+    std::string path, key, value;
+    QString labelAtCall;
+};
+std::vector<WriterCall> writerCalls;
+MyUi* watched = nullptr;
+
+int recordingWriter(const char* path, const char* key, const char* value) {
+    QString label = std::string(key) == "srcpath" ? watched->sVarLblSrcFolder->get()
+                                                  : watched->sVarLblSaveFolder->get();
+    writerCalls.push_back({path, key, value, label});
+    return 1;
+}
+
+class Controller : public testing::Test {
+  protected:
+    void SetUp() override {
+        writerCalls.clear();
+        pellDLL = recordingWriter;
+        g_tvqFilePath = QStringLiteral("/opt/tabulon/Tabulon.tvq");
+        g_working = 0;
+        window_ = std::make_unique<MyUi>();
+        watched = window_.get();
+        window_->sVarLblSrcFolder->set(QStringLiteral("before-src"));
+        window_->sVarLblSaveFolder->set(QStringLiteral("before-save"));
+    }
+    void TearDown() override {
+        waitUntilIdle();
+        pellDLL = nullptr;
+        watched = nullptr;
+    }
+    static void waitUntilIdle() {
+        QElapsedTimer timer;
+        timer.start();
+        while (g_working != 0 && timer.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_EQ(g_working, 0) << "the worker did not end";
+    }
+
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<MyUi> window_;
+};
+
+struct ChooserCase {
+    const char* what;
+    QString chosen;
+    const char* written;  // nullptr: nothing written, label unchanged
+    QString shown;
+};
+
+class FolderChooser : public Controller, public testing::WithParamInterface<ChooserCase> {};
+
+TEST_P(FolderChooser, WritesTheSettingBeforeTheLabelChanges) {
+    dialogs_.chosen = GetParam().chosen;
+    window_->on_lblSrcFolder_click(nullptr);
+    window_->on_lblSaveFolder_click(nullptr);
+    if (GetParam().written == nullptr) {
+        EXPECT_TRUE(writerCalls.empty()) << GetParam().what;
+        EXPECT_EQ(window_->sVarLblSrcFolder->get(), QStringLiteral("before-src"));
+        EXPECT_EQ(window_->sVarLblSaveFolder->get(), QStringLiteral("before-save"));
+        return;
+    }
+    ASSERT_EQ(writerCalls.size(), 2u) << GetParam().what;
+    EXPECT_EQ(writerCalls[0].path, "/opt/tabulon/Tabulon.tvq");
+    EXPECT_EQ(writerCalls[0].key, "srcpath");
+    EXPECT_EQ(writerCalls[0].value, GetParam().written);
+    EXPECT_EQ(writerCalls[0].labelAtCall, QStringLiteral("before-src"));
+    EXPECT_EQ(writerCalls[1].key, "savepath");
+    EXPECT_EQ(writerCalls[1].labelAtCall, QStringLiteral("before-save"));
+    EXPECT_EQ(window_->sVarLblSrcFolder->get(), GetParam().shown);
+    EXPECT_EQ(window_->sVarLblSaveFolder->get(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FolderChooser,
+                         testing::Values(ChooserCase{"cancelled", QString(), nullptr, QString()},
+                                         ChooserCase{"native form", QStringLiteral("/data//in/"),
+                                                     "/data/in", QStringLiteral("/data/in")},
+                                         ChooserCase{"root keeps its separator",
+                                                     QStringLiteral("/"), "/", QStringLiteral("/")},
+                                         ChooserCase{"GBK bytes", QStringLiteral("/数据"),
+                                                     "/\xca\xfd\xbe\xdd", QStringLiteral("/数据")},
+                                         ChooserCase{"outside GBK",
+                                                     QStringLiteral("/data/\U0001F600"), nullptr,
+                                                     QString()}),
+                         NamedByWhat());
+
+TEST_F(Controller, ChoosingTheSameFolderAgainWritesItAgain) {
+    dialogs_.chosen = QStringLiteral("/data");
+    window_->on_lblSrcFolder_click(nullptr);
+    window_->on_lblSrcFolder_click(nullptr);
+    EXPECT_EQ(writerCalls.size(), 2u);
+}
+
+TEST_F(Controller, NotesBoxShowsTheFourItems) {
+    window_->on_labExplain_click(nullptr);
+    ASSERT_EQ(dialogs_.shown.size(), 1);
+    QStringList parts = dialogs_.shown[0].split(u'|');
+    EXPECT_EQ(parts[0], QStringLiteral("必读："));
+    QStringList items = parts[1].split(QStringLiteral("\n\n"));
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0], QStringLiteral("1. "
+                                       "本软件无需安装，解压后运行即可，但请勿解压到需要管理员权限"
+                                       "的系统文件夹，否则无法保存设置，无法正常升级。"));
+    EXPECT_EQ(items[1], QStringLiteral("2. "
+                                       "如有需管理员权限的设置，请使用“以管理员身份运行“("
+                                       "鼠标指向软件exe文件点击右键即可选择)，否则无法保存设置。"));
+    EXPECT_EQ(items[2], QStringLiteral("3. 软件请在微软Windows7或以上系统运行，不支持xp系统。"));
+    EXPECT_EQ(items[3], QStringLiteral("4. "
+                                       "软件需要对电脑文件进行修改操作，如果360等软件询问是否允许，"
+                                       "请选择总是运行，并勾选不再询问。"));
+}
+
+class ConversionButton : public Controller, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ConversionButton, TwoQuickPressesStartOneWorker) {
+    window_->sVarLblSrcFolder->set(QStringLiteral("."));
+    auto* first = window_->findChild<QPushButton*>(QString::fromLatin1(GetParam()));
+    auto* other = window_->findChild<QPushButton*>(QStringLiteral("btnXlsToXlsx"));
+    first->click();
+    EXPECT_EQ(g_working, 1);  // claimed before the worker thread runs
+    other->click();
+    first->click();
+    waitUntilIdle();
+    const QString busy = QStringLiteral("Message:|有处理任务未完成,如需强行停止,请重启软件!");
+    EXPECT_EQ(dialogs_.shown,
+              (QStringList{busy, busy,
+                           QStringLiteral("Err Message:|源文件夹路径不存在,请选选择文件夹!")}));
+    // Idle again: the next press starts a worker.
+    dialogs_.shown.clear();
+    first->click();
+    waitUntilIdle();
+    EXPECT_EQ(dialogs_.shown,
+              QStringList{QStringLiteral("Err Message:|源文件夹路径不存在,请选选择文件夹!")});
+}
+
+TEST_P(ConversionButton, RefusesAMissingSaveFolderAfterTheSourceFolder) {
+    window_->sVarLblSrcFolder->set(QDir::tempPath());
+    window_->sVarLblSaveFolder->set(QStringLiteral("点击选择转换后保存路径"));
+    window_->findChild<QPushButton*>(QString::fromLatin1(GetParam()))->click();
+    waitUntilIdle();
+    EXPECT_EQ(dialogs_.shown,
+              QStringList{QStringLiteral("Err Message:|保存文件夹路径不存在,请选选择文件夹!")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, ConversionButton,
+                         testing::Values("btnXlsxToCsv", "btnCsvToXlsx", "btnXlsToXlsx"));
+
+TEST_F(Controller, ClosingAsksOnlyWhileAConversionRuns) {
+    const QString question = QStringLiteral("Message:|修改工作正在进行,确定退出吗?");
+    QPointer<MyUi> window = window_.release();
+    watched = nullptr;
+    g_working = 1;
+    dialogs_.answer = false;
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull()) << "Cancel destroyed the window";
+    EXPECT_EQ(dialogs_.shown, QStringList{question});
+    dialogs_.answer = true;
+    window->on_closing();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "OK kept the window";
+    EXPECT_EQ(dialogs_.shown, (QStringList{question, question}));
+    g_working = 0;
+
+    QPointer<MyUi> idle = new MyUi;
+    dialogs_.shown.clear();
+    idle->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(idle.isNull());
+    EXPECT_TRUE(dialogs_.shown.isEmpty());
+}
+
+TEST_F(Controller, SheetAndCellChoicesEnableTheirEntries) {
+    const struct {
+        QString mode;
+        bool spin, name;
+    } sheet[] = {{QStringLiteral("指定第N个Sheet"), true, false},
+                 {QStringLiteral("指定名称Sheet"), false, true},
+                 {QStringLiteral("something else"), false, true},  // unchanged
+                 {QStringLiteral("所有Sheet"), false, false}};
+    for (const auto& c : sheet) {
+        window_->sVarSelSht->set(c.mode);
+        window_->on_selSht_click();
+        EXPECT_EQ(window_->sboxShtNum->isEnabled(), c.spin) << c.mode.toStdString();
+        EXPECT_EQ(window_->entryShtName->isEnabled(), c.name) << c.mode.toStdString();
+    }
+    window_->sVarCellSel->set(QStringLiteral("单元格区域"));
+    window_->on_rbtnSelCell_click();
+    EXPECT_TRUE(window_->entryCellRange->isEnabled());
+    window_->sVarCellSel->set(QStringLiteral("所有已使用单元格"));
+    window_->on_rbtnSelCell_click();
+    EXPECT_FALSE(window_->entryCellRange->isEnabled());
+    window_->bVarOptShtName->set(true);
+    window_->on_cbtnOptShtName_click();
+    EXPECT_TRUE(window_->entryOptShtName->isEnabled());
+    window_->bVarOptShtName->set(false);
+    window_->on_cbtnOptShtName_click();
+    EXPECT_FALSE(window_->entryOptShtName->isEnabled());
+}
+
+}  // namespace
