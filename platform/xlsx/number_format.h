@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tabulon::xlsx {
+
+// Built-in number formats that show dates or times: 14-22 and 45-47, and the East Asian ones
+// that Chinese, Japanese and Korean Excel write by id alone, without a format code (27-36, 50-58).
+bool is_builtin_date_format(std::uint32_t id);
+
+// Whether a format code shows a date or time: it holds d, m, y, h or s (either case) outside
+// quoted text, [brackets] (colours, locales, conditions) and escaped characters (\x, and the
+// padding and fill forms _x and *x, whose character is never a format letter).
+bool is_date_format_code(std::string_view code);
+
+}  // namespace tabulon::xlsx

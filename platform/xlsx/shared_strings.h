@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_source.h"
+
+namespace tabulon::xlsx {
+
+// The shared-strings table, stored compactly: all texts in one byte buffer, plus where each ends.
+class SharedStrings {
+  public:
+    SharedStrings() = default;
+    // Reads the part: each <si> gives its text, rich-text runs joined, phonetic runs (<rPh>) left
+    // out, "_xHHHH_" escapes decoded.
+    static SharedStrings parse(ByteSource& source);
+
+    std::size_t size() const { return ends_.size(); }
+    std::string_view at(std::size_t index) const {
+        const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
+        return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+    }
+
+  private:
+    std::string bytes_;
+    std::vector<std::uint64_t> ends_;
+};
+
+}  // namespace tabulon::xlsx

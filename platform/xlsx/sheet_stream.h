@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "area.h"
+#include "worksheet_scanner.h"
+
+namespace tabulon::xlsx {
+
+// What one whole pass over a sheet finds out.
+struct SheetFacts {
+    CellRect used;               // bounding box of the non-empty cells; empty when there are none
+    bool rows_ascending = true;  // rows holding values come in strictly ascending order
+};
+
+// Delivers areas of one sheet in row order with bounded memory, in as few passes as it can:
+// - rows taken from the used range need no pass of their own: leading rows without values are
+//   not delivered, rows without values are held back until a row with values follows;
+// - columns taken from the used range come from the sheet's recorded <dimension> when it is
+//   plausible, and are verified by the same pass; when it proves wrong, the area starts over
+//   with the columns that pass has measured;
+// - rows out of order are detected; the area then starts over in passes that each gather a
+//   bounded slice of rows in memory.
+class SheetStream {
+  public:
+    using Open = std::function<std::unique_ptr<WorksheetScanner>()>;
+
+    // facts caches what earlier passes over the same sheet found (it is filled in here).
+    // slice_budget: memory a pass over rows out of order may hold (approximate bytes of cells).
+    SheetStream(Open open, std::optional<SheetFacts>& facts, std::size_t slice_budget = 32u << 20)
+        : open_(std::move(open)), facts_(facts), slice_budget_(slice_budget) {}
+
+    void read(const Area& area, RowSink& sink);
+    const SheetFacts& facts();
+
+    // Widest recorded dimension trusted without a measuring pass first.
+    static constexpr std::uint32_t widest_trusted_dimension = 1024;
+
+  private:
+    struct PassResult {
+        bool delivered = true;  // every row went out correctly
+        bool complete = true;   // the whole part was read
+    };
+    // One pass: measures the sheet and, with a sink, delivers rows (explicit ones, or the used
+    // rows when rows is empty) of cols. Stops early after the rows when stop_after_rows.
+    PassResult pass(WorksheetScanner& scanner, std::optional<Span> rows, Span cols, RowSink* sink,
+                    bool stop_after_rows, bool cols_guessed);
+    void read_in_slices(Span rows, Span cols, RowSink& sink);
+
+    Open open_;
+    std::optional<SheetFacts>& facts_;
+    std::size_t slice_budget_;
+};
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,58 @@
+#include "styles.h"
+
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "expat_part.h"
+#include "namespaces.h"
+#include "number_format.h"
+
+namespace tabulon::xlsx {
+namespace {
+
+std::uint32_t parse_id(const char* text) {
+    if (!text) return 0;
+    const std::string_view t(text);
+    std::uint32_t value = 0;
+    std::from_chars(t.data(), t.data() + t.size(), value);
+    return value;
+}
+
+}  // namespace
+
+Styles Styles::parse(ByteSource& source) {
+    struct Handler final : ExpatHandler {
+        std::unordered_map<std::uint32_t, bool> custom_is_date;  // numFmtId -> its code is a date
+        std::vector<std::uint32_t> xf_formats;
+        int in_cell_xfs = 0;
+        void start(std::string_view uri, std::string_view local, const Attributes& attrs) override {
+            if (!ns::is_main(uri)) return;
+            if (local == "numFmt") {
+                const char* code = attrs.find({}, "formatCode");
+                custom_is_date[parse_id(attrs.find({}, "numFmtId"))] =
+                    code && is_date_format_code(code);
+            } else if (local == "cellXfs") {
+                ++in_cell_xfs;
+            } else if (local == "xf" && in_cell_xfs > 0) {
+                xf_formats.push_back(parse_id(attrs.find({}, "numFmtId")));
+            }
+        }
+        void end(std::string_view uri, std::string_view local) override {
+            if (ns::is_main(uri) && local == "cellXfs") --in_cell_xfs;
+        }
+    } handler;
+    parse_with_expat(source, handler);
+
+    Styles styles;
+    styles.date_.reserve(handler.xf_formats.size());
+    for (const std::uint32_t id : handler.xf_formats) {
+        const auto custom = handler.custom_is_date.find(id);
+        styles.date_.push_back(custom != handler.custom_is_date.end() ? custom->second
+                                                                      : is_builtin_date_format(id));
+    }
+    return styles;
+}
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,246 @@
+#include "workbook.h"
+
+#include "memory_source.h"
+#include "part_names.h"
+#include "relationships.h"
+#include "shared_strings.h"
+#include "sheet_stream.h"
+#include "styles.h"
+#include "workbook_part.h"
+#include "worksheet_scanner.h"
+#include "zip_archive.h"
+
+namespace tabulon::xlsx {
+namespace {
+
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+SheetKind kind_of_relationship(std::string_view type) {
+    const auto kind = Relationships::kind_of(type);
+    if (kind == "chartsheet") return SheetKind::chartsheet;
+    if (kind == "dialogsheet") return SheetKind::dialogsheet;
+    if (kind == "xlMacrosheet" || kind == "xlIntlMacrosheet") return SheetKind::macrosheet;
+    return SheetKind::worksheet;
+}
+
+}  // namespace
+
+struct Workbook::Impl {
+    struct Sheet {
+        SheetInfo info;
+        std::string part;  // empty when the workbook's relationships do not name it
+        std::optional<SheetFacts> facts;
+    };
+
+    std::string file;
+    ZipArchive archive;
+    std::string workbook_part;
+    std::vector<Sheet> sheets;
+    std::vector<SheetInfo> infos;
+    DateSystem date_system = DateSystem::from_1900;
+    std::string strings_part;
+    std::string styles_part;
+    bool details_loaded = false;
+    SharedStrings strings;
+    Styles styles;
+
+    explicit Impl(const std::filesystem::path& path) : file(path_text(path)), archive(path) {}
+
+    std::unique_ptr<ByteSource> open_part(const std::string& part) const {
+        const auto index = archive.find(part);
+        if (!index)
+            throw XlsxError(ErrorKind::missing_part, "the part is missing from the workbook", part);
+        return archive.open(*index);
+    }
+
+    template <typename F>
+    auto in_part(const std::string& part, F&& f) const {
+        try {
+            return f();
+        } catch (XlsxError& e) {
+            e.with_part(part);
+            throw;
+        }
+    }
+
+    void load_structure() {
+        // The package's root relationships name the workbook part; packages without them
+        // keep it at its usual place.
+        workbook_part = "xl/workbook.xml";
+        const bool has_root_relationships = archive.find("_rels/.rels").has_value();
+        if (!has_root_relationships && !archive.find(workbook_part))
+            throw XlsxError(ErrorKind::not_a_workbook,
+                            "a zip archive without a workbook part, so not an XLSX workbook");
+        if (has_root_relationships) {
+            const auto root = in_part("_rels/.rels", [&] {
+                auto source = open_part("_rels/.rels");
+                return Relationships::parse(*source, "");
+            });
+            if (const auto* office = root.first_of_kind("officeDocument"))
+                workbook_part = office->target;
+        }
+        const auto book = in_part(workbook_part, [&] {
+            auto source = open_part(workbook_part);
+            return WorkbookPart::parse(*source);
+        });
+        date_system = book.date1904 ? DateSystem::from_1904 : DateSystem::from_1900;
+        const std::string rels_part = relationships_part_of(workbook_part);
+        const auto rels = in_part(rels_part, [&] {
+            auto source = open_part(rels_part);
+            return Relationships::parse(*source, workbook_part);
+        });
+        for (const auto& entry : book.sheets) {
+            Sheet sheet;
+            sheet.info.title = entry.name;
+            sheet.info.hidden = entry.hidden;
+            if (const auto* r = rels.by_id(entry.relationship_id)) {
+                sheet.info.kind = kind_of_relationship(r->type);
+                sheet.part = r->target;
+            }
+            infos.push_back(sheet.info);
+            sheets.push_back(std::move(sheet));
+        }
+        if (const auto* r = rels.first_of_kind("sharedStrings")) strings_part = r->target;
+        if (const auto* r = rels.first_of_kind("styles")) styles_part = r->target;
+    }
+
+    // Shared strings and styles, read when the first sheet is.
+    void load_details() {
+        if (details_loaded) return;
+        if (!strings_part.empty() && archive.find(strings_part)) {
+            strings = in_part(strings_part, [&] {
+                auto source = open_part(strings_part);
+                return SharedStrings::parse(*source);
+            });
+        }
+        if (!styles_part.empty() && archive.find(styles_part)) {
+            styles = in_part(styles_part, [&] {
+                auto source = open_part(styles_part);
+                return Styles::parse(*source);
+            });
+        }
+        details_loaded = true;
+    }
+
+    Sheet& sheet_at(std::size_t index) {
+        if (index >= sheets.size()) throw std::out_of_range("no sheet " + std::to_string(index));
+        return sheets[index];
+    }
+
+    // Runs f with a stream over the sheet; chart sheets read as sheets without cells.
+    template <typename F>
+    void with_stream(std::size_t index, F&& f) {
+        Sheet& sheet = sheet_at(index);
+        try {
+            load_details();
+            if (sheet.info.kind == SheetKind::chartsheet) {
+                // A chart sheet holds no cells: it reads as a worksheet without any.
+                SheetStream stream(
+                    [&] {
+                        return std::make_unique<WorksheetScanner>(
+                            std::make_unique<MemorySource>("<worksheet/>"), strings, styles);
+                    },
+                    sheet.facts);
+                f(stream);
+                return;
+            }
+            if (sheet.part.empty())
+                throw XlsxError(ErrorKind::missing_part,
+                                "the workbook's relationships do not name this sheet's part");
+            in_part(sheet.part, [&] {
+                SheetStream stream(
+                    [&] {
+                        return std::make_unique<WorksheetScanner>(open_part(sheet.part), strings,
+                                                                  styles);
+                    },
+                    sheet.facts);
+                f(stream);
+            });
+        } catch (XlsxError& e) {
+            e.with_sheet(sheet.info.title);
+            throw;
+        }
+    }
+};
+
+Row CellBlock::row(std::size_t i) const {
+    const std::size_t width = rect_.cols.size();
+    return Row{rect_.rows.first + static_cast<std::uint32_t>(i), rect_.cols.first,
+               std::span<const Cell>(cells_).subspan(i * width, width)};
+}
+
+struct CellBlock::BlockSink final : RowSink {
+    CellBlock& block;
+    explicit BlockSink(CellBlock& b) : block(b) {}
+    void start(Span) override {
+        block.cells_.clear();
+        block.texts_.clear();
+    }
+    void row(const Row& row) override {
+        for (const Cell& cell : row.cells) {
+            Cell kept = cell;
+            if (!cell.text.empty()) {
+                block.texts_.push_back(std::make_unique<std::string>(cell.text));
+                kept.text = *block.texts_.back();
+            }
+            block.cells_.push_back(kept);
+        }
+    }
+};
+
+Workbook::Workbook(const std::filesystem::path& path) {
+    try {
+        impl_ = std::make_unique<Impl>(path);
+        impl_->load_structure();
+    } catch (XlsxError& e) {
+        e.with_file(path_text(path));
+        throw;
+    }
+}
+
+Workbook::~Workbook() = default;
+
+const std::vector<SheetInfo>& Workbook::sheets() const { return impl_->infos; }
+
+std::optional<std::size_t> Workbook::find_sheet(std::string_view title) const {
+    for (std::size_t i = 0; i < impl_->infos.size(); ++i)
+        if (impl_->infos[i].title == title) return i;
+    return std::nullopt;
+}
+
+DateSystem Workbook::date_system() const { return impl_->date_system; }
+
+CellRect Workbook::used_range(std::size_t sheet) {
+    CellRect used;
+    try {
+        impl_->with_stream(sheet, [&](SheetStream& stream) { used = stream.facts().used; });
+    } catch (XlsxError& e) {
+        e.with_file(impl_->file);
+        throw;
+    }
+    return used;
+}
+
+void Workbook::read(std::size_t sheet, const Area& area, RowSink& sink) {
+    try {
+        impl_->with_stream(sheet, [&](SheetStream& stream) { stream.read(area, sink); });
+    } catch (XlsxError& e) {
+        e.with_file(impl_->file);
+        throw;
+    }
+}
+
+CellBlock Workbook::read_block(std::size_t sheet, CellRef corner1, CellRef corner2) {
+    CellBlock block;
+    block.rect_ =
+        CellRect{{std::min(corner1.row, corner2.row), std::max(corner1.row, corner2.row)},
+                 {std::min(corner1.col, corner2.col), std::max(corner1.col, corner2.col)}};
+    CellBlock::BlockSink sink(block);
+    read(sheet, Area::of(block.rect_), sink);
+    return block;
+}
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "area.h"
+#include "cell.h"
+#include "xlsx_error.h"
+
+namespace tabulon::xlsx {
+
+enum class SheetKind : std::uint8_t { worksheet, chartsheet, dialogsheet, macrosheet };
+
+// Serial day numbers count from 1899-12-30 in the 1900 system (Excel's phantom 29 February 1900
+// included) and from 1904-01-01 in the 1904 system.
+enum class DateSystem : std::uint8_t { from_1900, from_1904 };
+
+struct SheetInfo {
+    std::string title;  // as the workbook names it (UTF-8)
+    SheetKind kind = SheetKind::worksheet;
+    bool hidden = false;  // hidden or very hidden; still a sheet like the others
+};
+
+// A rectangle of cells read in full, owning its texts.
+class CellBlock {
+  public:
+    CellBlock() = default;
+    CellBlock(CellBlock&&) noexcept = default;
+    CellBlock& operator=(CellBlock&&) noexcept = default;
+    CellBlock(const CellBlock&) = delete;
+    CellBlock& operator=(const CellBlock&) = delete;
+
+    const CellRect& rect() const { return rect_; }
+    std::size_t row_count() const { return rect_.rows.size(); }
+    // The i-th row (0-based) of the block, one cell per column.
+    Row row(std::size_t i) const;
+
+  private:
+    friend class Workbook;
+    struct BlockSink;
+    CellRect rect_;
+    std::vector<Cell> cells_;                          // row after row
+    std::vector<std::unique_ptr<std::string>> texts_;  // owners of the cells' texts
+};
+
+// A workbook opened read-only. Sheets are read as streams: no sheet is ever held in memory
+// whole; only the shared-strings table is (stored compactly).
+//
+//     Workbook book(path);
+//     for (std::size_t i = 0; i < book.sheets().size(); ++i) {
+//         if (book.sheets()[i].kind != SheetKind::worksheet) continue;
+//         struct Writer : RowSink {
+//             void start(Span cols) override { /* (re)open the output; cols.size() fields */ }
+//             void row(const Row& r) override { /* r.cells[0..] left to right */ }
+//         } writer;
+//         book.read(i, Area::used_range(), writer);
+//     }
+//
+// Every failure throws XlsxError naming the file, the part, the sheet and the cause.
+class Workbook {
+  public:
+    explicit Workbook(const std::filesystem::path& path);
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    // All sheets in workbook order: worksheets, chart sheets, dialog and macro sheets.
+    const std::vector<SheetInfo>& sheets() const;
+    // The sheet whose title equals title exactly (case and spaces count).
+    std::optional<std::size_t> find_sheet(std::string_view title) const;
+    DateSystem date_system() const;
+
+    // Bounding box of the sheet's non-empty cells (a measuring pass, done once per sheet and
+    // shared with read()). Empty for a sheet without values and for chart sheets.
+    CellRect used_range(std::size_t sheet);
+
+    // Streams the rows of an area top to bottom to sink: rows the file lacks come as rows of
+    // empty cells, every row has one cell per column of the area. See RowSink::start for when
+    // an area starts over. An area that takes a span from the used range of a sheet without
+    // values gives no rows. Chart sheets read as sheets without values.
+    void read(std::size_t sheet, const Area& area, RowSink& sink);
+
+    // The block between two corner references (in either order), read in full.
+    CellBlock read_block(std::size_t sheet, CellRef corner1, CellRef corner2);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,352 @@
+#include "worksheet_scanner.h"
+
+#include "namespaces.h"
+#include "text_escapes.h"
+#include "xlsx_error.h"
+
+namespace tabulon::xlsx {
+namespace {
+
+constexpr int main_ns = 1;
+
+// Far beyond what Excel writes (32,767 characters per cell), low enough to keep a row's memory
+// bounded whatever the file claims.
+constexpr std::size_t max_row_text_bytes = std::size_t{256} << 20;
+
+enum class CellType : std::uint8_t {
+    number,
+    shared,
+    formula_string,
+    inline_string,
+    boolean,
+    error,
+    date,
+    other
+};
+
+CellType cell_type(std::string_view t) {
+    if (t.empty() || t == "n") return CellType::number;
+    if (t == "s") return CellType::shared;
+    if (t == "str") return CellType::formula_string;
+    if (t == "inlineStr") return CellType::inline_string;
+    if (t == "b") return CellType::boolean;
+    if (t == "e") return CellType::error;
+    if (t == "d") return CellType::date;
+    return CellType::other;
+}
+
+std::string_view trimmed(std::string_view s) {
+    constexpr std::string_view space = " \t\r\n";
+    const auto first = s.find_first_not_of(space);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(space) - first + 1);
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The decimal number forms a worksheet stores: [+-] digits [. digits] [e [+-] digits], with
+// digits on at least one side of the point.
+bool is_number_text(std::string_view s) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < n && is_digit(s[i])) ++i, ++digits;
+    if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && is_digit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exponent = 0;
+        while (i < n && is_digit(s[i])) ++i, ++exponent;
+        if (exponent == 0) return false;
+    }
+    return i == n;
+}
+
+std::optional<std::uint32_t> parse_index(std::string_view s) {
+    if (s.empty() || s.size() > 10) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        if (!is_digit(c)) return std::nullopt;
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    if (v > UINT32_MAX) return std::nullopt;
+    return static_cast<std::uint32_t>(v);
+}
+
+}  // namespace
+
+WorksheetScanner::WorksheetScanner(std::unique_ptr<ByteSource> source, const SharedStrings& strings,
+                                   const Styles& styles)
+    : source_(std::move(source)), xml_(*source_), strings_(strings), styles_(styles) {
+    xml_.map_namespace(ns::main_transitional, main_ns);
+    xml_.map_namespace(ns::main_strict, main_ns);
+    read_to_sheet_data();
+}
+
+void WorksheetScanner::fail(const std::string& what) const {
+    throw XlsxError(ErrorKind::bad_content,
+                    what + " (at byte " + std::to_string(xml_.offset()) + ")");
+}
+
+void WorksheetScanner::read_to_sheet_data() {
+    for (;;) {
+        switch (xml_.next()) {
+            case XmlScanner::Token::start_element: {
+                if (xml_.depth() == 1) break;  // the root element
+                const bool main = xml_.ns() == main_ns;
+                if (main && xml_.local_name() == "sheetData") {
+                    if (xml_.self_closing()) {
+                        xml_.next();
+                        break;
+                    }
+                    in_sheet_data_ = true;
+                    sheet_data_depth_ = xml_.depth();
+                    return;
+                }
+                if (main && xml_.local_name() == "dimension" && !dimension_) {
+                    if (const auto* ref = xml_.find_attribute("ref"))
+                        dimension_ = parse_rect(ref->value);
+                }
+                xml_.skip_element();
+                break;
+            }
+            case XmlScanner::Token::end_of_document:
+                return;
+            default:
+                break;
+        }
+    }
+}
+
+void WorksheetScanner::finish_document() {
+    while (xml_.next() != XmlScanner::Token::end_of_document) {
+    }
+}
+
+bool WorksheetScanner::next_row(ScannedRow& row) {
+    while (in_sheet_data_) {
+        const auto token = xml_.next();
+        if (token == XmlScanner::Token::end_element && xml_.depth() == sheet_data_depth_) {
+            in_sheet_data_ = false;
+            break;
+        }
+        if (token == XmlScanner::Token::end_of_document) break;
+        if (token != XmlScanner::Token::start_element) continue;
+        if (xml_.ns() != main_ns || xml_.local_name() != "row") {
+            xml_.skip_element();
+            continue;
+        }
+
+        row.cells.clear();
+        row.arena.clear();
+        row.has_value = false;
+        arena_refs_.clear();
+        std::optional<std::uint32_t> row_from_attribute;
+        if (const auto* r = xml_.find_attribute("r")) {
+            row_from_attribute = parse_index(trimmed(r->value));
+            if (!row_from_attribute || *row_from_attribute < 1 || *row_from_attribute > max_row)
+                fail("bad row number \"" + std::string(r->value) + "\"");
+        }
+        std::optional<std::uint32_t> row_from_cell;
+        if (!xml_.self_closing()) {
+            const std::size_t depth = xml_.depth();
+            std::uint32_t previous_col = 0;
+            for (;;) {
+                const auto t = xml_.next();
+                if (t == XmlScanner::Token::end_element && xml_.depth() == depth) break;
+                if (t != XmlScanner::Token::start_element) continue;
+                if (xml_.ns() == main_ns && xml_.local_name() == "c") {
+                    read_cell(row, previous_col, row_from_cell);
+                } else {
+                    xml_.skip_element();
+                }
+            }
+        } else {
+            xml_.next();
+        }
+        row.number = row_from_attribute ? *row_from_attribute
+                     : row_from_cell    ? *row_from_cell
+                                        : previous_row_ + 1;
+        if (row.number > max_row) fail("more rows than a sheet can hold");
+        previous_row_ = row.number;
+        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+            const std::size_t offset = arena_refs_[i];
+            if (offset != std::string::npos)
+                row.cells[i].cell.text =
+                    std::string_view(row.arena).substr(offset, row.cells[i].cell.text.size());
+        }
+        return true;
+    }
+    finish_document();
+    return false;
+}
+
+void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
+                                 std::optional<std::uint32_t>& row_from_cell) {
+    std::uint32_t col;
+    if (const auto* r = xml_.find_attribute("r")) {
+        const auto ref = parse_cell_ref(trimmed(r->value));
+        if (!ref) fail("bad cell reference \"" + std::string(r->value) + "\"");
+        col = ref->col;
+        if (!row_from_cell) row_from_cell = ref->row;
+    } else {
+        col = previous_col + 1;
+        if (col > max_column) fail("more cells in a row than a sheet can hold");
+    }
+    previous_col = col;
+    // Memory per row stays bounded: a row holds at most one cell element per column, unless the
+    // file repeats cells, which no writer needs to do this often.
+    if (row.cells.size() >= max_column) fail("more cells in a row than a sheet can hold");
+    const auto* t = xml_.find_attribute("t");
+    const CellType type = cell_type(t ? trimmed(t->value) : std::string_view());
+    std::uint32_t style = 0;
+    if (const auto* s = xml_.find_attribute("s"))
+        style = parse_index(trimmed(s->value)).value_or(0);
+
+    raw_.clear();
+    bool has_value_element = false;
+    bool has_inline = false;
+    std::string inline_text;
+    if (!xml_.self_closing()) {
+        const std::size_t depth = xml_.depth();
+        for (;;) {
+            const auto token = xml_.next();
+            if (token == XmlScanner::Token::end_element && xml_.depth() == depth) break;
+            if (token != XmlScanner::Token::start_element) continue;
+            const bool main = xml_.ns() == main_ns;
+            if (main && xml_.local_name() == "v" && !has_value_element) {
+                has_value_element = true;
+                read_text_into(raw_);
+            } else if (main && xml_.local_name() == "is" && type == CellType::inline_string) {
+                has_inline = true;
+                read_inline_string(inline_text);
+            } else {
+                xml_.skip_element();
+            }
+        }
+    } else {
+        xml_.next();
+    }
+
+    Cell cell;
+    std::size_t arena_offset = std::string::npos;
+    auto keep_in_arena = [&](std::string_view text, bool unescape) {
+        arena_offset = row.arena.size();
+        if (unescape) {
+            append_unescaped(row.arena, text);
+        } else {
+            row.arena.append(text);
+        }
+        // The view's data is set once the row is complete; its size is known now.
+        cell.text = std::string_view(raw_.data(), row.arena.size() - arena_offset);
+    };
+    switch (type) {
+        case CellType::number: {
+            const auto v = trimmed(raw_);
+            if (v.empty()) break;
+            cell.kind = is_number_text(v) ? CellKind::number : CellKind::text;
+            cell.date_format = cell.kind == CellKind::number && styles_.is_date(style);
+            keep_in_arena(v, false);
+            break;
+        }
+        case CellType::shared: {
+            const auto v = trimmed(raw_);
+            if (v.empty()) break;
+            const auto index = parse_index(v);
+            if (!index || *index >= strings_.size())
+                fail("shared string " + std::string(v) + " does not exist (the table holds " +
+                     std::to_string(strings_.size()) + ")");
+            cell.text = strings_.at(*index);
+            if (!cell.text.empty()) cell.kind = CellKind::text;
+            break;
+        }
+        case CellType::inline_string:
+        case CellType::formula_string:
+        case CellType::other: {
+            const std::string_view v =
+                has_inline ? std::string_view(inline_text) : std::string_view(raw_);
+            if (v.empty()) break;
+            cell.kind = CellKind::text;
+            keep_in_arena(v, true);
+            break;
+        }
+        case CellType::boolean: {
+            const auto v = trimmed(raw_);
+            if (v.empty()) break;
+            if (v == "1" || v == "true") {
+                cell.kind = CellKind::boolean;
+                cell.text = "1";
+            } else if (v == "0" || v == "false") {
+                cell.kind = CellKind::boolean;
+                cell.text = "0";
+            } else {
+                cell.kind = CellKind::text;
+                keep_in_arena(v, false);
+            }
+            break;
+        }
+        case CellType::error:
+        case CellType::date: {
+            const auto v = trimmed(raw_);
+            if (v.empty()) break;
+            cell.kind = type == CellType::error ? CellKind::error : CellKind::date_text;
+            keep_in_arena(v, false);
+            break;
+        }
+    }
+    if (row.arena.size() > max_row_text_bytes)
+        fail("a row holds more than " + std::to_string(max_row_text_bytes >> 20) + " MB of text");
+    if (cell.kind != CellKind::empty) row.has_value = true;
+    row.cells.push_back({col, cell});
+    arena_refs_.push_back(arena_offset);
+}
+
+void WorksheetScanner::read_text_into(std::string& out) {
+    const std::size_t depth = xml_.depth();
+    if (xml_.self_closing()) {
+        xml_.next();
+        return;
+    }
+    for (;;) {
+        const auto token = xml_.next();
+        if (token == XmlScanner::Token::text) {
+            out += xml_.text();
+            if (out.size() > max_row_text_bytes)
+                fail("a cell holds more than " + std::to_string(max_row_text_bytes >> 20) +
+                     " MB of text");
+        } else if (token == XmlScanner::Token::start_element) {
+            xml_.skip_element();
+        } else if (token == XmlScanner::Token::end_element && xml_.depth() == depth) {
+            return;
+        }
+    }
+}
+
+void WorksheetScanner::read_inline_string(std::string& out) {
+    const std::size_t depth = xml_.depth();
+    if (xml_.self_closing()) {
+        xml_.next();
+        return;
+    }
+    for (;;) {
+        const auto token = xml_.next();
+        if (token == XmlScanner::Token::end_element && xml_.depth() == depth) return;
+        if (token != XmlScanner::Token::start_element) continue;
+        const bool main = xml_.ns() == main_ns;
+        if (main && xml_.local_name() == "t") {
+            read_text_into(out);
+        } else if (main && xml_.local_name() == "r") {
+            // A rich-text run: its <t> counts, its formatting does not. Descend.
+            continue;
+        } else {
+            xml_.skip_element();
+        }
+    }
+}
+
+}  // namespace tabulon::xlsx

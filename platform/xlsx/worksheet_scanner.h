@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "byte_source.h"
+#include "cell.h"
+#include "shared_strings.h"
+#include "styles.h"
+#include "xml_scanner.h"
+
+namespace tabulon::xlsx {
+
+// One <row> element as the worksheet holds it: cells in document order, each with its column.
+struct ScannedRow {
+    struct Entry {
+        std::uint32_t col;
+        Cell cell;
+    };
+    std::uint32_t number = 0;
+    std::vector<Entry> cells;
+    bool has_value = false;  // at least one cell is not empty
+    std::string arena;       // bytes of the texts that are not shared strings
+};
+
+// Reads a worksheet part front to back, one <row> at a time. Rows and cells without an r
+// attribute follow the one before; values are typed as the cell's t attribute says.
+class WorksheetScanner {
+  public:
+    WorksheetScanner(std::unique_ptr<ByteSource> source, const SharedStrings& strings,
+                     const Styles& styles);
+
+    // The range recorded in <dimension>, if it precedes the cells and reads as a range.
+    const std::optional<CellRect>& recorded_dimension() const { return dimension_; }
+
+    // Fills row with the next <row>; false once the sheet data has ended, by which time the
+    // whole part has been read (so its CRC has been checked).
+    bool next_row(ScannedRow& row);
+
+  private:
+    void read_to_sheet_data();
+    void read_cell(ScannedRow& row, std::uint32_t& previous_col,
+                   std::optional<std::uint32_t>& row_from_cell);
+    void read_text_into(std::string& out);
+    void read_inline_string(std::string& out);
+    void finish_document();
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::unique_ptr<ByteSource> source_;
+    XmlScanner xml_;
+    const SharedStrings& strings_;
+    const Styles& styles_;
+    std::optional<CellRect> dimension_;
+    bool in_sheet_data_ = false;
+    std::size_t sheet_data_depth_ = 0;
+    std::uint32_t previous_row_ = 0;
+    std::string raw_;                      // a value's text before escapes are decoded
+    std::vector<std::size_t> arena_refs_;  // per cell: offset in the arena, or npos
+};
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,634 @@
+// Written by hand: no maintained library tokenizes XML at the speed a worksheet needs (expat and
+// libxml2 run at a tenth of inflate speed), and a reader that only searches for "<c " is not a
+// tokenizer. This one checks what it reads; expat serves as its test oracle.
+#include "xml_scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "utf16_source.h"
+#include "utf8.h"
+#include "xlsx_error.h"
+
+namespace tabulon::xlsx {
+namespace {
+
+// Byte classes inside text and attribute values.
+enum : std::uint8_t {
+    k_plain = 0,
+    k_amp,      // & starts a reference
+    k_cr,       // carriage return: line ends are normalized
+    k_bracket,  // ] may start the forbidden "]]>"
+    k_space,    // tab or line feed: normalized in attribute values
+    k_lt,       // < is never allowed in text or values
+    k_control,  // C0 controls other than tab, LF, CR (NUL included)
+    k_high,     // start or continuation of a multi-byte UTF-8 sequence
+};
+
+constexpr std::array<std::uint8_t, 256> make_value_classes() {
+    std::array<std::uint8_t, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = k_control;
+    t['\t'] = k_space;
+    t['\n'] = k_space;
+    t['\r'] = k_cr;
+    t['&'] = k_amp;
+    t[']'] = k_bracket;
+    t['<'] = k_lt;
+    for (int c = 0x80; c < 0x100; ++c) t[c] = k_high;
+    return t;
+}
+constexpr auto value_class = make_value_classes();
+
+constexpr std::array<bool, 256> make_name_table(bool start) {
+    std::array<bool, 256> t{};
+    for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
+    for (int c = 'A'; c <= 'Z'; ++c) t[c] = true;
+    t['_'] = true;
+    t[':'] = true;
+    for (int c = 0x80; c < 0x100; ++c) t[c] = true;
+    if (!start) {
+        for (int c = '0'; c <= '9'; ++c) t[c] = true;
+        t['-'] = true;
+        t['.'] = true;
+    }
+    return t;
+}
+constexpr auto name_start = make_name_table(true);
+constexpr auto name_char = make_name_table(false);
+
+inline unsigned char byte(const char* p) { return static_cast<unsigned char>(*p); }
+inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether [p, end) starts with prefix; nullopt when the available bytes match but are too few.
+enum class Match { yes, no, short_input };
+Match starts_with(const char* p, const char* end, std::string_view prefix) {
+    const auto available = static_cast<std::size_t>(end - p);
+    const std::size_t n = std::min(available, prefix.size());
+    if (std::memcmp(p, prefix.data(), n) != 0) return Match::no;
+    return n == prefix.size() ? Match::yes : Match::short_input;
+}
+
+const char* find(const char* p, const char* end, std::string_view needle) {
+    const std::string_view hay(p, static_cast<std::size_t>(end - p));
+    const auto at = hay.find(needle);
+    return at == std::string_view::npos ? nullptr : p + at;
+}
+
+// Decodes the reference starting at q ('&') and ending before end; appends its text.
+// Returns the position after the ';' or nullptr (with a message) when it is not valid.
+const char* decode_reference(const char* q, const char* end, std::string& out,
+                             std::string_view& problem) {
+    const char* semi =
+        static_cast<const char*>(std::memchr(q + 1, ';', static_cast<std::size_t>(end - q - 1)));
+    if (!semi) {
+        problem = "reference without ';'";
+        return nullptr;
+    }
+    const std::string_view ref(q + 1, static_cast<std::size_t>(semi - q - 1));
+    if (!ref.empty() && ref[0] == '#') {
+        const bool hex = ref.size() > 1 && ref[1] == 'x';
+        std::string_view digits = ref.substr(hex ? 2 : 1);
+        const bool has_digits = !digits.empty();
+        while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+        if (!has_digits || digits.size() > 8) {
+            problem = "bad character reference";
+            return nullptr;
+        }
+        std::uint32_t cp = 0;
+        for (char d : digits) {
+            std::uint32_t v;
+            if (d >= '0' && d <= '9') {
+                v = static_cast<std::uint32_t>(d - '0');
+            } else if (hex && d >= 'a' && d <= 'f') {
+                v = static_cast<std::uint32_t>(d - 'a' + 10);
+            } else if (hex && d >= 'A' && d <= 'F') {
+                v = static_cast<std::uint32_t>(d - 'A' + 10);
+            } else {
+                problem = "bad character reference";
+                return nullptr;
+            }
+            cp = cp * (hex ? 16u : 10u) + v;
+        }
+        if (!is_xml_char(cp)) {
+            problem = "character reference to a character XML does not allow";
+            return nullptr;
+        }
+        append_utf8(out, cp);
+    } else if (ref == "lt") {
+        out.push_back('<');
+    } else if (ref == "gt") {
+        out.push_back('>');
+    } else if (ref == "amp") {
+        out.push_back('&');
+    } else if (ref == "quot") {
+        out.push_back('"');
+    } else if (ref == "apos") {
+        out.push_back('\'');
+    } else {
+        problem = "undefined entity";
+        return nullptr;
+    }
+    return semi + 1;
+}
+
+}  // namespace
+
+XmlScanner::XmlScanner(ByteSource& source, std::size_t window)
+    : source_(&source), limit_(std::max<std::size_t>(window, 64u << 20)) {
+    buffer_.resize(std::max<std::size_t>(window, 16) + 1);
+    pos_ = end_ = buffer_.data();
+    buffer_[0] = '\0';
+}
+
+void XmlScanner::map_namespace(std::string_view uri, int id) {
+    namespace_ids_.push_back({std::string(uri), id});
+}
+
+int XmlScanner::namespace_id(std::string_view uri) const {
+    for (const auto& entry : namespace_ids_)
+        if (entry.uri == uri) return entry.id;
+    return 0;
+}
+
+void XmlScanner::fail(std::string_view what, const char* at) const {
+    fail_at(what, base_offset_ + static_cast<std::uint64_t>(at - buffer_.data()));
+}
+
+void XmlScanner::fail_at(std::string_view what, std::uint64_t offset) const {
+    throw malformed_xml(what, offset);
+}
+
+bool XmlScanner::refill() {
+    const auto start = static_cast<std::size_t>(pos_ - buffer_.data());
+    const auto keep = static_cast<std::size_t>(end_ - pos_);
+    if (start > 0) std::memmove(buffer_.data(), pos_, keep);
+    base_offset_ += start;
+    std::size_t capacity = buffer_.size() - 1;
+    if (keep == capacity) {
+        if (capacity >= limit_) fail_at("a single tag or text is too large", base_offset_);
+        capacity = std::min(capacity * 2, limit_);
+        buffer_.resize(capacity + 1);
+    }
+    const std::size_t got = source_->read(buffer_.data() + keep, capacity - keep);
+    if (got == 0) source_ended_ = true;
+    pos_ = buffer_.data();
+    end_ = pos_ + keep + got;
+    buffer_[keep + got] = '\0';
+    return got > 0;
+}
+
+XmlScanner::Token XmlScanner::next() {
+    if (!frames_.empty() && pop_pending_) {
+        const Frame& top = frames_.back();
+        names_.resize(top.name_begin);
+        bindings_.resize(top.bindings_before);
+        frames_.pop_back();
+        pop_pending_ = false;
+    }
+    if (pending_end_) {
+        pending_end_ = false;
+        pop_pending_ = true;
+        return Token::end_element;
+    }
+    for (;;) {
+        if (pos_ == end_) {
+            if (source_ended_) {
+                check_end_of_document();
+                token_offset_ = base_offset_ + static_cast<std::uint64_t>(pos_ - buffer_.data());
+                return Token::end_of_document;
+            }
+            refill();
+            continue;
+        }
+        if (!bom_checked_) {
+            if (end_ - pos_ < 3 && !source_ended_) {
+                refill();
+                continue;
+            }
+            bom_checked_ = true;
+            const auto b0 = byte(pos_);
+            const auto b1 = end_ - pos_ > 1 ? byte(pos_ + 1) : 0u;
+            if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0xFF && b1 == 0xFE)) {
+                std::string head(pos_ + 2, end_);
+                utf16_ = std::make_unique<Utf16Source>(std::move(head), *source_, b0 == 0xFE);
+                source_ = utf16_.get();
+                pos_ = end_ = buffer_.data();
+                buffer_[0] = '\0';
+                base_offset_ = 0;
+                source_ended_ = false;
+                continue;
+            }
+            if (starts_with(pos_, end_, "\xEF\xBB\xBF") == Match::yes) pos_ += 3;
+            if (pos_ == end_) continue;
+        }
+        token_offset_ = base_offset_ + static_cast<std::uint64_t>(pos_ - buffer_.data());
+        const Parse result = *pos_ == '<' ? parse_markup() : parse_text();
+        if (result == Parse::incomplete) {
+            if (source_ended_) fail("the document ends in the middle of a tag", pos_);
+            refill();
+            continue;
+        }
+        at_document_start_ = false;
+        if (result == Parse::skipped) continue;
+        return current_;
+    }
+}
+
+void XmlScanner::check_end_of_document() {
+    if (!frames_.empty()) {
+        const Frame& top = frames_.back();
+        fail_at("the document ends before the element <" +
+                    names_.substr(top.name_begin, top.name_size) + "> is closed",
+                base_offset_ + static_cast<std::uint64_t>(end_ - buffer_.data()));
+    }
+    if (!root_seen_)
+        fail_at("the document has no root element",
+                base_offset_ + static_cast<std::uint64_t>(end_ - buffer_.data()));
+}
+
+const char* XmlScanner::scan_name(const char* p) {
+    if (!name_start[byte(p)]) {
+        if (p == end_) return nullptr;
+        fail("invalid name", p);
+    }
+    const char* q = p + 1;
+    while (name_char[byte(q)]) ++q;
+    if (q == end_) return nullptr;
+    return q;
+}
+
+XmlScanner::Parse XmlScanner::parse_markup() {
+    const char* p = pos_ + 1;
+    if (p == end_) return Parse::incomplete;
+    switch (*p) {
+        case '/':
+            return parse_end_tag();
+        case '?':
+            return parse_processing_instruction();
+        case '!': {
+            if (const Match m = starts_with(p, end_, "!--"); m != Match::no)
+                return m == Match::yes ? parse_comment() : Parse::incomplete;
+            if (const Match m = starts_with(p, end_, "![CDATA["); m != Match::no)
+                return m == Match::yes ? parse_cdata() : Parse::incomplete;
+            if (const Match m = starts_with(p, end_, "!DOCTYPE"); m != Match::no) {
+                if (m == Match::short_input) return Parse::incomplete;
+                fail("a document type declaration (DTD) is not allowed", pos_);
+            }
+            fail("invalid markup after '<!'", pos_);
+        }
+        default:
+            return parse_start_tag();
+    }
+}
+
+XmlScanner::Parse XmlScanner::parse_start_tag() {
+    auto& raw = raw_attributes_;
+    raw.clear();
+
+    const char* name_begin = pos_ + 1;
+    const char* q = scan_name(name_begin);
+    if (!q) return Parse::incomplete;
+    const std::string_view qname(name_begin, static_cast<std::size_t>(q - name_begin));
+    bool closes_itself = false;
+    for (;;) {
+        const char* before_space = q;
+        while (is_space(*q)) ++q;
+        if (q == end_) return Parse::incomplete;
+        if (*q == '>') {
+            ++q;
+            break;
+        }
+        if (*q == '/') {
+            if (q + 1 == end_) return Parse::incomplete;
+            if (q[1] != '>') fail("'/' not followed by '>' in a tag", q);
+            closes_itself = true;
+            q += 2;
+            break;
+        }
+        if (q == before_space) fail("white space expected before an attribute", q);
+        const char* attr_begin = q;
+        q = scan_name(q);
+        if (!q) return Parse::incomplete;
+        const std::string_view attr_name(attr_begin, static_cast<std::size_t>(q - attr_begin));
+        while (is_space(*q)) ++q;
+        if (q == end_) return Parse::incomplete;
+        if (*q != '=') fail("'=' expected after an attribute name", q);
+        ++q;
+        while (is_space(*q)) ++q;
+        if (q == end_) return Parse::incomplete;
+        const char quote = *q;
+        if (quote != '"' && quote != '\'') fail("attribute value without quotes", q);
+        const char* value_begin = q + 1;
+        const char* value_end = static_cast<const char*>(
+            std::memchr(value_begin, quote, static_cast<std::size_t>(end_ - value_begin)));
+        if (!value_end) return Parse::incomplete;
+        bool plain = true;
+        bool high = false;
+        for (const char* v = value_begin; v < value_end; ++v) {
+            switch (value_class[byte(v)]) {
+                case k_plain:
+                case k_bracket:
+                    break;
+                case k_amp:
+                case k_cr:
+                case k_space:
+                    plain = false;
+                    break;
+                case k_lt:
+                    fail("'<' in an attribute value", v);
+                case k_control:
+                    fail("a control character XML does not allow", v);
+                default:
+                    high = true;
+                    break;
+            }
+        }
+        const std::string_view raw_value(value_begin,
+                                         static_cast<std::size_t>(value_end - value_begin));
+        if (high && !is_valid_xml_utf8(raw_value))
+            fail("invalid UTF-8 in an attribute value", value_begin);
+        for (const auto& earlier : raw)
+            if (earlier.qname == attr_name) fail("an attribute appears twice", attr_begin);
+        raw.push_back({attr_name, raw_value, plain});
+        q = value_end + 1;
+    }
+    if (frames_.empty() && root_seen_) fail("content after the root element", pos_);
+    for (char ch : qname)
+        if (byte(&ch) >= 0x80) {
+            if (!is_valid_xml_utf8(qname)) fail("invalid UTF-8 in a name", name_begin);
+            break;
+        }
+
+    // The tag is complete: decode values. Decoding never lengthens a value, so the storage is
+    // reserved once and the views into it stay put.
+    std::size_t total = 0;
+    for (const auto& a : raw) total += a.raw.size();
+    attribute_storage_.clear();
+    attribute_storage_.reserve(total);
+    attributes_.clear();
+    for (const auto& a : raw)
+        attributes_.push_back({a.qname, a.plain ? a.raw : decode_attribute(a.raw)});
+
+    pos_ = q;
+    open_element(qname);
+    self_closing_ = closes_itself;
+    pending_end_ = closes_itself;
+    current_ = Token::start_element;
+    return Parse::done;
+}
+
+std::string_view XmlScanner::decode_attribute(std::string_view raw) {
+    const std::size_t begin = attribute_storage_.size();
+    const char* p = raw.data();
+    const char* end = p + raw.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == '&') {
+            std::string_view problem;
+            const char* after = decode_reference(p, end, attribute_storage_, problem);
+            if (!after) fail(problem, p);
+            p = after;
+        } else if (c == '\r') {
+            attribute_storage_.push_back(' ');
+            p += (p + 1 < end && p[1] == '\n') ? 2 : 1;
+        } else {
+            attribute_storage_.push_back(c == '\t' || c == '\n' ? ' ' : c);
+            ++p;
+        }
+    }
+    return std::string_view(attribute_storage_).substr(begin);
+}
+
+int XmlScanner::resolve(std::string_view prefix, const char* at) const {
+    for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it)
+        if (it->prefix == prefix) return it->ns;
+    if (prefix.empty() || prefix == "xml") return 0;
+    fail("namespace prefix '" + std::string(prefix) + "' is not declared", at);
+}
+
+void XmlScanner::open_element(std::string_view qname) {
+    const std::size_t bindings_before = bindings_.size();
+    for (const auto& a : attributes_) {
+        if (a.qname == "xmlns") {
+            bindings_.push_back({std::string(), namespace_id(a.value)});
+        } else if (a.qname.size() > 6 && a.qname.substr(0, 6) == "xmlns:") {
+            bindings_.push_back({std::string(a.qname.substr(6)), namespace_id(a.value)});
+        }
+    }
+    const char* at = buffer_.data() + (token_offset_ - base_offset_);
+    const auto colon = qname.find(':');
+    std::string_view local = qname;
+    int ns;
+    if (colon == std::string_view::npos) {
+        ns = resolve({}, at);
+    } else {
+        if (colon == 0 || colon + 1 == qname.size() ||
+            qname.find(':', colon + 1) != std::string_view::npos)
+            fail("invalid qualified name", at);
+        ns = resolve(qname.substr(0, colon), at);
+        local = qname.substr(colon + 1);
+    }
+    for (const auto& a : attributes_) {
+        const auto c = a.qname.find(':');
+        if (c != std::string_view::npos && a.qname.substr(0, c) != "xmlns")
+            resolve(a.qname.substr(0, c), at);
+    }
+    root_seen_ = true;
+    const std::size_t name_begin = names_.size();
+    names_.append(qname);
+    frames_.push_back({name_begin, qname.size(), name_begin + (qname.size() - local.size()),
+                       bindings_before, ns});
+    const Frame& f = frames_.back();
+    name_ = std::string_view(names_).substr(f.name_begin, f.name_size);
+    local_ =
+        std::string_view(names_).substr(f.local_begin, f.name_begin + f.name_size - f.local_begin);
+    ns_ = ns;
+}
+
+XmlScanner::Parse XmlScanner::parse_end_tag() {
+    const char* name_begin = pos_ + 2;
+    const char* q = scan_name(name_begin);
+    if (!q) return Parse::incomplete;
+    const std::string_view qname(name_begin, static_cast<std::size_t>(q - name_begin));
+    while (is_space(*q)) ++q;
+    if (q == end_) return Parse::incomplete;
+    if (*q != '>') fail("'>' expected at the end of an end tag", q);
+    if (frames_.empty()) fail("an end tag without its start tag", pos_);
+    const Frame& top = frames_.back();
+    name_ = std::string_view(names_).substr(top.name_begin, top.name_size);
+    if (name_ != qname)
+        fail("the end tag does not match the start tag <" + std::string(name_) + ">", pos_);
+    local_ = std::string_view(names_).substr(top.local_begin,
+                                             top.name_begin + top.name_size - top.local_begin);
+    ns_ = top.ns;
+    self_closing_ = false;
+    pos_ = q + 1;
+    pop_pending_ = true;
+    current_ = Token::end_element;
+    return Parse::done;
+}
+
+XmlScanner::Parse XmlScanner::parse_comment() {
+    const char* body = pos_ + 4;
+    const char* dashes = find(body, end_, "--");
+    if (!dashes) return Parse::incomplete;
+    if (dashes + 2 == end_) return Parse::incomplete;
+    if (dashes[2] != '>') fail("'--' inside a comment", dashes);
+    pos_ = dashes + 3;
+    return Parse::skipped;
+}
+
+XmlScanner::Parse XmlScanner::parse_processing_instruction() {
+    const char* target_begin = pos_ + 2;
+    const char* q = scan_name(target_begin);
+    if (!q) return Parse::incomplete;
+    const std::string_view target(target_begin, static_cast<std::size_t>(q - target_begin));
+    const char* close = find(q, end_, "?>");
+    if (!close) return Parse::incomplete;
+    if (close != q && !is_space(*q)) fail("invalid processing instruction", q);
+    const bool is_declaration = target.size() == 3 && (target[0] | 0x20) == 'x' &&
+                                (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
+    if (is_declaration) {
+        if (target != "xml" || !at_document_start_ || root_seen_)
+            fail("an XML declaration not at the start of the document", pos_);
+        const std::string_view body(q, static_cast<std::size_t>(close - q));
+        if (const auto e = body.find("encoding"); e != std::string_view::npos) {
+            auto v = body.substr(e + 8);
+            const auto quote = v.find_first_of("\"'");
+            if (quote != std::string_view::npos) {
+                v = v.substr(quote + 1);
+                v = v.substr(0, v.find_first_of("\"'"));
+                std::string lower(v);
+                for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+                const bool utf16_name =
+                    lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
+                if (utf16_ ? !utf16_name
+                           : lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
+                    fail("unsupported document encoding " + std::string(v), pos_);
+            }
+        }
+    }
+    pos_ = close + 2;
+    return Parse::skipped;
+}
+
+XmlScanner::Parse XmlScanner::parse_cdata() {
+    const char* body = pos_ + 9;
+    const char* close = find(body, end_, "]]>");
+    if (!close) return Parse::incomplete;
+    if (frames_.empty()) fail("character data outside the root element", pos_);
+    bool has_cr = false;
+    bool high = false;
+    for (const char* v = body; v < close; ++v) {
+        const auto cls = value_class[byte(v)];
+        if (cls == k_cr)
+            has_cr = true;
+        else if (cls == k_control)
+            fail("a control character XML does not allow", v);
+        else if (cls == k_high)
+            high = true;
+    }
+    const std::string_view raw(body, static_cast<std::size_t>(close - body));
+    if (high && !is_valid_xml_utf8(raw)) fail("invalid UTF-8 in character data", body);
+    if (has_cr) {
+        text_storage_.clear();
+        for (const char* v = body; v < close; ++v) {
+            if (*v == '\r') {
+                text_storage_.push_back('\n');
+                if (v + 1 < close && v[1] == '\n') ++v;
+            } else {
+                text_storage_.push_back(*v);
+            }
+        }
+        text_ = text_storage_;
+    } else {
+        text_ = raw;
+    }
+    pos_ = close + 3;
+    current_ = Token::text;
+    return Parse::done;
+}
+
+XmlScanner::Parse XmlScanner::parse_text() {
+    const char* begin = pos_;
+    const char* lt =
+        static_cast<const char*>(std::memchr(begin, '<', static_cast<std::size_t>(end_ - begin)));
+    if (!lt) {
+        if (!source_ended_) return Parse::incomplete;
+        lt = end_;
+    }
+    bool decode = false;
+    bool high = false;
+    for (const char* v = begin; v < lt; ++v) {
+        switch (value_class[byte(v)]) {
+            case k_plain:
+            case k_space:
+                break;
+            case k_amp:
+            case k_cr:
+                decode = true;
+                break;
+            case k_bracket:
+                if (lt - v >= 3 && v[1] == ']' && v[2] == '>') fail("']]>' in text", v);
+                break;
+            case k_control:
+                fail("a control character XML does not allow", v);
+            default:
+                high = true;
+                break;
+        }
+    }
+    const std::string_view raw(begin, static_cast<std::size_t>(lt - begin));
+    if (frames_.empty()) {
+        for (const char* v = begin; v < lt; ++v)
+            if (!is_space(*v))
+                fail(root_seen_ ? "content after the root element" : "text before the root element",
+                     v);
+        pos_ = lt;
+        return Parse::skipped;
+    }
+    if (high && !is_valid_xml_utf8(raw)) fail("invalid UTF-8 in text", begin);
+    if (decode) {
+        text_storage_.clear();
+        const char* v = begin;
+        while (v < lt) {
+            const char* run = v;
+            while (v < lt && *v != '&' && *v != '\r') ++v;
+            text_storage_.append(run, static_cast<std::size_t>(v - run));
+            if (v == lt) break;
+            if (*v == '&') {
+                std::string_view problem;
+                const char* after = decode_reference(v, lt, text_storage_, problem);
+                if (!after) fail(problem, v);
+                v = after;
+            } else {
+                text_storage_.push_back('\n');
+                v += (v + 1 < lt && v[1] == '\n') ? 2 : 1;
+            }
+        }
+        text_ = text_storage_;
+    } else {
+        text_ = raw;
+    }
+    pos_ = lt;
+    current_ = Token::text;
+    return Parse::done;
+}
+
+const XmlScanner::Attribute* XmlScanner::find_attribute(std::string_view qname) const {
+    for (const auto& a : attributes_)
+        if (a.qname == qname) return &a;
+    return nullptr;
+}
+
+void XmlScanner::skip_element() {
+    const std::size_t target = frames_.size();
+    for (;;) {
+        const Token t = next();
+        if (t == Token::end_element && frames_.size() == target) return;
+        if (t == Token::end_of_document) return;
+    }
+}
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_source.h"
+
+namespace tabulon::xlsx {
+
+// A streaming pull tokenizer for UTF-8 XML documents, built for the large parts of a workbook
+// (worksheets, shared strings), where a general parser costs most of the conversion's time.
+// It checks well-formedness as it goes: names, attribute syntax and quoting, entity and
+// character references, CDATA sections, comments, processing instructions, matching end tags,
+// one root element, namespace prefixes bound, UTF-8 valid. A part in UTF-16 (marked by its
+// byte-order mark) is read through a converter to UTF-8; byte offsets then count UTF-8 bytes.
+// Anything else, and any document that ends early, throws XlsxError(malformed_xml) with the byte
+// offset. Documents with a DTD are refused: the package format forbids them, and refusing them
+// rules out entity expansion.
+//
+// Comments and processing instructions are skipped. A self-closing element gives a start token
+// and then an end token. Text may come in several consecutive text tokens (around CDATA sections
+// and comments). Every view returned stays valid until the next call of next().
+class XmlScanner {
+  public:
+    enum class Token : std::uint8_t { start_element, end_element, text, end_of_document };
+
+    struct Attribute {
+        std::string_view qname;  // as written, with any prefix
+        std::string_view value;  // entity references decoded, white space normalized
+    };
+
+    explicit XmlScanner(ByteSource& source, std::size_t window = 512 * 1024);
+
+    // Elements whose prefix (or the default namespace) resolves to uri report id from ns().
+    void map_namespace(std::string_view uri, int id);
+
+    Token next();
+
+    // Current element (start or end token).
+    std::string_view qname() const { return name_; }
+    std::string_view local_name() const { return local_; }
+    int ns() const { return ns_; }
+    bool self_closing() const { return self_closing_; }
+    // Attributes of the current start token, in document order.
+    std::span<const Attribute> attributes() const { return attributes_; }
+    // The value of the unprefixed attribute with this name, or nullptr-data view when absent.
+    const Attribute* find_attribute(std::string_view qname) const;
+
+    // Current text token, references decoded and line ends normalized.
+    std::string_view text() const { return text_; }
+
+    // Byte offset in the document where the current token starts.
+    std::uint64_t offset() const { return token_offset_; }
+    // Number of open elements (the current start token's element included).
+    std::size_t depth() const { return frames_.size(); }
+
+    // After a start token: consumes everything up to and including the element's end token.
+    void skip_element();
+
+  private:
+    struct Frame {
+        std::size_t name_begin;  // in names_
+        std::size_t name_size;
+        std::size_t local_begin;
+        std::size_t bindings_before;
+        int ns;
+    };
+    struct Binding {
+        std::string prefix;
+        int ns;
+    };
+    struct NamespaceId {
+        std::string uri;
+        int id;
+    };
+    enum class Parse : std::uint8_t { done, skipped, incomplete };
+    struct RawAttribute {
+        std::string_view qname;
+        std::string_view raw;
+        bool plain;  // no reference or white space to normalize
+    };
+
+    Parse parse_markup();
+    Parse parse_text();
+    Parse parse_start_tag();
+    Parse parse_end_tag();
+    Parse parse_comment();
+    Parse parse_processing_instruction();
+    Parse parse_cdata();
+
+    const char* scan_name(const char* p);  // nullptr when incomplete
+    void open_element(std::string_view qname);
+    void check_end_of_document();
+    bool refill();
+    [[noreturn]] void fail(std::string_view what, const char* at) const;
+    [[noreturn]] void fail_at(std::string_view what, std::uint64_t offset) const;
+    std::string_view decode_attribute(std::string_view raw);
+    int resolve(std::string_view prefix, const char* at) const;
+    int namespace_id(std::string_view uri) const;
+
+    ByteSource* source_;
+    std::unique_ptr<ByteSource> utf16_;  // converter in front of the part when it is UTF-16
+    std::vector<char> buffer_;  // window; one byte past the data always holds a NUL sentinel
+    std::size_t limit_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+    std::uint64_t base_offset_ = 0;  // document offset of buffer_[0]
+    std::uint64_t token_offset_ = 0;
+    bool source_ended_ = false;
+    bool at_document_start_ = true;
+    bool root_seen_ = false;
+    bool bom_checked_ = false;
+    bool pending_end_ = false;  // a self-closing element's end token is due
+    bool pop_pending_ = false;  // the last end token's element leaves the stack on next()
+    Token current_ = Token::end_of_document;
+
+    std::string_view name_;
+    std::string_view local_;
+    int ns_ = 0;
+    bool self_closing_ = false;
+    std::vector<RawAttribute> raw_attributes_;
+    std::vector<Attribute> attributes_;
+    std::string attribute_storage_;
+    std::string_view text_;
+    std::string text_storage_;
+
+    std::vector<Frame> frames_;
+    std::string names_;
+    std::vector<Binding> bindings_;
+    std::vector<NamespaceId> namespace_ids_;
+};
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,236 @@
+#include "zip_archive.h"
+
+#include <zip.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "compound_file.h"
+#include "file_open.h"
+#include "raw_inflate.h"
+#include "xlsx_error.h"
+
+namespace tabulon::xlsx {
+namespace {
+
+constexpr std::size_t input_chunk = 256 * 1024;
+
+std::string zip_error_text(zip_error_t* error) {
+    const char* text = zip_error_strerror(error);
+    return text ? text : "unknown zip error";
+}
+
+std::string method_name(std::uint16_t method) {
+    switch (method) {
+        case ZIP_CM_DEFLATE64:
+            return "Deflate64";
+        case ZIP_CM_BZIP2:
+            return "bzip2";
+        case ZIP_CM_LZMA:
+            return "LZMA";
+        case ZIP_CM_XZ:
+            return "xz";
+        case 93:
+            return "Zstandard";
+        default:
+            return "method " + std::to_string(method);
+    }
+}
+
+// Decompressed bytes of one entry, from its raw (still compressed) bytes as libzip gives them.
+class EntryStream final : public ByteSource {
+  public:
+    EntryStream(zip* archive, std::uint64_t index, const zip_stat_t& stat)
+        : expected_size_(stat.size),
+          expected_crc_(stat.crc),
+          stored_(stat.comp_method == ZIP_CM_STORE) {
+        if (!stored_) inflater_ = make_raw_inflater();
+        file_ = zip_fopen_index(archive, index, ZIP_FL_COMPRESSED);
+        if (!file_)
+            throw XlsxError(ErrorKind::corrupt_archive,
+                            "cannot read entry: " + zip_error_text(zip_get_error(archive)));
+        input_.resize(input_chunk);
+    }
+    ~EntryStream() override { zip_fclose(file_); }
+    EntryStream(const EntryStream&) = delete;
+    EntryStream& operator=(const EntryStream&) = delete;
+
+    std::size_t read(char* out, std::size_t capacity) override {
+        if (done_ || capacity == 0) return 0;
+        auto* dest = reinterpret_cast<std::uint8_t*>(out);
+        std::size_t produced = 0;
+        while (produced == 0 && !done_) {
+            if (in_pos_ == in_end_ && !input_ended_) fill_input();
+            if (stored_) {
+                const std::size_t n = std::min(capacity, in_end_ - in_pos_);
+                std::memcpy(dest, input_.data() + in_pos_, n);
+                in_pos_ += n;
+                crc_ = crc32_update(crc_, dest, n);
+                produced = n;
+                if (in_pos_ == in_end_ && input_ended_) done_ = true;
+            } else {
+                const auto step =
+                    inflater_->inflate(input_.data() + in_pos_, in_end_ - in_pos_, dest, capacity);
+                in_pos_ += step.consumed;
+                produced = step.produced;
+                if (step.finished) {
+                    done_ = true;
+                } else if (produced == 0 && step.consumed == 0 && in_pos_ == in_end_ &&
+                           input_ended_) {
+                    throw XlsxError(ErrorKind::corrupt_archive, "compressed data ends too soon");
+                }
+            }
+            total_ += produced;
+            if (total_ > expected_size_)
+                throw XlsxError(ErrorKind::crc_mismatch,
+                                "entry is larger than its recorded size of " +
+                                    std::to_string(expected_size_) + " bytes");
+        }
+        if (done_) verify();
+        return produced;
+    }
+
+  private:
+    void fill_input() {
+        const zip_int64_t n = zip_fread(file_, input_.data(), input_.size());
+        if (n < 0) {
+            // libzip checks the CRC of stored entries itself, even when asked for raw bytes.
+            zip_error_t* error = zip_file_get_error(file_);
+            if (zip_error_code_zip(error) == ZIP_ER_CRC)
+                throw XlsxError(ErrorKind::crc_mismatch, "CRC-32 mismatch");
+            throw XlsxError(ErrorKind::corrupt_archive,
+                            "cannot read entry: " + zip_error_text(error));
+        }
+        in_pos_ = 0;
+        in_end_ = static_cast<std::size_t>(n);
+        if (n == 0) input_ended_ = true;
+    }
+
+    void verify() const {
+        if (total_ != expected_size_)
+            throw XlsxError(ErrorKind::crc_mismatch, "entry holds " + std::to_string(total_) +
+                                                         " bytes, recorded size is " +
+                                                         std::to_string(expected_size_));
+        const std::uint32_t crc = stored_ ? crc_ : inflater_->crc32();
+        if (crc != expected_crc_) throw XlsxError(ErrorKind::crc_mismatch, "CRC-32 mismatch");
+    }
+
+    zip_file_t* file_ = nullptr;
+    std::unique_ptr<RawInflater> inflater_;
+    std::vector<std::uint8_t> input_;
+    std::size_t in_pos_ = 0;
+    std::size_t in_end_ = 0;
+    bool input_ended_ = false;
+    bool done_ = false;
+    std::uint64_t total_ = 0;
+    std::uint64_t expected_size_;
+    std::uint32_t expected_crc_;
+    std::uint32_t crc_ = 0;
+    bool stored_;
+};
+
+}  // namespace
+
+std::string ZipArchive::normalized_name(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c == '\\') c = '/';
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        out.push_back(c);
+    }
+    const auto first = out.find_first_not_of('/');
+    out.erase(0, first == std::string::npos ? out.size() : first);
+    return out;
+}
+
+ZipArchive::ZipArchive(const std::filesystem::path& path) {
+    std::FILE* fp = open_file_for_reading(path);
+    if (!fp)
+        throw XlsxError(ErrorKind::cannot_open,
+                        std::string("cannot open the file: ") + std::strerror(errno));
+    std::array<unsigned char, 8> head{};
+    const std::size_t got = std::fread(head.data(), 1, head.size(), fp);
+    if (got == head.size() && is_compound_file_signature(head.data())) {
+        const bool encrypted = compound_file_holds_encrypted_package(fp);
+        std::fclose(fp);
+        if (encrypted)
+            throw XlsxError(ErrorKind::password_protected,
+                            "the workbook is password protected (encrypted)");
+        throw XlsxError(ErrorKind::not_a_workbook,
+                        "an OLE compound file (such as an old-format XLS workbook), not an XLSX "
+                        "workbook");
+    }
+    std::rewind(fp);
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_filep_create(fp, 0, -1, &error);
+    if (!source) {
+        std::fclose(fp);
+        const std::string text = zip_error_text(&error);
+        zip_error_fini(&error);
+        throw XlsxError(ErrorKind::cannot_open, "cannot read the file: " + text);
+    }
+    archive_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (!archive_) {
+        const int code = zip_error_code_zip(&error);
+        const std::string text = zip_error_text(&error);
+        zip_source_free(source);
+        zip_error_fini(&error);
+        throw XlsxError(
+            code == ZIP_ER_NOZIP ? ErrorKind::not_a_workbook : ErrorKind::corrupt_archive,
+            code == ZIP_ER_NOZIP ? "not a zip archive, so not an XLSX workbook"
+                                 : "damaged zip archive: " + text);
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (name) index_by_name_.emplace(normalized_name(name), static_cast<std::uint64_t>(i));
+    }
+}
+
+ZipArchive::~ZipArchive() {
+    if (archive_) zip_discard(archive_);
+}
+
+std::optional<std::uint64_t> ZipArchive::find(std::string_view part_name) const {
+    const auto it = index_by_name_.find(normalized_name(part_name));
+    if (it == index_by_name_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string ZipArchive::entry_name(std::uint64_t index) const {
+    const char* name = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
+    return name ? name : "";
+}
+
+std::uint64_t ZipArchive::recorded_size(std::uint64_t index) const {
+    zip_stat_t stat;
+    if (zip_stat_index(archive_, index, ZIP_FL_ENC_RAW, &stat) != 0) return 0;
+    return stat.size;
+}
+
+std::unique_ptr<ByteSource> ZipArchive::open(std::uint64_t index) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_, index, ZIP_FL_ENC_RAW, &stat) != 0)
+        throw XlsxError(ErrorKind::corrupt_archive,
+                        "cannot read entry: " + zip_error_text(zip_get_error(archive_)));
+    constexpr zip_uint64_t needed =
+        ZIP_STAT_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((stat.valid & needed) != needed)
+        throw XlsxError(ErrorKind::corrupt_archive, "entry lacks its size, method or CRC");
+    if (stat.encryption_method != ZIP_EM_NONE)
+        throw XlsxError(ErrorKind::password_protected,
+                        "the workbook is password protected (encrypted zip entries)");
+    if (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE)
+        throw XlsxError(ErrorKind::unsupported_compression,
+                        "unsupported compression: " + method_name(stat.comp_method));
+    return std::make_unique<EntryStream>(archive_, index, stat);
+}
+
+}  // namespace tabulon::xlsx

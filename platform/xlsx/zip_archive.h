@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "byte_source.h"
+
+struct zip;
+
+namespace tabulon::xlsx {
+
+// The zip archive of a workbook, read-only. Entries are looked up by part name the way Excel
+// does: letter case ignored, backslashes taken as slashes, a leading slash ignored.
+class ZipArchive {
+  public:
+    // Throws XlsxError: cannot_open, password_protected (an encrypted workbook is an OLE compound
+    // file, not a zip), not_a_workbook, corrupt_archive.
+    explicit ZipArchive(const std::filesystem::path& path);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    // The entry of a part name ("xl/workbook.xml"), if present.
+    std::optional<std::uint64_t> find(std::string_view part_name) const;
+    // The entry's name as stored.
+    std::string entry_name(std::uint64_t index) const;
+    // Decompressed size as recorded in the central directory.
+    std::uint64_t recorded_size(std::uint64_t index) const;
+    // A stream of the entry's decompressed bytes; checks the CRC-32 and the size at its end.
+    std::unique_ptr<ByteSource> open(std::uint64_t index) const;
+
+    // The form under which part names are compared.
+    static std::string normalized_name(std::string_view name);
+
+  private:
+    zip* archive_ = nullptr;
+    std::unordered_map<std::string, std::uint64_t> index_by_name_;
+};
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,232 @@
+// Workbook structure (sheets through relationships) and the typed failures of opening and reading.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "workbook_fixture.h"
+
+namespace tabulon::xlsx::testing {
+namespace {
+
+const std::string rel_type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+const std::string one_cell = worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+
+std::vector<Part> three_sheet_parts(const std::string& rels_targets_prefix, bool date1904) {
+    const std::string pkg =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    return {
+        {"_rels/.rels", pkg + R"(<Relationship Id="r" Type=")" + rel_type +
+                            R"(officeDocument" Target="/XL/Book.xml"/></Relationships>)"},
+        {"xl/book.xml",
+         std::string(
+             R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)") +
+             (date1904 ? R"(<workbookPr date1904="1"/>)" : "") +
+             R"(<sheets><sheet name="Data" sheetId="1" rel:id="a"/><sheet name="Chart 1" sheetId="2" rel:id="b"/><sheet name=" Hidden" sheetId="3" state="hidden" rel:id="c"/></sheets></workbook>)"},
+        {"xl/_rels/book.xml.rels",
+         pkg + R"(<Relationship Id="a" Type=")" + rel_type + R"(worksheet" Target=")" +
+             rels_targets_prefix + R"(Sheets\First.XML"/><Relationship Id="b" Type=")" + rel_type +
+             R"(chartsheet" Target="chartsheets/sheet1.xml"/><Relationship Id="c" Type=")" +
+             rel_type + R"(worksheet" Target="../xl/sheets/other.xml"/></Relationships>)"},
+        {"xl/sheets/first.xml", one_cell},
+        {"xl/chartsheets/sheet1.xml",
+         R"(<chartsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)"},
+        {"xl/sheets/other.xml", worksheet(R"(<row r="2"><c r="B2"><v>2</v></c></row>)")},
+    };
+}
+
+class TargetForms : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(TargetForms, SheetsFoundThroughRelationshipsInWorkbookOrder) {
+    Workbook book(write_zip(three_sheet_parts(GetParam(), true)));
+    ASSERT_EQ(book.sheets().size(), 3u);
+    EXPECT_EQ(book.sheets()[0].title, "Data");
+    EXPECT_EQ(book.sheets()[0].kind, SheetKind::worksheet);
+    EXPECT_FALSE(book.sheets()[0].hidden);
+    EXPECT_EQ(book.sheets()[1].kind, SheetKind::chartsheet);
+    EXPECT_EQ(book.sheets()[2].kind, SheetKind::worksheet);
+    EXPECT_TRUE(book.sheets()[2].hidden);
+    EXPECT_EQ(book.date_system(), DateSystem::from_1904);
+    EXPECT_EQ(book.find_sheet(" Hidden"), 2u);
+    EXPECT_EQ(book.find_sheet("Hidden"), std::nullopt);
+    EXPECT_EQ(book.find_sheet("data"), std::nullopt);
+    EXPECT_EQ(render(book, 0, Area::used_range()), "start:1-1\n1:#1\n");
+    EXPECT_EQ(render(book, 1, Area::used_range()), "start:0-0\n");
+    EXPECT_EQ(render(book, 1, Area::of({{1, 1}, {1, 2}})), "start:1-2\n1:|\n");
+    EXPECT_EQ(render(book, 2, Area::used_range()), "start:2-2\n2:#2\n");
+}
+
+// Relative, absolute, and relative with backslashes and other letter case.
+INSTANTIATE_TEST_SUITE_P(Targets, TargetForms, ::testing::Values("", "/xl/", "./"));
+
+TEST(Workbook, DefaultDateSystemIs1900) {
+    Workbook book(write_zip(workbook_parts(one_cell)));
+    EXPECT_EQ(book.date_system(), DateSystem::from_1900);
+}
+
+std::filesystem::path write_file(const std::string& bytes) {
+    const auto path =
+        std::filesystem::path(::testing::TempDir()) /
+        (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".xlsx");
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+ErrorKind error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const XlsxError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no XlsxError";
+    return ErrorKind::bad_content;
+}
+
+ErrorKind open_and_read(const std::filesystem::path& path) {
+    return error_of([&] {
+        Workbook book(path);
+        for (std::size_t i = 0; i < book.sheets().size(); ++i) book.used_range(i);
+    });
+}
+
+TEST(Failures, EncryptedWorkbookIsPasswordProtected) {
+    std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    ole += std::string(600, '\0') + std::string("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
+    EXPECT_EQ(open_and_read(write_file(ole)), ErrorKind::password_protected);
+}
+
+TEST(Failures, OtherCompoundFileIsNotAWorkbook) {
+    EXPECT_EQ(open_and_read(write_file(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                       std::string(600, 'x'))),
+              ErrorKind::not_a_workbook);
+}
+
+TEST(Failures, TextFileIsNotAWorkbook) {
+    EXPECT_EQ(open_and_read(write_file("a,b,c\n1,2,3\n")), ErrorKind::not_a_workbook);
+}
+
+TEST(Failures, ZipWithoutWorkbookPartIsNotAWorkbook) {
+    EXPECT_EQ(
+        open_and_read(write_zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                 {"content.xml", "<office:document-content/>"}})),
+        ErrorKind::not_a_workbook);
+}
+
+TEST(Failures, MissingFileCannotBeOpened) {
+    EXPECT_EQ(open_and_read("/nonexistent/folder/book.xlsx"), ErrorKind::cannot_open);
+}
+
+TEST(Failures, CorruptedStoredDataFailsTheCrcCheck) {
+    const auto path =
+        write_zip(workbook_parts(worksheet(R"(<row r="1"><c r="A1"><v>123456</v></c></row>)")),
+                  Compression::store);
+    std::string bytes = read_file(path);
+    const auto at = bytes.find("123456");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = '9';
+    EXPECT_EQ(open_and_read(write_file(bytes)), ErrorKind::crc_mismatch);
+}
+
+TEST(Failures, CorruptedDeflateDataIsReported) {
+    std::string big;
+    for (int i = 1; i <= 2000; ++i)
+        big += "<row r=\"" + std::to_string(i) + "\"><c r=\"A" + std::to_string(i) + "\"><v>" +
+               std::to_string(i * 7919) + "</v></c></row>";
+    auto parts = workbook_parts(worksheet(big));
+    const auto path = write_zip(parts);
+    std::string bytes = read_file(path);
+    // The sheet is the largest entry; damage the middle of the file.
+    for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
+        bytes[i] = static_cast<char>(~bytes[i]);
+    const ErrorKind kind = open_and_read(write_file(bytes));
+    EXPECT_TRUE(kind == ErrorKind::corrupt_archive || kind == ErrorKind::crc_mismatch ||
+                kind == ErrorKind::malformed_xml)
+        << static_cast<int>(kind);
+}
+
+TEST(Failures, MissingSheetPartNamesThePart) {
+    auto parts = workbook_parts(one_cell);
+    parts.pop_back();  // the worksheet
+    try {
+        Workbook book(write_zip(parts));
+        book.used_range(0);
+        FAIL();
+    } catch (const XlsxError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::missing_part);
+        EXPECT_EQ(e.part(), "xl/worksheets/sheet1.xml");
+        EXPECT_EQ(e.sheet(), "Sheet1");
+        EXPECT_NE(e.file().find(".xlsx"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Sheet1"), std::string::npos);
+    }
+}
+
+TEST(Failures, TruncatedSheetXmlIsAnErrorNotTheEnd) {
+    const std::string whole = worksheet(
+        R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)");
+    for (std::size_t cut : {whole.size() - 1, whole.size() - 14, whole.size() / 2}) {
+        try {
+            Workbook book(write_zip(workbook_parts(whole.substr(0, cut))));
+            book.used_range(0);
+            ADD_FAILURE() << "accepted a sheet cut at " << cut;
+        } catch (const XlsxError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::malformed_xml) << cut;
+            EXPECT_NE(e.cause().find("byte"), std::string::npos);
+        }
+    }
+}
+
+TEST(Failures, SharedStringIndexOutOfRangeIsBadContent) {
+    Workbook book(write_zip(workbook_parts(
+        worksheet(R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"),
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si></sst>)")));
+    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
+}
+
+TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
+    std::string cells;
+    for (std::uint32_t i = 0; i <= max_column; ++i) cells += R"(<c r="A1"><v>1</v></c>)";
+    Workbook book(write_zip(workbook_parts(worksheet("<row r=\"1\">" + cells + "</row>"))));
+    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
+}
+
+TEST(Failures, UnsupportedCompressionIsNamed) {
+    if (!zip_compression_method_supported(ZIP_CM_BZIP2, 1)) GTEST_SKIP() << "libzip without bzip2";
+    const auto path = write_zip(workbook_parts(one_cell));
+    zip_t* archive = zip_open(path.c_str(), 0, nullptr);
+    ASSERT_NE(archive, nullptr);
+    zip_set_file_compression(
+        archive, static_cast<zip_uint64_t>(zip_name_locate(archive, "xl/worksheets/sheet1.xml", 0)),
+        ZIP_CM_BZIP2, 0);
+    ASSERT_EQ(zip_close(archive), 0);
+    Workbook book(path);
+    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::unsupported_compression);
+}
+
+TEST(Failures, EncryptedZipEntriesArePasswordProtected) {
+    if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) GTEST_SKIP() << "libzip without AES";
+    const auto path = write_zip(workbook_parts(one_cell));
+    zip_t* archive = zip_open(path.c_str(), 0, nullptr);
+    ASSERT_NE(archive, nullptr);
+    zip_file_set_encryption(
+        archive, static_cast<zip_uint64_t>(zip_name_locate(archive, "xl/worksheets/sheet1.xml", 0)),
+        ZIP_EM_AES_256, "secret");
+    ASSERT_EQ(zip_close(archive), 0);
+    Workbook book(path);
+    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::password_protected);
+}
+
+TEST(Failures, DoctypeIsRefused) {
+    const std::string sheet = R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "aaaa">]>)" +
+                              one_cell.substr(one_cell.find("<worksheet"));
+    Workbook book(write_zip(workbook_parts(sheet)));
+    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::malformed_xml);
+}
+
+}  // namespace
+}  // namespace tabulon::xlsx::testing

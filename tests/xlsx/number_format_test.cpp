@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "number_format.h"
+
+namespace tabulon::xlsx {
+namespace {
+
+struct CodeCase {
+    const char* code;
+    bool is_date;
+};
+
+class FormatCodes : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(FormatCodes, DateWhenFormatLettersStandOutsideLiterals) {
+    EXPECT_EQ(is_date_format_code(GetParam().code), GetParam().is_date) << GetParam().code;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FormatCodes,
+    ::testing::Values(CodeCase{"yyyy-mm-dd", true}, CodeCase{"YYYY/M/D", true},
+                      CodeCase{"h:mm:ss AM/PM", true}, CodeCase{"[h]:mm", true},
+                      CodeCase{"[$-804]yyyy\"年\"m\"月\"", true}, CodeCase{"mm:ss.0", true},
+                      CodeCase{"General", false}, CodeCase{"0.00", false},
+                      CodeCase{"#,##0_);[Red](#,##0)", false}, CodeCase{"0.00\"h\"", false},
+                      CodeCase{"0\\d", false}, CodeCase{"[Red]0.0", false}, CodeCase{"[h]", false},
+                      CodeCase{"_m0", false}, CodeCase{"*s0", false}, CodeCase{"@", false},
+                      CodeCase{"0.00E+00", false}));
+
+TEST(BuiltInFormats, DateIdsAreExactlyTheDateAndTimeOnes) {
+    for (std::uint32_t id = 0; id < 200; ++id) {
+        const bool expected = (id >= 14 && id <= 22) || (id >= 27 && id <= 36) ||
+                              (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+        EXPECT_EQ(is_builtin_date_format(id), expected) << id;
+    }
+}
+
+}  // namespace
+}  // namespace tabulon::xlsx

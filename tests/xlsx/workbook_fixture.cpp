@@ -1,0 +1,105 @@
+#include "workbook_fixture.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace tabulon::xlsx::testing {
+
+std::filesystem::path write_zip(const std::vector<Part>& parts, Compression compression) {
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string stem = info ? std::string(info->test_suite_name()) + "_" + info->name() : "fixture";
+    for (char& c : stem)
+        if (c == '/') c = '_';
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      (stem + "_" + std::to_string(counter++) + ".xlsx");
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) throw std::runtime_error("cannot create test zip");
+    for (const auto& part : parts) {
+        zip_source_t* source = zip_source_buffer(archive, part.text.data(), part.text.size(), 0);
+        const zip_int64_t index =
+            zip_file_add(archive, part.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) throw std::runtime_error("cannot add test part");
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 compression == Compression::store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 0);
+    }
+    if (zip_close(archive) != 0) throw std::runtime_error("cannot write test zip");
+    return path;
+}
+
+std::vector<Part> workbook_parts(const std::string& sheet_xml,
+                                 const std::string& shared_strings_xml,
+                                 const std::string& styles_xml) {
+    std::string rels =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)";
+    if (!shared_strings_xml.empty())
+        rels +=
+            R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)";
+    if (!styles_xml.empty())
+        rels +=
+            R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)";
+    rels += "</Relationships>";
+    std::vector<Part> parts{
+        {"_rels/.rels",
+         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels", rels},
+        {"xl/worksheets/sheet1.xml", sheet_xml},
+    };
+    if (!shared_strings_xml.empty()) parts.push_back({"xl/sharedStrings.xml", shared_strings_xml});
+    if (!styles_xml.empty()) parts.push_back({"xl/styles.xml", styles_xml});
+    return parts;
+}
+
+std::string worksheet(const std::string& sheet_data, const std::string& before) {
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+           R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+           before + "<sheetData>" + sheet_data + "</sheetData></worksheet>";
+}
+
+std::string render_cell(const Cell& cell) {
+    const std::string text(cell.text);
+    switch (cell.kind) {
+        case CellKind::empty:
+            return "";
+        case CellKind::number:
+            return (cell.date_format ? "#d" : "#") + text;
+        case CellKind::text:
+            return "'" + text;
+        case CellKind::boolean:
+            return "?" + text;
+        case CellKind::error:
+            return "!" + text;
+        case CellKind::date_text:
+            return "@" + text;
+    }
+    return "<bad kind>";
+}
+
+std::string render(Workbook& book, std::size_t sheet, const Area& area) {
+    struct Sink final : RowSink {
+        std::string out;
+        void start(Span cols) override {
+            out = "start:" + std::to_string(cols.first) + "-" + std::to_string(cols.last) + "\n";
+        }
+        void row(const Row& row) override {
+            out += std::to_string(row.number) + ":";
+            for (std::size_t i = 0; i < row.cells.size(); ++i) {
+                if (i) out += "|";
+                out += render_cell(row.cells[i]);
+            }
+            out += "\n";
+        }
+    } sink;
+    book.read(sheet, area, sink);
+    return sink.out;
+}
+
+}  // namespace tabulon::xlsx::testing

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "workbook.h"
+
+namespace tabulon::xlsx::testing {
+
+struct Part {
+    std::string name;
+    std::string text;
+};
+
+enum class Compression { deflate, store };
+
+// Writes a zip archive of the given parts to a fresh file in the test's temporary folder.
+std::filesystem::path write_zip(const std::vector<Part>& parts,
+                                Compression compression = Compression::deflate);
+
+// The parts of a one-sheet workbook around a worksheet's XML. Shared strings and styles are
+// added when given (non-empty).
+std::vector<Part> workbook_parts(const std::string& sheet_xml,
+                                 const std::string& shared_strings_xml = {},
+                                 const std::string& styles_xml = {});
+
+// A worksheet document around the given <sheetData> content (and anything before it).
+std::string worksheet(const std::string& sheet_data, const std::string& before = {});
+
+// A short text of the rows an area gives, for comparing against the expected form: one line per
+// row "N:" + the cells joined by "|", each cell as  (empty) / #12 (number; #d12 in a date
+// format) / 'text / ?1 (boolean) / !#N/A (error) / @2020-01-02 (ISO date). A start over is a
+// line "start:" + first col + "-" + last col; only the last start and what follows it are kept.
+std::string render(Workbook& book, std::size_t sheet, const Area& area);
+std::string render_cell(const Cell& cell);
+
+}  // namespace tabulon::xlsx::testing
