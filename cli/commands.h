@@ -15,6 +15,8 @@ struct Command {
     int (*run)(CommandArgs args);
 };
 
+int runXlsx2csv(CommandArgs args);
+
 // Every sub-command, in the order the help lists them.
 std::span<const Command> commands();
 

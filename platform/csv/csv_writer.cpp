@@ -58,10 +58,17 @@ void CsvWriter::writeRecord(std::span<const std::string_view> fields) {
         }
     }
     record_ += platformLineEnd();
+    // A record that cannot be encoded leaves nothing of itself in the file: the records
+    // before it stay whole and no part of it follows them.
+    const std::size_t recordStart = block_.size();
     try {
         encoder_.encode(record_, block_);
     } catch (const text::EncodeError& error) {
+        block_.resize(recordStart);
         reportEncodeError(fields, error);
+    } catch (const text::DecodeError&) {
+        block_.resize(recordStart);
+        throw;
     }
     ++records_;
     if (block_.size() >= kBlockBytes) flushBlock();
