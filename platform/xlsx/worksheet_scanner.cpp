@@ -35,11 +35,15 @@ CellType cell_type(std::string_view t) {
     return CellType::other;
 }
 
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Values are a few bytes long: plain loops beat the library's searches here.
 std::string_view trimmed(std::string_view s) {
-    constexpr std::string_view space = " \t\r\n";
-    const auto first = s.find_first_not_of(space);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(space) - first + 1);
+    std::size_t first = 0;
+    std::size_t last = s.size();
+    while (first < last && is_space(s[first])) ++first;
+    while (last > first && is_space(s[last - 1])) --last;
+    return s.substr(first, last - first);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -188,8 +192,20 @@ bool WorksheetScanner::next_row(ScannedRow& row) {
 
 void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
                                  std::optional<std::uint32_t>& row_from_cell) {
+    const XmlScanner::Attribute* r = nullptr;
+    const XmlScanner::Attribute* t = nullptr;
+    const XmlScanner::Attribute* s = nullptr;
+    for (const auto& a : xml_.attributes()) {
+        if (a.qname.size() != 1) continue;
+        if (a.qname[0] == 'r')
+            r = &a;
+        else if (a.qname[0] == 't')
+            t = &a;
+        else if (a.qname[0] == 's')
+            s = &a;
+    }
     std::uint32_t col;
-    if (const auto* r = xml_.find_attribute("r")) {
+    if (r) {
         const auto ref = parse_cell_ref(trimmed(r->value));
         if (!ref) fail("bad cell reference \"" + std::string(r->value) + "\"");
         col = ref->col;
@@ -202,11 +218,9 @@ void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
     // Memory per row stays bounded: a row holds at most one cell element per column, unless the
     // file repeats cells, which no writer needs to do this often.
     if (row.cells.size() >= max_column) fail("more cells in a row than a sheet can hold");
-    const auto* t = xml_.find_attribute("t");
     const CellType type = cell_type(t ? trimmed(t->value) : std::string_view());
     std::uint32_t style = 0;
-    if (const auto* s = xml_.find_attribute("s"))
-        style = parse_index(trimmed(s->value)).value_or(0);
+    if (s) style = parse_index(trimmed(s->value)).value_or(0);
 
     raw_.clear();
     bool has_value_element = false;

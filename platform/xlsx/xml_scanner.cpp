@@ -58,6 +58,13 @@ constexpr auto name_start = make_name_table(true);
 constexpr auto name_char = make_name_table(false);
 
 inline unsigned char byte(const char* p) { return static_cast<unsigned char>(*p); }
+// Names are short: a loop beats a memchr call.
+inline bool has_colon(std::string_view name) {
+    for (const char c : name)
+        if (c == ':') return true;
+    return false;
+}
+
 inline bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Whether [p, end) starts with prefix; nullopt when the available bytes match but are too few.
@@ -319,29 +326,33 @@ XmlScanner::Parse XmlScanner::parse_start_tag() {
         if (q == end_) return Parse::incomplete;
         const char quote = *q;
         if (quote != '"' && quote != '\'') fail("attribute value without quotes", q);
+        // One pass finds the closing quote and classifies the bytes before it; values are short,
+        // so this beats a memchr call followed by a second pass. The NUL sentinel at end_
+        // stops the loop as a control character.
         const char* value_begin = q + 1;
-        const char* value_end = static_cast<const char*>(
-            std::memchr(value_begin, quote, static_cast<std::size_t>(end_ - value_begin)));
-        if (!value_end) return Parse::incomplete;
+        const char* value_end = value_begin;
         bool plain = true;
         bool high = false;
-        for (const char* v = value_begin; v < value_end; ++v) {
-            switch (value_class[byte(v)]) {
+        for (;; ++value_end) {
+            const unsigned char c = byte(value_end);
+            if (c == static_cast<unsigned char>(quote)) break;
+            switch (value_class[c]) {
                 case k_plain:
                 case k_bracket:
-                    break;
+                    continue;
                 case k_amp:
                 case k_cr:
                 case k_space:
                     plain = false;
-                    break;
+                    continue;
                 case k_lt:
-                    fail("'<' in an attribute value", v);
+                    fail("'<' in an attribute value", value_end);
                 case k_control:
-                    fail("a control character XML does not allow", v);
+                    if (value_end == end_) return Parse::incomplete;
+                    fail("a control character XML does not allow", value_end);
                 default:
                     high = true;
-                    break;
+                    continue;
             }
         }
         const std::string_view raw_value(value_begin,
@@ -403,25 +414,32 @@ std::string_view XmlScanner::decode_attribute(std::string_view raw) {
 int XmlScanner::resolve(std::string_view prefix, const char* at) const {
     for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it)
         if (it->prefix == prefix) return it->ns;
-    if (prefix.empty() || prefix == "xml") return 0;
+    if (prefix == "xml") return 0;
     fail("namespace prefix '" + std::string(prefix) + "' is not declared", at);
 }
 
 void XmlScanner::open_element(std::string_view qname) {
     const std::size_t bindings_before = bindings_.size();
+    int default_ns = frames_.empty() ? 0 : frames_.back().default_ns;
+    bool has_prefixed_attribute = false;
     for (const auto& a : attributes_) {
-        if (a.qname == "xmlns") {
-            bindings_.push_back({std::string(), namespace_id(a.value)});
-        } else if (a.qname.size() > 6 && a.qname.substr(0, 6) == "xmlns:") {
+        if (a.qname.size() < 5 || a.qname.substr(0, 5) != "xmlns") {
+            has_prefixed_attribute = has_prefixed_attribute || has_colon(a.qname);
+        } else if (a.qname.size() == 5) {
+            default_ns = namespace_id(a.value);
+        } else if (a.qname[5] == ':') {
             bindings_.push_back({std::string(a.qname.substr(6)), namespace_id(a.value)});
+        } else {
+            has_prefixed_attribute = has_prefixed_attribute || has_colon(a.qname);
         }
     }
     const char* at = buffer_.data() + (token_offset_ - base_offset_);
-    const auto colon = qname.find(':');
+    std::size_t colon = 0;
+    while (colon < qname.size() && qname[colon] != ':') ++colon;
     std::string_view local = qname;
     int ns;
-    if (colon == std::string_view::npos) {
-        ns = resolve({}, at);
+    if (colon == qname.size()) {
+        ns = default_ns;
     } else {
         if (colon == 0 || colon + 1 == qname.size() ||
             qname.find(':', colon + 1) != std::string_view::npos)
@@ -429,16 +447,18 @@ void XmlScanner::open_element(std::string_view qname) {
         ns = resolve(qname.substr(0, colon), at);
         local = qname.substr(colon + 1);
     }
-    for (const auto& a : attributes_) {
-        const auto c = a.qname.find(':');
-        if (c != std::string_view::npos && a.qname.substr(0, c) != "xmlns")
-            resolve(a.qname.substr(0, c), at);
+    if (has_prefixed_attribute) {
+        for (const auto& a : attributes_) {
+            const auto c = a.qname.find(':');
+            if (c != std::string_view::npos && a.qname.substr(0, c) != "xmlns")
+                resolve(a.qname.substr(0, c), at);
+        }
     }
     root_seen_ = true;
     const std::size_t name_begin = names_.size();
     names_.append(qname);
     frames_.push_back({name_begin, qname.size(), name_begin + (qname.size() - local.size()),
-                       bindings_before, ns});
+                       bindings_before, ns, default_ns});
     const Frame& f = frames_.back();
     name_ = std::string_view(names_).substr(f.name_begin, f.name_size);
     local_ =
@@ -551,33 +571,36 @@ XmlScanner::Parse XmlScanner::parse_cdata() {
 }
 
 XmlScanner::Parse XmlScanner::parse_text() {
+    // One pass to the next '<' that also classifies the bytes (cell texts are short). A text that
+    // runs to the end of the window is scanned again, whole, after the refill.
     const char* begin = pos_;
-    const char* lt =
-        static_cast<const char*>(std::memchr(begin, '<', static_cast<std::size_t>(end_ - begin)));
-    if (!lt) {
-        if (!source_ended_) return Parse::incomplete;
-        lt = end_;
-    }
+    const char* lt = begin;
     bool decode = false;
     bool high = false;
-    for (const char* v = begin; v < lt; ++v) {
-        switch (value_class[byte(v)]) {
+    for (;; ++lt) {
+        switch (value_class[byte(lt)]) {
             case k_plain:
             case k_space:
-                break;
+                continue;
             case k_amp:
             case k_cr:
                 decode = true;
-                break;
+                continue;
             case k_bracket:
-                if (lt - v >= 3 && v[1] == ']' && v[2] == '>') fail("']]>' in text", v);
+                // Reading ahead is safe: the NUL sentinel ends the comparison at end_.
+                if (lt[1] == ']' && lt[2] == '>') fail("']]>' in text", lt);
+                continue;
+            case k_lt:
                 break;
             case k_control:
-                fail("a control character XML does not allow", v);
+                if (lt != end_) fail("a control character XML does not allow", lt);
+                if (!source_ended_) return Parse::incomplete;
+                break;
             default:
                 high = true;
-                break;
+                continue;
         }
+        break;
     }
     const std::string_view raw(begin, static_cast<std::size_t>(lt - begin));
     if (frames_.empty()) {

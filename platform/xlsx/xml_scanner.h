@@ -15,11 +15,12 @@ namespace tabulon::xlsx {
 // (worksheets, shared strings), where a general parser costs most of the conversion's time.
 // It checks well-formedness as it goes: names, attribute syntax and quoting, entity and
 // character references, CDATA sections, comments, processing instructions, matching end tags,
-// one root element, namespace prefixes bound, UTF-8 valid. A part in UTF-16 (marked by its
-// byte-order mark) is read through a converter to UTF-8; byte offsets then count UTF-8 bytes.
-// Anything else, and any document that ends early, throws XlsxError(malformed_xml) with the byte
-// offset. Documents with a DTD are refused: the package format forbids them, and refusing them
-// rules out entity expansion.
+// one root element, namespace prefixes bound, UTF-8 valid (non-ASCII characters in names are
+// taken as they come, without checking them against XML's list of name characters). A part in
+// UTF-16 (marked by its byte-order mark) is read through a converter to UTF-8; byte offsets then
+// count UTF-8 bytes. Anything else, and any document that ends early, throws
+// XlsxError(malformed_xml) with the byte offset. Documents with a DTD are refused: the package
+// format forbids them, and refusing them rules out entity expansion.
 //
 // Comments and processing instructions are skipped. A self-closing element gives a start token
 // and then an end token. Text may come in several consecutive text tokens (around CDATA sections
@@ -68,8 +69,9 @@ class XmlScanner {
         std::size_t local_begin;
         std::size_t bindings_before;
         int ns;
+        int default_ns;  // of unprefixed names inside the element
     };
-    struct Binding {
+    struct Binding {  // of a prefix; the default namespace is kept per frame
         std::string prefix;
         int ns;
     };

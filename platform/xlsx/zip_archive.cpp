@@ -203,6 +203,10 @@ std::optional<std::uint64_t> ZipArchive::find(std::string_view part_name) const 
     return it->second;
 }
 
+std::uint64_t ZipArchive::entry_count() const {
+    return static_cast<std::uint64_t>(zip_get_num_entries(archive_, 0));
+}
+
 std::string ZipArchive::entry_name(std::uint64_t index) const {
     const char* name = zip_get_name(archive_, index, ZIP_FL_ENC_RAW);
     return name ? name : "";

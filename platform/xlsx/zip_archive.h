@@ -27,6 +27,7 @@ class ZipArchive {
 
     // The entry of a part name ("xl/workbook.xml"), if present.
     std::optional<std::uint64_t> find(std::string_view part_name) const;
+    std::uint64_t entry_count() const;
     // The entry's name as stored.
     std::string entry_name(std::uint64_t index) const;
     // Decompressed size as recorded in the central directory.

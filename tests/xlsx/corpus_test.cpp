@@ -1,10 +1,13 @@
 // Every workbook of the corpus of real files opens and streams every sheet, or fails with a
-// typed error; none crashes or hangs.
+// typed error; none crashes or hangs. The scanner reads the corpus's worksheet and
+// shared-strings parts exactly as expat does.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "workbook.h"
+#include "xml_events.h"
+#include "zip_archive.h"
 
 namespace tabulon::xlsx {
 namespace {
@@ -66,6 +69,67 @@ TEST(Corpus, EveryWorkbookStreamsOrFailsWithATypedError) {
     }
     EXPECT_GT(opened, files.size() / 2);
     std::cout << "  corpus: " << files.size() << " files, " << failed << " typed failures\n";
+}
+
+// A public workbook whose recorded dimension says A1 over 3258 rows of values.
+TEST(Corpus, StaleDimensionLosesNoRows) {
+    const auto file =
+        std::filesystem::path(TABULON_CORPUS_DIR) / "xlsx" / "edr_Test_git_Issue_142.xlsx";
+    if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
+    Workbook book(file);
+    CountingSink sink;
+    book.read(0, Area::used_range(), sink);
+    EXPECT_EQ(sink.rows, 3258u);
+    EXPECT_GT(sink.cols.size(), 1u);
+}
+
+using testing::events_by_expat;
+using testing::events_by_scanner;
+
+std::string whole_entry(const ZipArchive& archive, std::uint64_t index) {
+    const auto source = archive.open(index);
+    std::string doc;
+    char buffer[1 << 16];
+    while (const std::size_t n = source->read(buffer, sizeof buffer)) doc.append(buffer, n);
+    return doc;
+}
+
+TEST(Corpus, ScannerAgreesWithExpatOnEveryWorksheetAndSharedStringsPart) {
+    const auto files = corpus_files();
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
+    std::size_t compared = 0;
+    for (const auto& file : files) {
+        std::optional<ZipArchive> archive;
+        try {
+            archive.emplace(file);
+        } catch (const XlsxError&) {
+            continue;  // not a zip: the test above covers it
+        }
+        for (std::uint64_t i = 0; i < archive->entry_count(); ++i) {
+            const std::string name = ZipArchive::normalized_name(archive->entry_name(i));
+            const bool large_part = name.find("worksheets/") != std::string::npos ||
+                                    name.find("sharedstrings") != std::string::npos;
+            if (!large_part || !name.ends_with(".xml")) continue;
+            SCOPED_TRACE(file.filename().string() + " " + name);
+            std::string doc;
+            try {
+                doc = whole_entry(*archive, i);
+            } catch (const XlsxError&) {
+                continue;  // a damaged entry, not an XML question
+            }
+            ++compared;
+            if (const auto expected = events_by_expat(doc)) {
+                try {
+                    EXPECT_EQ(events_by_scanner(doc), *expected);
+                } catch (const XlsxError& e) {
+                    ADD_FAILURE() << "the scanner refuses what expat reads: " << e.what();
+                }
+            } else {
+                EXPECT_THROW(events_by_scanner(doc), XlsxError) << "expat refuses it";
+            }
+        }
+    }
+    EXPECT_GT(compared, files.size());
 }
 
 }  // namespace

@@ -1,85 +1,16 @@
 // The scanner against expat as oracle: the same documents give the same elements, attributes
 // and text; documents expat refuses, and every truncated document, are errors.
-#include <expat.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "memory_source.h"
 #include "xlsx_error.h"
+#include "xml_events.h"
 #include "xml_scanner.h"
 
-namespace tabulon::xlsx {
+namespace tabulon::xlsx::testing {
 namespace {
-
-// Events in one canonical text: <name a=v ...>, </name>, and runs of text joined.
-struct Events {
-    std::string out;
-    std::string pending_text;
-    void flush() {
-        if (!pending_text.empty()) out += "T[" + pending_text + "]";
-        pending_text.clear();
-    }
-    void start(std::string_view name) {
-        flush();
-        out += "<" + std::string(name);
-    }
-    void attribute(std::string_view name, std::string_view value) {
-        out += " " + std::string(name) + "=" + std::string(value);
-    }
-    void end(std::string_view name) {
-        flush();
-        out += "</" + std::string(name) + ">";
-    }
-};
-
-std::optional<std::string> with_expat(const std::string& doc) {
-    Events events;
-    XML_Parser parser = XML_ParserCreate("UTF-8");
-    XML_SetUserData(parser, &events);
-    XML_SetElementHandler(
-        parser,
-        [](void* data, const char* name, const char** attrs) {
-            auto* e = static_cast<Events*>(data);
-            e->start(name);
-            for (; *attrs; attrs += 2) e->attribute(attrs[0], attrs[1]);
-            e->out += ">";
-        },
-        [](void* data, const char* name) { static_cast<Events*>(data)->end(name); });
-    XML_SetCharacterDataHandler(parser, [](void* data, const char* text, int size) {
-        static_cast<Events*>(data)->pending_text.append(text, static_cast<std::size_t>(size));
-    });
-    const bool ok =
-        XML_Parse(parser, doc.data(), static_cast<int>(doc.size()), XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    if (!ok) return std::nullopt;
-    events.flush();
-    return events.out;
-}
-
-std::string with_scanner(const std::string& doc, std::size_t piece, std::size_t window) {
-    MemorySource source(doc, piece);
-    XmlScanner xml(source, window);
-    Events events;
-    for (;;) {
-        switch (xml.next()) {
-            case XmlScanner::Token::start_element:
-                events.start(xml.qname());
-                for (const auto& a : xml.attributes()) events.attribute(a.qname, a.value);
-                events.out += ">";
-                break;
-            case XmlScanner::Token::end_element:
-                events.end(xml.qname());
-                break;
-            case XmlScanner::Token::text:
-                events.pending_text += xml.text();
-                break;
-            case XmlScanner::Token::end_of_document:
-                events.flush();
-                return events.out;
-        }
-    }
-}
 
 std::string long_document() {
     std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sheetData xmlns=\"urn:x\">";
@@ -129,11 +60,11 @@ class ScannerMatchesExpat : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScannerMatchesExpat, SameEventsWhateverTheBufferSizes) {
     const std::string& doc = GetParam();
-    const auto expected = with_expat(doc);
+    const auto expected = events_by_expat(doc);
     ASSERT_TRUE(expected) << "the oracle refuses the document";
     for (const auto& [piece, window] :
          {std::pair<std::size_t, std::size_t>{1u << 20, 1u << 16}, {1, 16}, {7, 17}, {3, 64}})
-        EXPECT_EQ(with_scanner(doc, piece, window), *expected)
+        EXPECT_EQ(events_by_scanner(doc, piece, window), *expected)
             << "piece " << piece << " window " << window;
 }
 
@@ -144,8 +75,8 @@ TEST(Scanner, EveryTruncationIsAnError) {
         const std::size_t step = doc.size() > 2000 ? 97 : 1;
         for (std::size_t cut = 0; cut < doc.size(); cut += step) {
             const std::string part = doc.substr(0, cut);
-            if (with_expat(part)) continue;  // only trailing white space or comments were cut
-            EXPECT_THROW(with_scanner(part, 1u << 20, 1u << 16), XlsxError)
+            if (events_by_expat(part)) continue;  // only trailing white space or comments were cut
+            EXPECT_THROW(events_by_scanner(part, 1u << 20, 1u << 16), XlsxError)
                 << "cut " << cut << " of " << doc.substr(0, 60);
         }
     }
@@ -162,11 +93,11 @@ class ScannerRefuses : public ::testing::TestWithParam<Malformed> {};
 TEST_P(ScannerRefuses, MalformedDocument) {
     const auto& c = GetParam();
     if (c.expat_refuses) {
-        ASSERT_FALSE(with_expat(c.doc)) << "the oracle accepts it";
+        ASSERT_FALSE(events_by_expat(c.doc)) << "the oracle accepts it";
     }
     for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{1}}) {
         try {
-            with_scanner(c.doc, piece, 16);
+            events_by_scanner(c.doc, piece, 16);
             ADD_FAILURE() << "accepted " << c.doc;
         } catch (const XlsxError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::malformed_xml);
@@ -231,7 +162,7 @@ TEST(Scanner, ResolvesPrefixesToRegisteredNamespaces) {
 TEST(Scanner, ReportsTheByteOffsetOfTheFault) {
     const std::string doc = "<a><b>ok</b><c>&bad;</c></a>";
     try {
-        with_scanner(doc, 4, 16);
+        events_by_scanner(doc, 4, 16);
         FAIL();
     } catch (const XlsxError& e) {
         EXPECT_NE(e.cause().find("at byte 15"), std::string::npos) << e.cause();
@@ -239,4 +170,4 @@ TEST(Scanner, ReportsTheByteOffsetOfTheFault) {
 }
 
 }  // namespace
-}  // namespace tabulon::xlsx
+}  // namespace tabulon::xlsx::testing
