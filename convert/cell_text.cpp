@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <system_error>
 
 namespace tabulon {
@@ -55,13 +54,32 @@ CivilDate serialDate(std::int64_t day, DateSystem system) {
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
+// Writes `value` as exactly `width` decimal digits ending just before `end`.
+void putDigits(char* end, unsigned value, int width) {
+    for (int i = 0; i < width; ++i, value /= 10) *--end = static_cast<char>('0' + value % 10);
+}
+
+// "HH:MM:SS" at `out` (8 characters).
+void putTimeOfDay(char* out, unsigned second) {
+    putDigits(out + 2, second / 3600, 2);
+    out[2] = ':';
+    putDigits(out + 5, second / 60 % 60, 2);
+    out[5] = ':';
+    putDigits(out + 8, second % 60, 2);
+}
+
+// "YYYY-MM-DD HH:MM:SS"; written by hand, as a sheet can hold millions of dates. Years lie
+// within 1900-9999, the range Excel shows.
 std::string dateTimeString(const CivilDate& date, std::int64_t secondOfDay) {
-    char buffer[48];
-    const auto second = static_cast<int>(secondOfDay);
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02d:%02d:%02d",
-                  static_cast<long long>(date.year), date.month, date.day, second / 3600,
-                  second / 60 % 60, second % 60);
-    return buffer;
+    char text[19];
+    putDigits(text + 4, static_cast<unsigned>(date.year), 4);
+    text[4] = '-';
+    putDigits(text + 7, date.month, 2);
+    text[7] = '-';
+    putDigits(text + 10, date.day, 2);
+    text[10] = ' ';
+    putTimeOfDay(text + 11, static_cast<unsigned>(secondOfDay));
+    return std::string(text, sizeof text);
 }
 
 // Reads `count` decimal digits at the front of text.
@@ -119,10 +137,9 @@ std::optional<std::string> dateTimeText(double serial, DateSystem system) {
     const std::int64_t day = seconds / kSecondsPerDay;
     const auto second = static_cast<int>(seconds % kSecondsPerDay);
     if (day != 0) return dateTimeString(serialDate(day, system), second);
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", second / 3600, second / 60 % 60,
-                  second % 60);
-    return std::string(buffer);
+    char text[8];
+    putTimeOfDay(text, static_cast<unsigned>(second));
+    return std::string(text, sizeof text);
 }
 
 std::optional<std::string> isoDateTimeText(std::string_view iso) {

@@ -25,6 +25,14 @@ void appendLineEnds(std::string& out, std::string_view text) {
     }
 }
 
+// Whether the field holds a comma, a double quote, LF or CR. One pass over the bytes: every
+// field of the file goes through here.
+bool needsQuotes(std::string_view field) {
+    for (char c : field)
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+    return false;
+}
+
 }  // namespace
 
 CsvWriter::CsvWriter(const std::filesystem::path& path, std::string_view encodingName)
@@ -33,7 +41,7 @@ CsvWriter::CsvWriter(const std::filesystem::path& path, std::string_view encodin
 }
 
 void CsvWriter::appendField(std::string_view field) {
-    if (field.find_first_of(",\"\n\r") == std::string_view::npos) {
+    if (!needsQuotes(field)) {
         appendLineEnds(record_, field);
         return;
     }
