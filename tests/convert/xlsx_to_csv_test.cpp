@@ -332,6 +332,35 @@ TEST(RunEndsEarly, ADamagedSheetIsNamedWithItsWorkbookAndSheet) {
     EXPECT_NE(host.messages[0].find("工作表：Sheet1"), std::string::npos) << host.messages[0];
 }
 
+TEST(RunEndsEarly, AnOutputThatCannotBeCreatedEndsTheRunWithItsBox) {
+    const FixtureWorkbook book = oneSheet(row(1, num("A1", "1")));
+    {
+        // A folder stands where the CSV file would go: the file cannot be opened.
+        Folders folders;
+        testing::writeWorkbook(folders.source / "book.xlsx", book);
+        std::filesystem::create_directories(folders.save / "book_Sheet1.csv");
+        RecordingHost host;
+        EXPECT_FALSE(runXlsxToCsv(optionsFor(folders), host).complete);
+        EXPECT_EQ(host.messages,
+                  std::vector<std::string>{std::string(kErrTitle) + "|" + kSaveFailed});
+    }
+    {
+        // A file stands where the mirrored folder would go: the folder cannot be created.
+        Folders folders;
+        std::filesystem::create_directories(folders.source / "sub");
+        testing::writeWorkbook(folders.source / "sub" / "book.xlsx", book);
+        std::ofstream(folders.save / "sub") << "in the way";
+        RecordingHost host;
+        EXPECT_FALSE(runXlsxToCsv(optionsFor(folders), host).complete);
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_TRUE(
+            startsWith(host.messages[0], std::string(kErrTitle) + "|保存文件夹无法创建：" +
+                                             utf8Text(folders.save / "sub") + "\n工作簿：" +
+                                             utf8Text(folders.source / "sub" / "book.xlsx")))
+            << host.messages[0];
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The run: folders, sheet choice, file names.
 
