@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
     try {
         const auto begin = std::chrono::steady_clock::now();
         Workbook book(argv[1]);
+        if (sheet >= book.sheets().size()) {
+            std::fprintf(stderr, "%s: no sheet %zu (the workbook has %zu)\n", argv[1], sheet,
+                         book.sheets().size());
+            return 1;
+        }
         Tally tally;
         book.read(sheet, Area::used_range(), tally);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;

@@ -30,21 +30,33 @@ std::optional<std::uint32_t> column_number(std::string_view letters) {
     return n;
 }
 
+// One pass, since every cell of a worksheet names its reference.
 std::optional<CellRef> parse_cell_ref(std::string_view text) {
-    std::size_t letters = 0;
-    while (letters < text.size() && ((text[letters] >= 'A' && text[letters] <= 'Z') ||
-                                     (text[letters] >= 'a' && text[letters] <= 'z')))
-        ++letters;
-    const auto col = column_number(text.substr(0, letters));
-    const std::string_view digits = text.substr(letters);
-    if (!col || digits.empty() || digits.size() > 7) return std::nullopt;
+    std::size_t i = 0;
+    std::uint32_t col = 0;
+    for (; i < text.size() && i <= 3; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const unsigned upper = c - 'A';
+        const unsigned lower = c - 'a';
+        if (upper < 26u) {
+            col = col * 26 + upper + 1;
+        } else if (lower < 26u) {
+            col = col * 26 + lower + 1;
+        } else {
+            break;
+        }
+    }
+    const std::size_t letters = i;
+    if (letters == 0 || letters > 3 || text.size() - letters > 7 || letters == text.size())
+        return std::nullopt;
     std::uint32_t row = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return std::nullopt;
-        row = row * 10 + static_cast<std::uint32_t>(c - '0');
+    for (; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - static_cast<unsigned>('0');
+        if (digit > 9) return std::nullopt;
+        row = row * 10 + digit;
     }
     if (row < 1 || row > max_row) return std::nullopt;
-    return CellRef{row, *col};
+    return CellRef{row, col};
 }
 
 std::optional<CellRect> parse_rect(std::string_view text) {

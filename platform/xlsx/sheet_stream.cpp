@@ -1,7 +1,6 @@
 #include "sheet_stream.h"
 
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -156,52 +155,104 @@ void SheetStream::read(const Area& requested, RowSink& sink) {
     pass(*scanner, rows, cols, &sink, true, false);
 }
 
-void SheetStream::read_in_slices(Span rows, Span cols, RowSink& sink) {
-    struct HeldCell {
+namespace {
+
+// The cells of a slice of rows, kept compactly: one record per cell, texts in one buffer.
+struct Slice {
+    struct Held {
+        std::uint32_t row;
         std::uint32_t col;
+        std::uint32_t offset;  // of the text in bytes
+        std::uint32_t size;
         CellKind kind;
         bool date_format;
-        std::string text;
     };
-    struct HeldRow {
-        std::vector<HeldCell> cells;
-        std::size_t bytes = 0;
-    };
+    std::vector<Held> cells;  // in document order until sorted
+    std::string bytes;
+
+    // Bytes of the cells held. The buffers' capacities stay below twice their largest size, and
+    // a shrink leaves room for half a budget of new cells before the next one (so the sorting
+    // that a shrink does costs O(n log n) per pass, not per cell).
+    std::size_t footprint() const { return cells.size() * sizeof(Held) + bytes.size(); }
+    void clear() {
+        cells.clear();
+        bytes.clear();
+    }
+    void add(std::uint32_t row, std::uint32_t col, const Cell& cell) {
+        cells.push_back({row, col, static_cast<std::uint32_t>(bytes.size()),
+                         static_cast<std::uint32_t>(cell.text.size()), cell.kind,
+                         cell.date_format});
+        bytes.append(cell.text);
+    }
+    // Orders the cells by row, keeping document order within a row (a later cell for the same
+    // column then replaces an earlier one, as in a single pass).
+    void sort() {
+        std::stable_sort(cells.begin(), cells.end(),
+                         [](const Held& a, const Held& b) { return a.row < b.row; });
+    }
+    // Keeps the lowest rows whose cells fill at most half of budget (and at least the lowest row),
+    // releasing the rest; returns the first row no longer held.
+    std::uint64_t shrink(std::size_t budget) {
+        sort();
+        std::size_t kept = 0;
+        std::size_t used = 0;
+        while (kept < cells.size()) {
+            const std::uint32_t row = cells[kept].row;
+            std::size_t end = kept;
+            std::size_t row_bytes = 0;
+            while (end < cells.size() && cells[end].row == row)
+                row_bytes += sizeof(Held) + cells[end++].size;
+            if (kept > 0 && used + row_bytes > budget / 2) break;
+            used += row_bytes;
+            kept = end;
+        }
+        const std::uint64_t cutoff =
+            kept < cells.size() ? cells[kept].row : cells.back().row + std::uint64_t{1};
+        cells.resize(kept);
+        std::string compacted;
+        compacted.reserve(used);
+        for (Held& held : cells) {
+            const auto offset = static_cast<std::uint32_t>(compacted.size());
+            compacted.append(bytes, held.offset, held.size);
+            held.offset = offset;
+        }
+        bytes = std::move(compacted);
+        return cutoff;
+    }
+};
+
+}  // namespace
+
+void SheetStream::read_in_slices(Span rows, Span cols, RowSink& sink) {
     sink.start(cols);
     RowBuilder builder(cols);
+    Slice slice;
     std::uint64_t start = rows.first;
     while (start <= rows.last) {
-        std::map<std::uint32_t, HeldRow> held;
-        std::size_t bytes = 0;
+        slice.clear();
         std::uint64_t cutoff =
             std::uint64_t{rows.last} + 1;  // rows from here on wait for a later slice
         const auto scanner = open_();
         ScannedRow row;
         while (scanner->next_row(row)) {
             if (row.number < start || row.number >= cutoff) continue;
-            HeldRow& target = held[row.number];
-            std::size_t added = target.bytes == 0 ? sizeof(HeldRow) + 64 : 0;
-            for (const auto& entry : row.cells) {
-                if (entry.cell.is_empty() || !contains(cols, entry.col)) continue;
-                target.cells.push_back({entry.col, entry.cell.kind, entry.cell.date_format,
-                                        std::string(entry.cell.text)});
-                added += sizeof(HeldCell) + entry.cell.text.size();
-            }
-            target.bytes += added;
-            bytes += added;
-            while (bytes > slice_budget_ && held.size() > 1) {
-                const auto last = std::prev(held.end());
-                bytes -= last->second.bytes;
-                cutoff = last->first;
-                held.erase(last);
-            }
+            for (const auto& entry : row.cells)
+                if (!entry.cell.is_empty() && contains(cols, entry.col))
+                    slice.add(row.number, entry.col, entry.cell);
+            if (slice.footprint() > slice_budget_)
+                cutoff = std::min(cutoff, slice.shrink(slice_budget_));
         }
+        slice.sort();
         const auto end = static_cast<std::uint32_t>(std::min<std::uint64_t>(cutoff - 1, rows.last));
+        std::size_t next = 0;
         for (auto r = static_cast<std::uint32_t>(start); r <= end; ++r) {
             builder.clear();
-            if (const auto it = held.find(r); it != held.end())
-                for (const auto& c : it->second.cells)
-                    builder.place(c.col, Cell{c.kind, c.date_format, c.text});
+            for (; next < slice.cells.size() && slice.cells[next].row == r; ++next) {
+                const auto& held = slice.cells[next];
+                builder.place(held.col,
+                              Cell{held.kind, held.date_format,
+                                   std::string_view(slice.bytes).substr(held.offset, held.size)});
+            }
             sink.row(builder.row(r));
         }
         start = cutoff;

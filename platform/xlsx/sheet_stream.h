@@ -28,8 +28,9 @@ class SheetStream {
     using Open = std::function<std::unique_ptr<WorksheetScanner>()>;
 
     // facts caches what earlier passes over the same sheet found (it is filled in here).
-    // slice_budget: memory a pass over rows out of order may hold (approximate bytes of cells).
-    SheetStream(Open open, std::optional<SheetFacts>& facts, std::size_t slice_budget = 32u << 20)
+    // slice_budget: bytes of cells a pass over rows out of order may hold (its buffers take at
+    // most twice that).
+    SheetStream(Open open, std::optional<SheetFacts>& facts, std::size_t slice_budget = 24u << 20)
         : open_(std::move(open)), facts_(facts), slice_budget_(slice_budget) {}
 
     void read(const Area& area, RowSink& sink);

@@ -2,6 +2,7 @@
 
 #include "memory_source.h"
 #include "part_names.h"
+#include "read_ahead_source.h"
 #include "relationships.h"
 #include "shared_strings.h"
 #include "sheet_stream.h"
@@ -17,6 +18,8 @@ std::string path_text(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
+
+constexpr std::uint64_t read_ahead_from_size = std::uint64_t{4} << 20;
 
 SheetKind kind_of_relationship(std::string_view type) {
     const auto kind = Relationships::kind_of(type);
@@ -53,7 +56,12 @@ struct Workbook::Impl {
         const auto index = archive.find(part);
         if (!index)
             throw XlsxError(ErrorKind::missing_part, "the part is missing from the workbook", part);
-        return archive.open(*index);
+        auto source = archive.open(*index);
+        // Large parts (worksheets, shared strings) inflate on a thread of their own while the
+        // scanner reads; for small ones a thread costs more than it saves.
+        if (archive.recorded_size(*index) >= read_ahead_from_size)
+            return std::make_unique<ReadAheadSource>(std::move(source));
+        return source;
     }
 
     template <typename F>

@@ -40,6 +40,28 @@ constexpr std::array<std::uint8_t, 256> make_value_classes() {
 }
 constexpr auto value_class = make_value_classes();
 
+// Bytes that end the fast loops over attribute values and text: everything but plain ASCII
+// (quotes included, so that one table serves both quote characters). Bytes from 0x80 on are
+// plain here; the loops collect them in an OR and validate the UTF-8 afterwards.
+constexpr std::array<bool, 256> make_stops(bool in_value) {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 0x20; ++c) t[c] = true;
+    t['&'] = true;
+    t['<'] = true;
+    t['\r'] = true;
+    if (in_value) {
+        t['"'] = true;
+        t['\''] = true;
+    } else {
+        t['\t'] = false;
+        t['\n'] = false;
+        t[']'] = true;
+    }
+    return t;
+}
+constexpr auto value_stop = make_stops(true);
+constexpr auto text_stop = make_stops(false);
+
 constexpr std::array<bool, 256> make_name_table(bool start) {
     std::array<bool, 256> t{};
     for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
@@ -259,9 +281,12 @@ const char* XmlScanner::scan_name(const char* p) {
         if (p == end_) return nullptr;
         fail("invalid name", p);
     }
+    unsigned seen = byte(p);
     const char* q = p + 1;
-    while (name_char[byte(q)]) ++q;
+    while (name_char[byte(q)]) seen |= byte(q++);
     if (q == end_) return nullptr;
+    if ((seen & 0x80) != 0 && !is_valid_xml_utf8({p, static_cast<std::size_t>(q - p)}))
+        fail("invalid UTF-8 in a name", p);
     return q;
 }
 
@@ -332,14 +357,17 @@ XmlScanner::Parse XmlScanner::parse_start_tag() {
         const char* value_begin = q + 1;
         const char* value_end = value_begin;
         bool plain = true;
-        bool high = false;
+        unsigned seen = 0;  // OR of the plain bytes: bit 7 tells of non-ASCII text
         for (;; ++value_end) {
-            const unsigned char c = byte(value_end);
+            unsigned char c = byte(value_end);
+            while (!value_stop[c]) {
+                seen |= c;
+                c = byte(++value_end);
+            }
             if (c == static_cast<unsigned char>(quote)) break;
             switch (value_class[c]) {
                 case k_plain:
-                case k_bracket:
-                    continue;
+                    continue;  // the other quote character
                 case k_amp:
                 case k_cr:
                 case k_space:
@@ -347,14 +375,12 @@ XmlScanner::Parse XmlScanner::parse_start_tag() {
                     continue;
                 case k_lt:
                     fail("'<' in an attribute value", value_end);
-                case k_control:
+                default:
                     if (value_end == end_) return Parse::incomplete;
                     fail("a control character XML does not allow", value_end);
-                default:
-                    high = true;
-                    continue;
             }
         }
+        const bool high = (seen & 0x80) != 0;
         const std::string_view raw_value(value_begin,
                                          static_cast<std::size_t>(value_end - value_begin));
         if (high && !is_valid_xml_utf8(raw_value))
@@ -365,11 +391,6 @@ XmlScanner::Parse XmlScanner::parse_start_tag() {
         q = value_end + 1;
     }
     if (frames_.empty() && root_seen_) fail("content after the root element", pos_);
-    for (char ch : qname)
-        if (byte(&ch) >= 0x80) {
-            if (!is_valid_xml_utf8(qname)) fail("invalid UTF-8 in a name", name_begin);
-            break;
-        }
 
     // The tag is complete: decode values. Decoding never lengthens a value, so the storage is
     // reserved once and the views into it stay put.
@@ -423,7 +444,7 @@ void XmlScanner::open_element(std::string_view qname) {
     int default_ns = frames_.empty() ? 0 : frames_.back().default_ns;
     bool has_prefixed_attribute = false;
     for (const auto& a : attributes_) {
-        if (a.qname.size() < 5 || a.qname.substr(0, 5) != "xmlns") {
+        if (a.qname[0] != 'x' || a.qname.size() < 5 || a.qname.substr(0, 5) != "xmlns") {
             has_prefixed_attribute = has_prefixed_attribute || has_colon(a.qname);
         } else if (a.qname.size() == 5) {
             default_ns = namespace_id(a.value);
@@ -468,7 +489,19 @@ void XmlScanner::open_element(std::string_view qname) {
 
 XmlScanner::Parse XmlScanner::parse_end_tag() {
     const char* name_begin = pos_ + 2;
-    const char* q = scan_name(name_begin);
+    // Nearly always the end tag names the open element: compare with it directly (its name was
+    // checked at the start tag) instead of scanning a name.
+    const char* q = nullptr;
+    if (!frames_.empty()) {
+        const Frame& top = frames_.back();
+        const char* expected = names_.data() + top.name_begin;
+        if (static_cast<std::size_t>(end_ - name_begin) > top.name_size) {
+            std::size_t i = 0;
+            while (i < top.name_size && name_begin[i] == expected[i]) ++i;
+            if (i == top.name_size && !name_char[byte(name_begin + i)]) q = name_begin + i;
+        }
+    }
+    if (!q) q = scan_name(name_begin);
     if (!q) return Parse::incomplete;
     const std::string_view qname(name_begin, static_cast<std::size_t>(q - name_begin));
     while (is_space(*q)) ++q;
@@ -576,12 +609,14 @@ XmlScanner::Parse XmlScanner::parse_text() {
     const char* begin = pos_;
     const char* lt = begin;
     bool decode = false;
-    bool high = false;
+    unsigned seen = 0;  // OR of the plain bytes: bit 7 tells of non-ASCII text
     for (;; ++lt) {
-        switch (value_class[byte(lt)]) {
-            case k_plain:
-            case k_space:
-                continue;
+        unsigned char c = byte(lt);
+        while (!text_stop[c]) {
+            seen |= c;
+            c = byte(++lt);
+        }
+        switch (value_class[c]) {
             case k_amp:
             case k_cr:
                 decode = true;
@@ -592,16 +627,14 @@ XmlScanner::Parse XmlScanner::parse_text() {
                 continue;
             case k_lt:
                 break;
-            case k_control:
+            default:
                 if (lt != end_) fail("a control character XML does not allow", lt);
                 if (!source_ended_) return Parse::incomplete;
                 break;
-            default:
-                high = true;
-                continue;
         }
         break;
     }
+    const bool high = (seen & 0x80) != 0;
     const std::string_view raw(begin, static_cast<std::size_t>(lt - begin));
     if (frames_.empty()) {
         for (const char* v = begin; v < lt; ++v)

@@ -123,14 +123,19 @@ TEST(Failures, MissingFileCannotBeOpened) {
 }
 
 TEST(Failures, CorruptedStoredDataFailsTheCrcCheck) {
-    const auto path =
-        write_zip(workbook_parts(worksheet(R"(<row r="1"><c r="A1"><v>123456</v></c></row>)")),
-                  Compression::store);
-    std::string bytes = read_file(path);
-    const auto at = bytes.find("123456");
-    ASSERT_NE(at, std::string::npos);
-    bytes[at] = '9';
-    EXPECT_EQ(open_and_read(write_file(bytes)), ErrorKind::crc_mismatch);
+    // A small sheet, and one large enough to be inflated on the read-ahead thread.
+    for (const int filler_rows : {0, 120'000}) {
+        std::string rows = R"(<row r="1"><c r="A1"><v>123456</v></c></row>)";
+        for (int i = 2; i <= filler_rows; ++i)
+            rows += "<row r=\"" + std::to_string(i) + "\"><c r=\"B" + std::to_string(i) +
+                    "\"><v>7</v></c></row>";
+        const auto path = write_zip(workbook_parts(worksheet(rows)), Compression::store);
+        std::string bytes = read_file(path);
+        const auto at = bytes.find("123456");
+        ASSERT_NE(at, std::string::npos);
+        bytes[at] = '9';
+        EXPECT_EQ(open_and_read(write_file(bytes)), ErrorKind::crc_mismatch) << filler_rows;
+    }
 }
 
 TEST(Failures, CorruptedDeflateDataIsReported) {

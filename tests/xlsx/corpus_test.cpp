@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "workbook.h"
+#include "workbook_fixture.h"
 #include "xml_events.h"
 #include "zip_archive.h"
 
@@ -44,12 +45,14 @@ TEST(Corpus, EveryWorkbookStreamsOrFailsWithATypedError) {
     const auto files = corpus_files();
     if (files.empty()) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
     std::size_t opened = 0;
+    std::size_t with_values = 0;
     std::size_t failed = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
         try {
             Workbook book(file);
             ++opened;
+            bool any_value = false;
             for (std::size_t i = 0; i < book.sheets().size(); ++i) {
                 const CellRect used = book.used_range(i);
                 CountingSink sink;
@@ -59,7 +62,9 @@ TEST(Corpus, EveryWorkbookStreamsOrFailsWithATypedError) {
                 if (!used.empty()) {
                     EXPECT_GT(sink.values, 0u);
                 }
+                any_value = any_value || sink.values > 0;
             }
+            with_values += any_value ? 1 : 0;
         } catch (const XlsxError& e) {
             ++failed;
             EXPECT_FALSE(e.cause().empty());
@@ -68,6 +73,8 @@ TEST(Corpus, EveryWorkbookStreamsOrFailsWithATypedError) {
         }
     }
     EXPECT_GT(opened, files.size() / 2);
+    // A reader that misses a form (a namespace, a part name) finds sheets without values.
+    EXPECT_GT(with_values * 10, opened * 9) << with_values << " of " << opened << " hold values";
     std::cout << "  corpus: " << files.size() << " files, " << failed << " typed failures\n";
 }
 
@@ -81,6 +88,24 @@ TEST(Corpus, StaleDimensionLosesNoRows) {
     book.read(0, Area::used_range(), sink);
     EXPECT_EQ(sink.rows, 3258u);
     EXPECT_GT(sink.cols.size(), 1u);
+}
+
+// The same workbook saved in Strict and in Transitional form gives the same numbers and texts
+// (its dates and booleans are stored differently in the two files).
+TEST(Corpus, StrictFormReadsLikeTransitional) {
+    const auto folder = std::filesystem::path(TABULON_CORPUS_DIR) / "xlsx";
+    const auto transitional = folder / "edr_Test_num_double_date_bool_string.xlsx";
+    const auto strict = folder / "edr_strict_Test_num_double_date_bool_string.xlsx";
+    if (!std::filesystem::exists(strict) || !std::filesystem::exists(transitional))
+        GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
+    Workbook a(transitional);
+    Workbook b(strict);
+    EXPECT_EQ(b.used_range(0), (CellRect{{1, 30}, {1, 6}}));
+    for (const Span cols : {Span{1, 2}, Span{5, 5}}) {
+        const std::string rows = testing::render(a, 0, Area{std::nullopt, cols});
+        EXPECT_GT(rows.size(), 150u);  // 30 rows of values
+        EXPECT_EQ(testing::render(b, 0, Area{std::nullopt, cols}), rows);
+    }
 }
 
 using testing::events_by_expat;

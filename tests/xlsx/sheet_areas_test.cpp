@@ -149,7 +149,7 @@ TEST(Passes, RowsOutOfOrderReadInBoundedSlices) {
     for (int i = 40; i >= 1; --i) numbers.push_back(i);
     std::string expected;
     for (int i = 1; i <= 40; ++i) expected += std::to_string(i) + ":#" + std::to_string(i) + ";\n";
-    const auto run = run_stream(worksheet(rows_xml(numbers)), Area::of({{1, 40}, {1, 1}}), 2000);
+    const auto run = run_stream(worksheet(rows_xml(numbers)), Area::of({{1, 40}, {1, 1}}), 300);
     EXPECT_EQ(run.out, expected);
     EXPECT_GT(run.passes, 3);  // the budget holds only a few rows per slice
 }
