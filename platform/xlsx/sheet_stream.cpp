@@ -159,14 +159,15 @@ namespace {
 
 // The cells of a slice of rows, kept compactly: one record per cell, texts in one buffer.
 struct Slice {
-    struct Held {
+    struct Held {  // 16 bytes
         std::uint32_t row;
-        std::uint32_t col;
         std::uint32_t offset;  // of the text in bytes
         std::uint32_t size;
+        std::uint16_t col;  // max_column fits
         CellKind kind;
         bool date_format;
     };
+    static_assert(max_column <= UINT16_MAX);
     std::vector<Held> cells;  // in document order until sorted
     std::string bytes;
 
@@ -179,9 +180,9 @@ struct Slice {
         bytes.clear();
     }
     void add(std::uint32_t row, std::uint32_t col, const Cell& cell) {
-        cells.push_back({row, col, static_cast<std::uint32_t>(bytes.size()),
-                         static_cast<std::uint32_t>(cell.text.size()), cell.kind,
-                         cell.date_format});
+        cells.push_back({row, static_cast<std::uint32_t>(bytes.size()),
+                         static_cast<std::uint32_t>(cell.text.size()),
+                         static_cast<std::uint16_t>(col), cell.kind, cell.date_format});
         bytes.append(cell.text);
     }
     // Orders the cells by row, keeping document order within a row (a later cell for the same
@@ -234,7 +235,8 @@ void SheetStream::read_in_slices(Span rows, Span cols, RowSink& sink) {
             std::uint64_t{rows.last} + 1;  // rows from here on wait for a later slice
         const auto scanner = open_();
         ScannedRow row;
-        while (scanner->next_row(row)) {
+        while (scanner->next_row(
+            row, Span{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(cutoff - 1)})) {
             if (row.number < start || row.number >= cutoff) continue;
             for (const auto& entry : row.cells)
                 if (!entry.cell.is_empty() && contains(cols, entry.col))

@@ -61,7 +61,9 @@ class CellBlock {
 //         book.read(i, Area::used_range(), writer);
 //     }
 //
-// Every failure throws XlsxError naming the file, the part, the sheet and the cause.
+// Every failure of the file throws XlsxError naming the file, the part, the sheet and the cause.
+// Misuse by the caller is no failure of the file: a sheet index from sheets().size() on throws
+// std::out_of_range, a span holding row or column 0 std::invalid_argument.
 class Workbook {
   public:
     explicit Workbook(const std::filesystem::path& path);

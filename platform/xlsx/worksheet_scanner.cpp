@@ -132,7 +132,7 @@ void WorksheetScanner::finish_document() {
     }
 }
 
-bool WorksheetScanner::next_row(ScannedRow& row) {
+bool WorksheetScanner::next_row(ScannedRow& row, Span wanted) {
     while (in_sheet_data_) {
         const auto token = xml_.next();
         if (token == XmlScanner::Token::end_element && xml_.depth() == sheet_data_depth_) {
@@ -155,6 +155,12 @@ bool WorksheetScanner::next_row(ScannedRow& row) {
             row_from_attribute = parse_index(trimmed(r->value));
             if (!row_from_attribute || *row_from_attribute < 1 || *row_from_attribute > max_row)
                 fail("bad row number \"" + std::string(r->value) + "\"");
+            if (!wanted.empty() &&
+                (*row_from_attribute < wanted.first || *row_from_attribute > wanted.last)) {
+                xml_.skip_element();  // still read, so still checked
+                row.number = previous_row_ = *row_from_attribute;
+                return true;
+            }
         }
         std::optional<std::uint32_t> row_from_cell;
         if (!xml_.self_closing()) {

@@ -37,8 +37,9 @@ class WorksheetScanner {
     const std::optional<CellRect>& recorded_dimension() const { return dimension_; }
 
     // Fills row with the next <row>; false once the sheet data has ended, by which time the
-    // whole part has been read (so its CRC has been checked).
-    bool next_row(ScannedRow& row);
+    // whole part has been read (so its CRC has been checked). A row whose r attribute lies
+    // outside wanted (when given) comes without its cells.
+    bool next_row(ScannedRow& row, Span wanted = {});
 
   private:
     void read_to_sheet_data();

@@ -79,6 +79,8 @@ constexpr std::array<bool, 256> make_name_table(bool start) {
 constexpr auto name_start = make_name_table(true);
 constexpr auto name_char = make_name_table(false);
 
+constexpr std::size_t max_depth = 1024;
+
 inline unsigned char byte(const char* p) { return static_cast<unsigned char>(*p); }
 // Names are short: a loop beats a memchr call.
 inline bool has_colon(std::string_view name) {
@@ -211,7 +213,7 @@ XmlScanner::Token XmlScanner::next() {
     if (!frames_.empty() && pop_pending_) {
         const Frame& top = frames_.back();
         names_.resize(top.name_begin);
-        bindings_.resize(top.bindings_before);
+        if (bindings_.size() != top.bindings_before) bindings_.resize(top.bindings_before);
         frames_.pop_back();
         pop_pending_ = false;
     }
@@ -475,6 +477,8 @@ void XmlScanner::open_element(std::string_view qname) {
                 resolve(a.qname.substr(0, c), at);
         }
     }
+    // Workbook parts nest a dozen levels deep; a limit keeps the element stack's memory bounded.
+    if (frames_.size() == max_depth) fail("elements nested more than 1024 levels deep", at);
     root_seen_ = true;
     const std::size_t name_begin = names_.size();
     names_.append(qname);
@@ -522,12 +526,24 @@ XmlScanner::Parse XmlScanner::parse_end_tag() {
     return Parse::done;
 }
 
+void XmlScanner::check_characters(const char* begin, const char* end) const {
+    bool high = false;
+    for (const char* p = begin; p < end; ++p) {
+        const auto cls = value_class[byte(p)];
+        if (cls == k_control) fail("a control character XML does not allow", p);
+        high = high || cls == k_high;
+    }
+    if (high && !is_valid_xml_utf8({begin, static_cast<std::size_t>(end - begin)}))
+        fail("invalid UTF-8", begin);
+}
+
 XmlScanner::Parse XmlScanner::parse_comment() {
     const char* body = pos_ + 4;
     const char* dashes = find(body, end_, "--");
     if (!dashes) return Parse::incomplete;
     if (dashes + 2 == end_) return Parse::incomplete;
     if (dashes[2] != '>') fail("'--' inside a comment", dashes);
+    check_characters(body, dashes);
     pos_ = dashes + 3;
     return Parse::skipped;
 }
@@ -540,6 +556,7 @@ XmlScanner::Parse XmlScanner::parse_processing_instruction() {
     const char* close = find(q, end_, "?>");
     if (!close) return Parse::incomplete;
     if (close != q && !is_space(*q)) fail("invalid processing instruction", q);
+    check_characters(q, close);
     const bool is_declaration = target.size() == 3 && (target[0] | 0x20) == 'x' &&
                                 (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
     if (is_declaration) {

@@ -97,6 +97,8 @@ class XmlScanner {
     const char* scan_name(const char* p);  // nullptr when incomplete
     void open_element(std::string_view qname);
     void check_end_of_document();
+    // Fails unless [begin, end) holds only characters XML allows (comments, instructions).
+    void check_characters(const char* begin, const char* end) const;
     bool refill();
     [[noreturn]] void fail(std::string_view what, const char* at) const;
     [[noreturn]] void fail_at(std::string_view what, std::uint64_t offset) const;

@@ -226,11 +226,23 @@ TEST(Failures, EncryptedZipEntriesArePasswordProtected) {
     EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::password_protected);
 }
 
+// Refused for that reason (no entity expansion), by the scanner and by expat for the small parts.
 TEST(Failures, DoctypeIsRefused) {
-    const std::string sheet = R"(<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "aaaa">]>)" +
-                              one_cell.substr(one_cell.find("<worksheet"));
-    Workbook book(write_zip(workbook_parts(sheet)));
-    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::malformed_xml);
+    const std::string doctype = R"(<!DOCTYPE x [<!ENTITY a "aaaa">]>)";
+    auto in_sheet = workbook_parts(R"(<?xml version="1.0"?>)" + doctype +
+                                   one_cell.substr(one_cell.find("<worksheet")));
+    auto in_workbook_part = workbook_parts(one_cell);
+    in_workbook_part[1].text.insert(in_workbook_part[1].text.find("?>") + 2, doctype);
+    for (const auto& parts : {in_sheet, in_workbook_part}) {
+        try {
+            Workbook book(write_zip(parts));
+            book.used_range(0);
+            ADD_FAILURE() << "accepted a DTD";
+        } catch (const XlsxError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::malformed_xml);
+            EXPECT_NE(e.cause().find("document type declaration"), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

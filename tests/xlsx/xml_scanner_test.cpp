@@ -52,6 +52,7 @@ const std::string valid_documents[] = {
     "<?pi before?><!-- c --><root><e a='1'>  </e></root><!-- after --><?pi after?>  ",
     "<a>text with &amp;amp; and ; and &#x3C;</a>",
     "<a b='&#0000000065;'>&#x00000000004E2D;</a>",
+    "<!--<m>\r\xEF\xBB\xB7\r</m--><m>\r\r\xEF\xBB\xB7\r</m><?p \xE4\xB8\xAD?>\r",
     "<\xE4\xB8\xAD\xE6\x96\x87 \xE5\xB1\x9E='v'/>",
     long_document(),
 };
@@ -85,7 +86,8 @@ TEST(Scanner, EveryTruncationIsAnError) {
 struct Malformed {
     const char* name;
     std::string doc;
-    bool expat_refuses;  // false where the oracle is not namespace-aware, reads DTDs or is lenient
+    bool expat_refuses;  // false where the oracle is not namespace-aware, reads DTDs, is lenient
+                         // or has no limit
 };
 
 class ScannerRefuses : public ::testing::TestWithParam<Malformed> {};
@@ -129,7 +131,17 @@ const Malformed malformed_documents[] = {
     {"TextBeforeRoot", "x<a/>", true},
     {"InvalidUtf8", "<a>\xC3\x28</a>", true},
     {"OverlongUtf8", "<a>\xC0\xAF</a>", true},
+    {"NestedTooDeeply",
+     [] {
+         std::string doc;
+         for (int i = 0; i < 1025; ++i) doc += "<a>";
+         for (int i = 0; i < 1025; ++i) doc += "</a>";
+         return doc;
+     }(),
+     false},
     {"ControlCharacter", std::string("<a>\x01</a>"), true},
+    {"InvalidUtf8InComment", "<a><!-- \xEF\xC9\xB7 --></a>", true},
+    {"ControlCharacterInInstruction", "<a><?p \x02?></a>", true},
     {"NulCharacter", std::string("<a>\0</a>", 8), true},
     {"LateDeclaration", "<a><?xml version='1.0'?></a>", true},
     {"BadName", "<1a/>", true},
