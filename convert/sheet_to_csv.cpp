@@ -1,6 +1,7 @@
 #include "sheet_to_csv.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -8,6 +9,7 @@
 #include "csv_errors.h"
 #include "csv_writer.h"
 #include "row_fields.h"
+#include "row_pipeline.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "xlsx_failure.h"
@@ -71,21 +73,13 @@ struct RowInWork {
     }
 };
 
-// Writes each delivered row as one record.
-class RecordSink : public xlsx::RowSink {
+// Writes each row as one record; runs on the pipeline's writing thread.
+class CsvRecords : public RowPipeline::Consumer {
   public:
-    RecordSink(CsvOutput& output, RowFields& fields, RowInWork& inWork, bool firstRead)
-        : output_(output), fields_(fields), inWork_(inWork), firstRead_(firstRead) {}
+    CsvRecords(CsvOutput& output, RowFields& fields, RowInWork& inWork)
+        : output_(output), fields_(fields), inWork_(inWork) {}
 
-    void start(xlsx::Span) override {
-        if (started_) {
-            // The reader starts over only on the first read of a sheet, before it knows the
-            // sheet's rows; the rows delivered before are void.
-            if (!firstRead_) throw std::logic_error("a sheet's rows started over on a later read");
-            output_.reopen();
-        }
-        started_ = true;
-    }
+    void restart() override { output_.reopen(); }
 
     void row(const xlsx::Row& row) override {
         inWork_ = {row.number, row.first_col};
@@ -96,6 +90,28 @@ class RecordSink : public xlsx::RowSink {
     CsvOutput& output_;
     RowFields& fields_;
     RowInWork& inWork_;
+};
+
+// Hands each delivered row to the pipeline.
+class RecordSink : public xlsx::RowSink {
+  public:
+    RecordSink(RowPipeline& pipeline, bool firstRead)
+        : pipeline_(pipeline), firstRead_(firstRead) {}
+
+    void start(xlsx::Span) override {
+        if (started_) {
+            // The reader starts over only on the first read of a sheet, before it knows the
+            // sheet's rows; the rows delivered before are void.
+            if (!firstRead_) throw std::logic_error("a sheet's rows started over on a later read");
+            pipeline_.restart();
+        }
+        started_ = true;
+    }
+
+    void row(const xlsx::Row& row) override { pipeline_.push(row); }
+
+  private:
+    RowPipeline& pipeline_;
     bool firstRead_;
     bool started_ = false;
 };
@@ -133,6 +149,33 @@ std::vector<CellArea> sheetAreas(const std::vector<std::string>& areaTexts,
     return areas;
 }
 
+// Reads the sheet's areas in order into the pipeline: the used range when there is no area
+// list.
+void readAreas(const SheetToCsv& job, const std::vector<CellArea>& areas, RowPipeline& pipeline) {
+    if (job.areaTexts == nullptr) {
+        // The used range in one pass where the sheet's recorded dimension proves exact.
+        RecordSink sink(pipeline, true);
+        job.book.read(job.sheet, xlsx::Area::used_range(), sink);
+        return;
+    }
+    // Whole columns and rows take their other bounds from the used range, measured once before
+    // the first record.
+    std::optional<CellRect> used;
+    if (std::any_of(areas.begin(), areas.end(), needsUsedRange))
+        used = usedRect(job.book, job.sheet);
+    bool firstRead = true;
+    for (const CellArea& area : areas) {
+        const std::optional<CellRect> rect = areaRect(area, used);
+        if (!rect) continue;  // whole columns or rows of a sheet without values
+        RecordSink sink(pipeline, firstRead);
+        firstRead = false;
+        job.book.read(job.sheet,
+                      xlsx::Area::of(
+                          {{rect->firstRow, rect->lastRow}, {rect->firstColumn, rect->lastColumn}}),
+                      sink);
+    }
+}
+
 }  // namespace
 
 void writeSheetCsv(const SheetToCsv& job) {
@@ -150,28 +193,22 @@ void writeSheetCsv(const SheetToCsv& job) {
     }
     RowFields fields(job.dates);
     RowInWork inWork;
+    CsvRecords records(output, fields, inWork);
     try {
-        if (job.areaTexts == nullptr) {
-            // The used range in one pass where the sheet's recorded dimension proves exact.
-            RecordSink sink(output, fields, inWork, true);
-            job.book.read(job.sheet, xlsx::Area::used_range(), sink);
-        } else {
-            // Whole columns and rows take their other bounds from the used range, measured
-            // once before the first record.
-            std::optional<CellRect> used;
-            if (std::any_of(areas.begin(), areas.end(), needsUsedRange))
-                used = usedRect(job.book, job.sheet);
-            bool firstRead = true;
-            for (const CellArea& area : areas) {
-                const std::optional<CellRect> rect = areaRect(area, used);
-                if (!rect) continue;  // whole columns or rows of a sheet without values
-                RecordSink sink(output, fields, inWork, firstRead);
-                firstRead = false;
-                job.book.read(job.sheet,
-                              xlsx::Area::of({{rect->firstRow, rect->lastRow},
-                                              {rect->firstColumn, rect->lastColumn}}),
-                              sink);
+        {
+            RowPipeline pipeline(records);
+            std::exception_ptr readFailure;
+            try {
+                readAreas(job, areas, pipeline);
+            } catch (const RowPipeline::Stopped&) {
+                // The writing thread failed; finish() gives its failure.
+            } catch (...) {
+                readFailure = std::current_exception();
             }
+            // The rows read before a failure are written first. A failure of the writing
+            // thread lies in an earlier row than any failure of the reader, which runs ahead.
+            pipeline.finish();
+            if (readFailure) std::rethrow_exception(readFailure);
         }
         output.close();
     } catch (const RunFailure&) {

@@ -302,6 +302,24 @@ TEST(RunEndsEarly, AnUnrepresentableCharacterIsNamedWithItsCellAndSheet) {
     EXPECT_EQ(again.messages, host.messages);
 }
 
+TEST(RunEndsEarly, AFailureDeepInALargeSheetKeepsEveryRecordBeforeIt) {
+    // Many batches of rows pass between the reading and the writing thread before the failure.
+    std::string data;
+    for (int r = 1; r < 30000; ++r) data += row(r, num("A" + std::to_string(r), std::to_string(r)));
+    data += row(30000, inlineText("A30000", "😀")) + row(30001, num("A30001", "1"));
+    Folders folders;
+    testing::writeWorkbook(folders.source / "book.xlsx", oneSheet(data));
+    XlsxToCsvOptions options = optionsFor(folders);
+    options.encoding = "gbk";
+    RecordingHost host;
+    EXPECT_FALSE(runXlsxToCsv(options, host).complete);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].find("单元格：A30000"), std::string::npos) << host.messages[0];
+    std::string expected;
+    for (int r = 1; r < 30000; ++r) expected += std::to_string(r) + "\n";
+    EXPECT_EQ(readFile(folders.save / "book_Sheet1.csv"), csvText(expected));
+}
+
 TEST(RunEndsEarly, AFileThatIsNoWorkbookIsNamedWithTheCause) {
     Folders folders;
     std::filesystem::create_directories(folders.source / "sub");
