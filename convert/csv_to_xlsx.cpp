@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "byte_file.h"
-#include "cell_text.h"
 #include "codec.h"
 #include "csv_errors.h"
 #include "detect.h"
@@ -17,6 +16,7 @@
 #include "run_common.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
+#include "writer_cell_text.h"
 
 namespace tabulon {
 

@@ -1,8 +1,40 @@
 // The XLSX-to-CSV conversion as the window runs it, and its option handlers.
 
 #include "my_ui.h"
-#include "run_common.h"
+#include "sheet_choice.h"
 #include "window_host.h"
+#include "xlsx_to_csv.h"
+
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// The panel's options that a run reads once, at its start; called on the GUI thread.
+tabulon::XlsxToCsvOptions readPanel(const MyUi& ui) {
+    tabulon::XlsxToCsvOptions options;
+    options.sourceFolder = utf8(ui.sVarLblSrcFolder->get());
+    options.saveFolder = utf8(ui.sVarLblSaveFolder->get());
+    options.sheetName = utf8(ui.entryShtName->text());
+    options.cellRangeText = utf8(ui.entryCellRange->text());
+    options.withSheetTitle = ui.bVarWithShtName->get();
+    options.encoding = utf8(ui.sVarCsvEncoding->get());
+    options.cellSelection = utf8(ui.sVarCellSel->get()) == tabulon::kCellAreasText
+                                ? tabulon::CellSelection::Areas
+                                : tabulon::CellSelection::UsedCells;
+    return options;
+}
+
+// The sheet-selection panel as it stands now; called on the GUI thread. Any other caption
+// than the three keeps every worksheet, as "所有Sheet" does.
+tabulon::SheetChoice readSheetChoice(const MyUi& ui) {
+    tabulon::SheetChoice choice;
+    choice.mode =
+        tabulon::sheetModeFromText(utf8(ui.sVarSelSht->get())).value_or(tabulon::SheetMode::All);
+    choice.numberText = utf8(ui.sboxShtNum->cleanText());
+    return choice;
+}
+
+}  // namespace
 
 void MyUi::on_selSht_click() {
     QString mode = sVarSelSht->get();
@@ -23,8 +55,12 @@ void MyUi::on_rbtnSelCell_click() {
 }
 
 void MyUi::run_btnXlsxToCsv_click() {
-    runWorker(*this, [](WindowHost& host) {
-        auto [source, save] = host.folders();
-        if (!tabulon::checkFolders(source, save, host)) return;
+    runWorker(*this, [this](WindowHost& host) {
+        tabulon::XlsxToCsvOptions options = host.read([this] { return readPanel(*this); });
+        // Read again before every workbook: a change on the panel applies from the next one.
+        options.sheetChoice = [this, &host] {
+            return host.read([this] { return readSheetChoice(*this); });
+        };
+        tabulon::runXlsxToCsv(options, host);
     });
 }

@@ -25,6 +25,14 @@ void appendLineEnds(std::string& out, std::string_view text) {
     }
 }
 
+// Whether the field holds a comma, a double quote, LF or CR. One pass over the bytes: every
+// field of the file goes through here.
+bool needsQuotes(std::string_view field) {
+    for (char c : field)
+        if (c == ',' || c == '"' || c == '\n' || c == '\r') return true;
+    return false;
+}
+
 }  // namespace
 
 CsvWriter::CsvWriter(const std::filesystem::path& path, std::string_view encodingName)
@@ -33,7 +41,7 @@ CsvWriter::CsvWriter(const std::filesystem::path& path, std::string_view encodin
 }
 
 void CsvWriter::appendField(std::string_view field) {
-    if (field.find_first_of(",\"\n\r") == std::string_view::npos) {
+    if (!needsQuotes(field)) {
         appendLineEnds(record_, field);
         return;
     }
@@ -58,10 +66,17 @@ void CsvWriter::writeRecord(std::span<const std::string_view> fields) {
         }
     }
     record_ += platformLineEnd();
+    // A record that cannot be encoded leaves nothing of itself in the file: the records
+    // before it stay whole and no part of it follows them.
+    const std::size_t recordStart = block_.size();
     try {
         encoder_.encode(record_, block_);
     } catch (const text::EncodeError& error) {
+        block_.resize(recordStart);
         reportEncodeError(fields, error);
+    } catch (const text::DecodeError&) {
+        block_.resize(recordStart);
+        throw;
     }
     ++records_;
     if (block_.size() >= kBlockBytes) flushBlock();

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "cell_text.h"
+#include "writer_cell_text.h"
 
 namespace tabulon::workbook {
 

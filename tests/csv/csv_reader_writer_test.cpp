@@ -165,6 +165,16 @@ TEST_F(CsvFiles, UnencodableCharacterNamesFileRecordFieldAndCharacter) {
     EXPECT_FALSE(fs::exists(dir_ / "bad.csv"));
 }
 
+TEST_F(CsvFiles, ARecordThatCannotBeEncodedLeavesNothingOfItself) {
+    CsvWriter writer(dir_ / "kept.csv", "gbk");
+    std::array<std::string_view, 1> first{"a"};
+    writer.writeRecord(first);
+    std::array<std::string_view, 2> second{"written before the bad field", "\U0001F600"};
+    EXPECT_THROW(writer.writeRecord(second), FieldEncodeError);
+    writer.close();
+    EXPECT_EQ(contents(dir_ / "kept.csv"), "a" + std::string(platformLineEnd()));
+}
+
 TEST_F(CsvFiles, LargeOutputIsWrittenWhole) {
     Records records;
     for (int i = 0; i < 100000; ++i)

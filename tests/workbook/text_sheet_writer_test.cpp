@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cell_text.h"
+#include "writer_cell_text.h"
 #include "xlsx_cells.h"
 
 namespace tabulon::workbook {

@@ -1,4 +1,4 @@
-#include "cell_text.h"
+#include "writer_cell_text.h"
 
 #include <cstdint>
 

@@ -1,0 +1,234 @@
+#include "sheet_to_csv.h"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+#include "cell_range.h"
+#include "csv_errors.h"
+#include "csv_writer.h"
+#include "row_fields.h"
+#include "row_pipeline.h"
+#include "run_common.h"
+#include "run_failure.h"
+#include "xlsx_failure.h"
+#include "xlsx_to_csv.h"
+
+namespace tabulon {
+
+namespace {
+
+// The output file, which may have to start over while the sheet's first area is read.
+class CsvOutput {
+  public:
+    CsvOutput(const std::filesystem::path& path, const std::string& encoding)
+        : path_(path), encoding_(encoding) {
+        open();
+    }
+
+    csv::CsvWriter& writer() { return *writer_; }
+
+    // Empties the file again.
+    void reopen() {
+        writer_.reset();
+        open();
+    }
+
+    void close() { writer_->close(); }
+
+    // Keeps the records written so far after a failure; a second failure is not reported.
+    void closeAfterFailure() noexcept {
+        try {
+            writer_->close();
+        } catch (const std::exception&) {
+        }
+    }
+
+  private:
+    void open() {
+        try {
+            writer_.emplace(path_, encoding_);
+        } catch (const text::UnknownEncoding&) {
+            throw RunFailure(kErrTitle, kSaveFailed);
+        } catch (const csv::FileError&) {
+            throw RunFailure(kErrTitle, kSaveFailed);
+        }
+    }
+
+    std::filesystem::path path_;
+    std::string encoding_;
+    std::optional<csv::CsvWriter> writer_;
+};
+
+// The row being written, for messages.
+struct RowInWork {
+    std::uint32_t number = 0;
+    std::uint32_t firstColumn = 0;
+
+    // The cell of a field (from 1) of the row.
+    std::string cellOfField(std::size_t field) const {
+        if (field == 0 || number == 0) return {};
+        return cellName(number, firstColumn + static_cast<std::uint32_t>(field - 1));
+    }
+};
+
+// Writes each row as one record; runs on the pipeline's writing thread.
+class CsvRecords : public RowPipeline::Consumer {
+  public:
+    CsvRecords(CsvOutput& output, RowFields& fields, RowInWork& inWork)
+        : output_(output), fields_(fields), inWork_(inWork) {}
+
+    void restart() override { output_.reopen(); }
+
+    void row(const xlsx::Row& row) override {
+        inWork_ = {row.number, row.first_col};
+        output_.writer().writeRecord(fields_.of(row));
+    }
+
+  private:
+    CsvOutput& output_;
+    RowFields& fields_;
+    RowInWork& inWork_;
+};
+
+// Hands each delivered row to the pipeline.
+class RecordSink : public xlsx::RowSink {
+  public:
+    RecordSink(RowPipeline& pipeline, bool firstRead)
+        : pipeline_(pipeline), firstRead_(firstRead) {}
+
+    void start(xlsx::Span) override {
+        if (started_) {
+            // The reader starts over only on the first read of a sheet, before it knows the
+            // sheet's rows; the rows delivered before are void.
+            if (!firstRead_) throw std::logic_error("a sheet's rows started over on a later read");
+            pipeline_.restart();
+        }
+        started_ = true;
+    }
+
+    void row(const xlsx::Row& row) override { pipeline_.push(row); }
+
+  private:
+    RowPipeline& pipeline_;
+    bool firstRead_;
+    bool started_ = false;
+};
+
+// The sheet's used range in the terms of the cell-range expressions; none for a sheet
+// without values.
+std::optional<CellRect> usedRect(xlsx::Workbook& book, std::size_t sheet) {
+    const xlsx::CellRect used = book.used_range(sheet);
+    if (used.empty()) return std::nullopt;
+    return CellRect{used.rows.first, used.rows.last, used.cols.first, used.cols.last};
+}
+
+// The areas to write, each text classified in entry order; the first rejected text ends the
+// run before any record is written.
+std::vector<CellArea> sheetAreas(const std::vector<std::string>& areaTexts,
+                                 const FailurePlace& place) {
+    std::vector<CellArea> areas;
+    for (const std::string& text : areaTexts) {
+        try {
+            areas.push_back(parseCellArea(text));
+        } catch (const CellRangeError& e) {
+            switch (e.fault()) {
+                case CellRangeFault::BadReference:
+                    throw RunFailure(kErrTitle, kCellReferenceWrong);
+                case CellRangeFault::UnknownForm:
+                    throw RunFailure(kErrTitle, kCellRangeWrong);
+                case CellRangeFault::BadColumnLetters:
+                    break;
+            }
+            throw RunFailure(kErrTitle,
+                             failureText("单元格区域的列字母无法换算为列号：" + e.detail(), place,
+                                         "列字母应为A到ZZZ（英文字母，一到三个）"));
+        }
+    }
+    return areas;
+}
+
+// Reads the sheet's areas in order into the pipeline: the used range when there is no area
+// list.
+void readAreas(const SheetToCsv& job, const std::vector<CellArea>& areas, RowPipeline& pipeline) {
+    if (job.areaTexts == nullptr) {
+        // The used range in one pass where the sheet's recorded dimension proves exact.
+        RecordSink sink(pipeline, true);
+        job.book.read(job.sheet, xlsx::Area::used_range(), sink);
+        return;
+    }
+    // Whole columns and rows take their other bounds from the used range, measured once before
+    // the first record.
+    std::optional<CellRect> used;
+    if (std::any_of(areas.begin(), areas.end(), needsUsedRange))
+        used = usedRect(job.book, job.sheet);
+    bool firstRead = true;
+    for (const CellArea& area : areas) {
+        const std::optional<CellRect> rect = areaRect(area, used);
+        if (!rect) continue;  // whole columns or rows of a sheet without values
+        RecordSink sink(pipeline, firstRead);
+        firstRead = false;
+        job.book.read(job.sheet,
+                      xlsx::Area::of(
+                          {{rect->firstRow, rect->lastRow}, {rect->firstColumn, rect->lastColumn}}),
+                      sink);
+    }
+}
+
+}  // namespace
+
+void writeSheetCsv(const SheetToCsv& job) {
+    const std::string& title = job.book.sheets()[job.sheet].title;
+    FailurePlace place{job.workbookPath, title, {}, {}};
+    CsvOutput output(job.outputPath, job.encoding);
+    std::vector<CellArea> areas;
+    if (job.areaTexts != nullptr) {
+        try {
+            areas = sheetAreas(*job.areaTexts, place);
+        } catch (const RunFailure&) {
+            output.closeAfterFailure();
+            throw;
+        }
+    }
+    RowFields fields(job.dates);
+    RowInWork inWork;
+    CsvRecords records(output, fields, inWork);
+    try {
+        {
+            RowPipeline pipeline(records);
+            std::exception_ptr readFailure;
+            try {
+                readAreas(job, areas, pipeline);
+            } catch (const RowPipeline::Stopped&) {
+                // The writing thread failed; finish() gives its failure.
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+            // The rows read before a failure are written first. A failure of the writing
+            // thread lies in an earlier row than any failure of the reader, which runs ahead.
+            pipeline.finish();
+            if (readFailure) std::rethrow_exception(readFailure);
+        }
+        output.close();
+    } catch (const RunFailure&) {
+        throw;
+    } catch (const csv::FieldEncodeError& e) {
+        place.cell = inWork.cellOfField(e.field);
+        place.character = e.character;
+        output.closeAfterFailure();
+        throw RunFailure(kErrTitle,
+                         failureText("单元格中有输出编码" + job.encoding + "无法表示的字符", place,
+                                     "请选用能表示该字符的编码，如utf-8或gb18030"));
+    } catch (const xlsx::XlsxError& e) {
+        output.closeAfterFailure();
+        throw RunFailure(kErrTitle, workbookFailureText(e, place));
+    } catch (const csv::FileError& e) {
+        throw RunFailure(kErrTitle, failureText("CSV文件写入失败", place, e.what()));
+    } catch (const std::exception& e) {
+        output.closeAfterFailure();
+        throw RunFailure(kErrTitle, failureText("工作表转换失败", place, e.what()));
+    }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,57 @@
+#pragma once
+// The XLSX-to-CSV converter without its window: every XLSX workbook under the source folder
+// becomes one CSV file per chosen sheet at the mirrored place under the save folder.
+//
+// The window fills XlsxToCsvOptions from its panel and runs runXlsxToCsv on its worker thread
+// with a RunHost bound to the status line and message boxes; tabulon-convert does the same
+// from its command line.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "run_host.h"
+#include "sheet_choice.h"
+
+namespace tabulon {
+
+// The captions that the cell-selection radio buttons store.
+inline constexpr const char* kUsedCellsText = "所有已使用单元格";
+inline constexpr const char* kCellAreasText = "单元格区域";
+
+// The first entry of the encoding box, which stands for gbk.
+inline constexpr const char* kEncodingPlaceholder = "字符编码";
+
+inline constexpr const char* kSheetNameIllegal = "指定工作表名称包含非法字符(:\\/?[])";
+inline constexpr const char* kSaveFailed = "保存失败,字符编码有误或文件被占用!";
+
+enum class CellSelection { UsedCells, Areas };
+
+struct XlsxToCsvOptions {
+    std::string sourceFolder;  // the folder texts as shown
+    std::string saveFolder;
+    std::string sheetName;  // as typed, not trimmed
+    std::string cellRangeText;
+    bool withSheetTitle = true;
+    std::string encoding = kEncodingPlaceholder;  // as typed
+    CellSelection cellSelection = CellSelection::UsedCells;
+    // The sheet-selection panel, read at the start and again before every workbook, so that a
+    // change made during a run applies from the next workbook on.
+    std::function<SheetChoice()> sheetChoice = [] { return SheetChoice{}; };
+};
+
+struct XlsxToCsvOutcome {
+    bool complete = false;       // the run ended with the end message
+    std::int64_t converted = 0;  // workbooks converted
+};
+
+// Runs the whole conversion: shows each workbook's path and then the end message through
+// host.setStatus, and every failure in one "Err Message:" box through host.showMessage, after
+// which the run ends. Never throws.
+XlsxToCsvOutcome runXlsxToCsv(const XlsxToCsvOptions& options, RunHost& host);
+
+// The output encoding's name: the typed text trimmed at both ends, the placeholder as "gbk".
+std::string outputEncodingName(std::string_view typed);
+
+}  // namespace tabulon

@@ -1,0 +1,130 @@
+// tabulon-convert xlsx2csv: the flags reach the converter, the texts are the window's, and the
+// exit status is 0 only for a complete run.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "line_end.h"
+#include "run_common.h"
+#include "xlsx2csv_command.h"
+#include "xlsx_fixture.h"
+
+namespace tabulon::cli {
+namespace {
+
+using tabulon::testdoubles::contents;
+using tabulon::testdoubles::Folders;
+
+struct CommandRun {
+    int status;
+    std::string out, err;
+};
+
+CommandRun runCommand(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int status = runXlsx2csv(CommandArgs(argv.data(), argv.size()));
+    std::string out = ::testing::internal::GetCapturedStdout();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return {status, out, err};
+}
+
+// A workbook of two sheets, "first" and "second", each holding its name in A1 and a number and
+// a Chinese text in row 2.
+void writeTwoSheets(const Folders& folders) {
+    using namespace tabulon::testdoubles;
+    FixtureWorkbook book;
+    for (const char* title : {"first", "second"})
+        book.sheets.push_back(
+            {title,
+             row(1, inlineText("A1", title)) + row(2, num("A2", "1.5") + inlineText("B2", "中")),
+             {},
+             false});
+    writeWorkbook(folders.source / "book.xlsx", book);
+}
+
+std::string lines(std::string_view text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string(csv::platformLineEnd()) : std::string(1, c);
+    return out;
+}
+
+TEST(Xlsx2csvCommand, HelpListsEveryOption) {
+    const CommandRun run = runCommand({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* option : {"--sheet-number", "--sheet-name", "--cells", "--encoding",
+                               "--no-sheet-title", "SOURCE SAVE"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+TEST(Xlsx2csvCommand, RefusesAWrongCommandLineWithStatus2) {
+    const std::vector<std::vector<std::string>> wrong = {
+        {"only-one-folder"},
+        {"a", "b", "c"},
+        {"a", "b", "--colour", "red"},
+        {"a", "b", "--cells"},
+        {"a", "b", "--sheet-number", "1", "--sheet-name", "x"},
+    };
+    for (const auto& args : wrong) {
+        const CommandRun run = runCommand(args);
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_NE(run.err.find("usage:"), std::string::npos) << args.back();
+    }
+}
+
+TEST(Xlsx2csvCommand, DefaultsAreTheWindowsAllSheetsWithTitlesInGbk) {
+    Folders folders;
+    writeTwoSheets(folders);
+    const CommandRun run = runCommand({utf8Text(folders.source), utf8Text(folders.save)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(contents(folders.save / "book_first.csv"), lines("first,\n1.5,\xd6\xd0\n"));
+    EXPECT_EQ(contents(folders.save / "book_second.csv"), lines("second,\n1.5,\xd6\xd0\n"));
+    EXPECT_NE(run.err.find(utf8Text(folders.source / "book.xlsx")), std::string::npos);
+    EXPECT_NE(run.err.find("成功转换1个文件，耗时"), std::string::npos) << run.err;
+}
+
+TEST(Xlsx2csvCommand, FlagsChooseSheetCellsEncodingAndName) {
+    struct Case {
+        std::vector<std::string> flags;
+        const char* file;
+        const char* csv;
+    };
+    const Case cases[] = {
+        {{"--sheet-number", "2", "--encoding", "utf-8"}, "book_second.csv", "second,\n1.5,中\n"},
+        {{"--sheet-name=first", "--cells", "B2,A1"}, "book_first.csv", "\xd6\xd0\nfirst\n"},
+        {{"--no-sheet-title", "--encoding=utf-8-sig", "--cells=A2"},
+         "book.csv",
+         "\xef\xbb\xbf"
+         "1.5\n"},
+    };
+    for (const Case& c : cases) {
+        Folders folders;
+        writeTwoSheets(folders);
+        std::vector<std::string> args = {utf8Text(folders.source), utf8Text(folders.save)};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const CommandRun run = runCommand(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(contents(folders.save / c.file), lines(c.csv)) << c.file;
+    }
+}
+
+TEST(Xlsx2csvCommand, ARunThatEndsEarlyShowsTheBoxAndExitsWith1) {
+    Folders folders;
+    writeTwoSheets(folders);
+    const CommandRun badCells =
+        runCommand({utf8Text(folders.source), utf8Text(folders.save), "--cells", "A:3"});
+    EXPECT_EQ(badCells.status, 1);
+    EXPECT_NE(badCells.err.find("Err Message: 单元格区域填写不正确!"), std::string::npos)
+        << badCells.err;
+    const CommandRun noFolder =
+        runCommand({utf8Text(folders.root / "none"), utf8Text(folders.save)});
+    EXPECT_EQ(noFolder.status, 1);
+    EXPECT_NE(noFolder.err.find(kSourceFolderMissing), std::string::npos) << noFolder.err;
+}
+
+}  // namespace
+}  // namespace tabulon::cli

@@ -1,0 +1,49 @@
+#pragma once
+// Small workbooks written on the fly for the converter's tests, and a folder pair to convert.
+// Brings the recording host and the file-contents helper along.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "file_contents.h"
+#include "recording_host.h"
+
+namespace tabulon::testdoubles {
+
+struct FixtureSheet {
+    std::string title;
+    // The content of <sheetData>, such as <row r="1"><c r="A1"><v>1</v></c></row>.
+    std::string sheetData;
+    // The recorded <dimension> ref; none when empty.
+    std::string dimension;
+    bool chart = false;  // a chart sheet, which holds no cells
+};
+
+struct FixtureWorkbook {
+    std::vector<FixtureSheet> sheets;
+    std::vector<std::string> sharedStrings;
+    bool date1904 = false;
+};
+
+// Cell styles of every fixture: s="1" a date (yyyy-mm-dd), s="2" a date and time, s="3" a time
+// of day, s="4" a custom format with year, month and day.
+void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book);
+
+// A row of cells: row(2, "<c r=\"A2\"><v>1</v></c>").
+std::string row(int number, const std::string& cells);
+// A number cell, a shared-string cell (by index), an inline string, a logical and an error.
+std::string num(const std::string& ref, const std::string& value, int style = 0);
+std::string shared(const std::string& ref, int index);
+std::string inlineText(const std::string& ref, const std::string& text);
+std::string boolean(const std::string& ref, bool value);
+std::string error(const std::string& ref, const std::string& text);
+
+// A fresh folder pair "src" and "save" under the test's own temporary folder.
+struct Folders {
+    Folders();
+    ~Folders();
+    std::filesystem::path root, source, save;
+};
+
+}  // namespace tabulon::testdoubles
