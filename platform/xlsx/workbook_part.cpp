@@ -2,13 +2,20 @@
 
 #include "expat_part.h"
 #include "namespaces.h"
+#include "xlsx_error.h"
 
 namespace tabulon::xlsx {
 
 WorkbookPart WorkbookPart::parse(ByteSource& source) {
     struct Handler final : ExpatHandler {
         WorkbookPart result;
+        bool root_seen = false;
+        bool root_is_workbook = false;
         void start(std::string_view uri, std::string_view local, const Attributes& attrs) override {
+            if (!root_seen) {
+                root_seen = true;
+                root_is_workbook = ns::is_main(uri) && local == "workbook";
+            }
             if (!ns::is_main(uri)) return;
             if (local == "workbookPr") {
                 const char* value = attrs.find({}, "date1904");
@@ -28,6 +35,11 @@ WorkbookPart WorkbookPart::parse(ByteSource& source) {
         }
     } handler;
     parse_with_expat(source, handler);
+    // A package whose main part is a presentation or a document (a PowerPoint or Word file
+    // named .xlsx) would otherwise read as a workbook without sheets.
+    if (!handler.root_is_workbook)
+        throw XlsxError(ErrorKind::not_a_workbook,
+                        "the main part is not a spreadsheet workbook, so not an XLSX workbook");
     return std::move(handler.result);
 }
 

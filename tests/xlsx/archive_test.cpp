@@ -118,6 +118,19 @@ TEST(Failures, ZipWithoutWorkbookPartIsNotAWorkbook) {
         ErrorKind::not_a_workbook);
 }
 
+TEST(Failures, PackageOfAnotherOfficeKindIsNotAWorkbook) {
+    EXPECT_EQ(
+        open_and_read(write_zip({
+            {"_rels/.rels",
+             R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="rId1" Target="ppt/presentation.xml" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"/>)"
+             R"(</Relationships>)"},
+            {"ppt/presentation.xml",
+             R"(<p:presentation xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main"/>)"},
+        })),
+        ErrorKind::not_a_workbook);
+}
+
 TEST(Failures, MissingFileCannotBeOpened) {
     EXPECT_EQ(open_and_read("/nonexistent/folder/book.xlsx"), ErrorKind::cannot_open);
 }
