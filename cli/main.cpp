@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "utf8_arguments.h"
 
 using tabulon::cli::commands;
 
@@ -15,7 +16,10 @@ static void printUsage(std::FILE* to) {
     std::fprintf(to, "\n'tabulon-convert COMMAND --help' lists the options of one command.\n");
 }
 
-int main(int argc, char** argv) {
+int main(int rawCount, char** rawValues) {
+    tabulon::cli::Utf8Arguments arguments(rawCount, rawValues);
+    const int argc = arguments.count();
+    char** argv = arguments.values();
     if (argc < 2) {
         printUsage(stderr);
         return 2;

@@ -1,0 +1,45 @@
+#include "utf8_arguments.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
+#endif
+
+namespace tabulon::cli {
+
+namespace {
+
+#ifdef _WIN32
+std::string utf8FromWide(const wchar_t* wide) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) return {};
+    std::string text(static_cast<std::size_t>(size - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+    return text;
+}
+
+std::vector<std::string> commandLineTexts(int, char**) {
+    SetConsoleOutputCP(CP_UTF8);
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> texts;
+    if (wide == nullptr) return texts;
+    for (int i = 0; i < count; ++i) texts.push_back(utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return texts;
+}
+#else
+std::vector<std::string> commandLineTexts(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+#endif
+
+}  // namespace
+
+Utf8Arguments::Utf8Arguments(int argc, char** argv) : texts_(commandLineTexts(argc, argv)) {
+    for (auto& text : texts_) pointers_.push_back(text.data());
+    pointers_.push_back(nullptr);
+}
+
+}  // namespace tabulon::cli
