@@ -142,6 +142,24 @@ std::optional<std::string> dateTimeText(double serial, DateSystem system) {
     return std::string(text, sizeof text);
 }
 
+std::optional<std::string> durationText(double days) {
+    // Beyond 2^53 seconds (some 285 million years) whole seconds are no longer exact.
+    constexpr double kLargestSeconds = 9007199254740992.0;
+    const double exactSeconds = days * kSecondsPerDay;
+    if (!(std::fabs(exactSeconds) < kLargestSeconds)) return std::nullopt;
+    const std::int64_t seconds = std::llround(exactSeconds);
+    const auto magnitude = static_cast<std::uint64_t>(seconds < 0 ? -seconds : seconds);
+    char tail[6];  // ":MM:SS"
+    tail[0] = ':';
+    putDigits(tail + 3, static_cast<unsigned>(magnitude / 60 % 60), 2);
+    tail[3] = ':';
+    putDigits(tail + 6, static_cast<unsigned>(magnitude % 60), 2);
+    std::string text = seconds < 0 ? "-" : "";
+    text += std::to_string(magnitude / 3600);
+    text.append(tail, sizeof tail);
+    return text;
+}
+
 std::optional<std::string> isoDateTimeText(std::string_view iso) {
     std::string_view rest = iso;
     const auto year = takeDigits(rest, 4);

@@ -27,6 +27,13 @@ enum class DateSystem { Excel1900, Excel1904 };
 // as a date (negative, not finite, or after 9999-12-31 23:59:59).
 std::optional<std::string> dateTimeText(double serial, DateSystem system);
 
+// A number in an elapsed-time format ([h]:mm:ss, [mm]:ss and the like), a length in days, as
+// total hours whatever the format's leading unit: "H:MM:SS", the hours as many digits as they
+// take (no padding: "1:30:00", "25:00:00", "0:00:00"), rounded to the nearest second (a half
+// second up, in magnitude), with a leading "-" when negative. The same in either date system.
+// None for a value that is not finite or too large to count in seconds exactly.
+std::optional<std::string> durationText(double days);
+
 // An ISO 8601 date cell's text ("2021-03-04", "2021-03-04T05:06:07.5Z") in the same form,
 // rounded to the nearest second; the time as written, any zone left as it stands. None for
 // a text of another form.

@@ -40,11 +40,13 @@ bool RowFields::appendMadeText(const xlsx::Cell& cell) {
         case xlsx::CellKind::number:
             break;
     }
-    if (cell.date_format) {
-        if (auto shown = dateTimeText(cell.number(), dates_)) {
-            texts_ += *shown;
-            return true;
-        }
+    const std::optional<std::string> shown =
+        cell.number_form == xlsx::NumberForm::date       ? dateTimeText(cell.number(), dates_)
+        : cell.number_form == xlsx::NumberForm::duration ? durationText(cell.number())
+                                                         : std::nullopt;
+    if (shown) {
+        texts_ += *shown;
+        return true;
     }
     if (auto digits = integerText(cell.text))
         texts_ += *digits;

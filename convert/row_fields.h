@@ -20,8 +20,8 @@ class RowFields {
     std::span<const std::string_view> of(const xlsx::Row& row);
 
   private:
-    // Appends the field of a number, date or logical to texts_ and returns true; returns false
-    // for a cell whose own text (none for an empty cell) is the field.
+    // Appends the field of a number, date, duration or logical to texts_ and returns true; returns
+    // false for a cell whose own text (none for an empty cell) is the field.
     bool appendMadeText(const xlsx::Cell& cell);
 
     struct Piece {

@@ -29,7 +29,7 @@ RowPipeline::~RowPipeline() { stop(); }
 void RowPipeline::push(const xlsx::Row& row) {
     for (const xlsx::Cell& cell : row.cells) {
         filling_.cells.push_back(
-            {filling_.texts.size(), cell.text.size(), cell.kind, cell.date_format});
+            {filling_.texts.size(), cell.text.size(), cell.kind, cell.number_form});
         filling_.texts += cell.text;
     }
     filling_.rows.push_back({row.number, row.first_col, filling_.cells.size()});
@@ -111,7 +111,7 @@ void RowPipeline::consumeBatch(const Batch& batch, std::vector<xlsx::Cell>& cell
         cells.clear();
         for (; next < row.cellsEnd; ++next) {
             const HeldCell& held = batch.cells[next];
-            cells.push_back({held.kind, held.dateFormat, texts.substr(held.begin, held.size)});
+            cells.push_back({held.kind, held.numberForm, texts.substr(held.begin, held.size)});
         }
         consumer_.row({row.number, row.firstColumn, cells});
     }

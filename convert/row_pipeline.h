@@ -49,7 +49,7 @@ class RowPipeline {
     struct HeldCell {
         std::size_t begin, size;  // in Batch::texts
         xlsx::CellKind kind;
-        bool dateFormat;
+        xlsx::NumberForm numberForm;
     };
     struct HeldRow {
         std::uint32_t number, firstColumn;

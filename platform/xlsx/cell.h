@@ -21,14 +21,20 @@ enum class CellKind : std::uint8_t {
     date_text,  // an ISO 8601 date cell (t="d"): text() as stored
 };
 
+// How a number cell's format shows its number.
+enum class NumberForm : std::uint8_t {
+    plain,     // as a number
+    date,      // a date or time: the number is a serial day count in the workbook's date system
+    duration,  // an elapsed time ([h]:mm:ss and the like): the number is a length in days
+};
+
 // One cell's value. For a formula cell it is the value stored with the workbook. Views point into
 // the reader's buffers: shared strings live as long as the Workbook; everything else as long as
 // the row being delivered.
 struct Cell {
     CellKind kind = CellKind::empty;
-    // For numbers: the cell's number format shows a date or time, so the number is a serial day
-    // count in the workbook's date system.
-    bool date_format = false;
+    // For numbers: how the cell's number format shows the number.
+    NumberForm number_form = NumberForm::plain;
     std::string_view text;
 
     // The value of a number cell (a boolean gives 1 or 0).

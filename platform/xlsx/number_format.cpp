@@ -2,12 +2,13 @@
 
 namespace tabulon::xlsx {
 
-bool is_builtin_date_format(std::uint32_t id) {
-    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) ||
-           (id >= 50 && id <= 58);
-}
+namespace {
 
-bool is_date_format_code(std::string_view code) {
+// Walks the parts of a format code that format, skipping quoted text and escaped characters:
+// calls bracket(content) for each [bracket] and character(c) for every other character, and
+// returns true at the first call that does. An unclosed quote or bracket ends the walk.
+template <typename OnBracket, typename OnCharacter>
+bool any_format_part(std::string_view code, OnBracket bracket, OnCharacter character) {
     for (std::size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
         switch (c) {
@@ -20,6 +21,7 @@ bool is_date_format_code(std::string_view code) {
             case '[': {
                 const auto close = code.find(']', i + 1);
                 if (close == std::string_view::npos) return false;
+                if (bracket(code.substr(i + 1, close - i - 1))) return true;
                 i = close;
                 break;
             }
@@ -28,22 +30,47 @@ bool is_date_format_code(std::string_view code) {
             case '*':
                 ++i;
                 break;
-            case 'd':
-            case 'D':
-            case 'm':
-            case 'M':
-            case 'y':
-            case 'Y':
-            case 'h':
-            case 'H':
-            case 's':
-            case 'S':
-                return true;
             default:
+                if (character(c)) return true;
                 break;
         }
     }
     return false;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_date_letter(char c) {
+    const char l = lower(c);
+    return l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's';
+}
+
+// h, m or s repeated: [h], [hh], [mm], [ss] and so on.
+bool is_elapsed_unit(std::string_view unit) {
+    if (unit.empty()) return false;
+    const char letter = lower(unit.front());
+    if (letter != 'h' && letter != 'm' && letter != 's') return false;
+    for (const char c : unit)
+        if (lower(c) != letter) return false;
+    return true;
+}
+
+}  // namespace
+
+bool is_builtin_date_format(std::uint32_t id) {
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) ||
+           (id >= 50 && id <= 58);
+}
+
+bool is_builtin_elapsed_time_format(std::uint32_t id) { return id == 46; }
+
+bool is_date_format_code(std::string_view code) {
+    return any_format_part(
+        code, [](std::string_view) { return false; }, is_date_letter);
+}
+
+bool is_elapsed_time_format_code(std::string_view code) {
+    return any_format_part(code, is_elapsed_unit, [](char) { return false; });
 }
 
 }  // namespace tabulon::xlsx

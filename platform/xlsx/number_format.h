@@ -14,4 +14,12 @@ bool is_builtin_date_format(std::uint32_t id);
 // padding and fill forms _x and *x, whose character is never a format letter).
 bool is_date_format_code(std::string_view code);
 
+// Whether a format code shows an elapsed time: it holds an elapsed unit in brackets ([h], [mm],
+// [ss]: one or more of the same letter h, m or s, either case) outside quoted text and escaped
+// characters.
+bool is_elapsed_time_format_code(std::string_view code);
+
+// Built-in format 46, [h]:mm:ss, the one built-in elapsed-time format (also a date format above).
+bool is_builtin_elapsed_time_format(std::uint32_t id);
+
 }  // namespace tabulon::xlsx

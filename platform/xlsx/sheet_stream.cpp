@@ -165,7 +165,7 @@ struct Slice {
         std::uint32_t size;
         std::uint16_t col;  // max_column fits
         CellKind kind;
-        bool date_format;
+        NumberForm number_form;
     };
     static_assert(max_column <= UINT16_MAX);
     std::vector<Held> cells;  // in document order until sorted
@@ -182,7 +182,7 @@ struct Slice {
     void add(std::uint32_t row, std::uint32_t col, const Cell& cell) {
         cells.push_back({row, static_cast<std::uint32_t>(bytes.size()),
                          static_cast<std::uint32_t>(cell.text.size()),
-                         static_cast<std::uint16_t>(col), cell.kind, cell.date_format});
+                         static_cast<std::uint16_t>(col), cell.kind, cell.number_form});
         bytes.append(cell.text);
     }
     // Orders the cells by row, keeping document order within a row (a later cell for the same
@@ -252,7 +252,7 @@ void SheetStream::read_in_slices(Span rows, Span cols, RowSink& sink) {
             for (; next < slice.cells.size() && slice.cells[next].row == r; ++next) {
                 const auto& held = slice.cells[next];
                 builder.place(held.col,
-                              Cell{held.kind, held.date_format,
+                              Cell{held.kind, held.number_form,
                                    std::string_view(slice.bytes).substr(held.offset, held.size)});
             }
             sink.row(builder.row(r));

@@ -20,19 +20,29 @@ std::uint32_t parse_id(const char* text) {
     return value;
 }
 
+NumberForm code_form(const char* code) {
+    if (!code) return NumberForm::plain;
+    if (is_elapsed_time_format_code(code)) return NumberForm::duration;
+    return is_date_format_code(code) ? NumberForm::date : NumberForm::plain;
+}
+
+NumberForm builtin_form(std::uint32_t id) {
+    if (is_builtin_elapsed_time_format(id)) return NumberForm::duration;
+    return is_builtin_date_format(id) ? NumberForm::date : NumberForm::plain;
+}
+
 }  // namespace
 
 Styles Styles::parse(ByteSource& source) {
     struct Handler final : ExpatHandler {
-        std::unordered_map<std::uint32_t, bool> custom_is_date;  // numFmtId -> its code is a date
+        std::unordered_map<std::uint32_t, NumberForm> custom_forms;  // numFmtId -> its code's form
         std::vector<std::uint32_t> xf_formats;
         int in_cell_xfs = 0;
         void start(std::string_view uri, std::string_view local, const Attributes& attrs) override {
             if (!ns::is_main(uri)) return;
             if (local == "numFmt") {
-                const char* code = attrs.find({}, "formatCode");
-                custom_is_date[parse_id(attrs.find({}, "numFmtId"))] =
-                    code && is_date_format_code(code);
+                custom_forms[parse_id(attrs.find({}, "numFmtId"))] =
+                    code_form(attrs.find({}, "formatCode"));
             } else if (local == "cellXfs") {
                 ++in_cell_xfs;
             } else if (local == "xf" && in_cell_xfs > 0) {
@@ -46,11 +56,11 @@ Styles Styles::parse(ByteSource& source) {
     parse_with_expat(source, handler);
 
     Styles styles;
-    styles.date_.reserve(handler.xf_formats.size());
+    styles.forms_.reserve(handler.xf_formats.size());
     for (const std::uint32_t id : handler.xf_formats) {
-        const auto custom = handler.custom_is_date.find(id);
-        styles.date_.push_back(custom != handler.custom_is_date.end() ? custom->second
-                                                                      : is_builtin_date_format(id));
+        const auto custom = handler.custom_forms.find(id);
+        styles.forms_.push_back(custom != handler.custom_forms.end() ? custom->second
+                                                                     : builtin_form(id));
     }
     return styles;
 }

@@ -270,7 +270,7 @@ void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
             const auto v = trimmed(raw_);
             if (v.empty()) break;
             cell.kind = is_number_text(v) ? CellKind::number : CellKind::text;
-            cell.date_format = cell.kind == CellKind::number && styles_.is_date(style);
+            if (cell.kind == CellKind::number) cell.number_form = styles_.number_form(style);
             keep_in_arena(v, false);
             break;
         }

@@ -99,6 +99,37 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{2957004, k1904, std::nullopt}, DateCase{std::nan(""), k1900, std::nullopt},
         DateCase{std::numeric_limits<double>::infinity(), k1900, std::nullopt}));
 
+struct DurationCase {
+    double days;
+    std::optional<std::string> text;
+};
+
+class DurationForm : public testing::TestWithParam<DurationCase> {};
+
+TEST_P(DurationForm, ShowsTotalHoursMinutesAndSeconds) {
+    EXPECT_EQ(durationText(GetParam().days), GetParam().text);
+}
+
+constexpr double kHour = 1.0 / 24;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DurationForm,
+    testing::Values(DurationCase{25 * kHour, "25:00:00"}, DurationCase{1.5 * kHour, "1:30:00"},
+                    DurationCase{0, "0:00:00"}, DurationCase{kSecond, "0:00:01"},
+                    DurationCase{1, "24:00:00"}, DurationCase{10000 + 0.5, "240012:00:00"},
+                    DurationCase{-1.5 * kHour, "-1:30:00"},
+                    DurationCase{-(25 * kHour + kSecond), "-25:00:01"},
+                    // Fractions of a second round to the nearest second, a half up in magnitude,
+                    // carrying into the minutes and hours.
+                    DurationCase{0.4 * kSecond, "0:00:00"}, DurationCase{0.5 * kSecond, "0:00:01"},
+                    DurationCase{kHour - 0.4 * kSecond, "1:00:00"},
+                    DurationCase{-0.4 * kSecond, "0:00:00"},
+                    DurationCase{-0.6 * kSecond, "-0:00:01"},
+                    // What cannot be counted in whole seconds.
+                    DurationCase{std::nan(""), std::nullopt},
+                    DurationCase{std::numeric_limits<double>::infinity(), std::nullopt},
+                    DurationCase{1e300, std::nullopt}, DurationCase{-1e300, std::nullopt}));
+
 struct IsoCase {
     const char* iso;
     std::optional<std::string> text;

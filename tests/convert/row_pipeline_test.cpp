@@ -19,7 +19,8 @@ struct RowMaker {
     xlsx::Row make(std::uint32_t n) {
         number = std::to_string(n);
         text.assign(n % 50, static_cast<char>('a' + n % 26));
-        cells = {{xlsx::CellKind::number, n % 3 == 0, number}, {xlsx::CellKind::text, false, text}};
+        cells = {{xlsx::CellKind::number, static_cast<xlsx::NumberForm>(n % 3), number},
+                 {xlsx::CellKind::text, xlsx::NumberForm::plain, text}};
         return {n, 2, cells};
     }
 };
@@ -33,8 +34,9 @@ struct Recorder : RowPipeline::Consumer {
             throw std::runtime_error("cannot write row " + std::to_string(row.number));
         std::string line = std::to_string(row.number) + "@" + std::to_string(row.first_col) + ":";
         for (const xlsx::Cell& cell : row.cells)
-            line += std::to_string(static_cast<int>(cell.kind)) + (cell.date_format ? "d" : "") +
-                    "=" + std::string(cell.text) + ";";
+            line += std::to_string(static_cast<int>(cell.kind)) + "/" +
+                    std::to_string(static_cast<int>(cell.number_form)) + "=" +
+                    std::string(cell.text) + ";";
         seen.push_back(line);
     }
 };

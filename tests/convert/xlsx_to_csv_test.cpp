@@ -138,6 +138,17 @@ const SheetCase kSheetCases[] = {
      FixtureWorkbook{
          {{"Sheet1", row(1, num("A1", "1", 1) + num("B1", "2.5", 2)), {}, false}}, {}, true},
      nullptr, "1904-01-02 00:00:00,1904-01-03 12:00:00\n"},
+    {"elapsed times are total hours minutes and seconds",
+     oneSheet(row(1, num("A1", "1.0416666666666667", 5) + num("B1", "0.0625", 6) +
+                         num("C1", "0", 7) + num("D1", "-0.0625", 5) + num("E1", "0.00001157", 7) +
+                         num("F1", "0.5", 3))),
+     nullptr, "25:00:00,1:30:00,0:00:00,-1:30:00,0:00:01,12:00:00\n"},
+    {"elapsed times are the same in the 1904 date system",
+     FixtureWorkbook{
+         {{"Sheet1", row(1, num("A1", "1.0416666666666667", 5) + num("B1", "2.5", 6)), {}, false}},
+         {},
+         true},
+     nullptr, "25:00:00,60:00:00\n"},
     {"logicals errors shared and inline strings",
      oneSheet(row(1, boolean("A1", true) + boolean("B1", false) + error("C1", "#DIV/0!") +
                          shared("D1", 0) + inlineText("E1", "行内")),

@@ -15,9 +15,12 @@ namespace {
 constexpr const char* kStyles =
     R"(<?xml version="1.0" encoding="UTF-8"?>)"
     R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-    R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy/mm/dd"/></numFmts>)"
-    R"(<cellXfs count="5"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/>)"
-    R"(<xf numFmtId="21"/><xf numFmtId="164"/></cellXfs></styleSheet>)";
+    R"(<numFmts count="3"><numFmt numFmtId="164" formatCode="yyyy/mm/dd"/>)"
+    R"(<numFmt numFmtId="165" formatCode="[mm]:ss"/>)"
+    R"(<numFmt numFmtId="166" formatCode="[h]:mm:ss.00"/></numFmts>)"
+    R"(<cellXfs count="8"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="22"/>)"
+    R"(<xf numFmtId="21"/><xf numFmtId="164"/><xf numFmtId="46"/><xf numFmtId="165"/>)"
+    R"(<xf numFmtId="166"/></cellXfs></styleSheet>)";
 
 constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";

@@ -27,7 +27,8 @@ struct FixtureWorkbook {
 };
 
 // Cell styles of every fixture: s="1" a date (yyyy-mm-dd), s="2" a date and time, s="3" a time
-// of day, s="4" a custom format with year, month and day.
+// of day, s="4" a custom format with year, month and day; elapsed times: s="5" the built-in
+// [h]:mm:ss, s="6" a custom [mm]:ss, s="7" a custom [h]:mm:ss.00.
 void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book);
 
 // A row of cells: row(2, "<c r=\"A2\"><v>1</v></c>").

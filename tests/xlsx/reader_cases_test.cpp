@@ -15,7 +15,7 @@ std::string sst(const std::string& items) {
 }
 
 // Styles: 0 General, 1 built-in date 14, 2 custom date code, 3 custom code with quoted letters
-// only, 4 East Asian built-in 31 (written without a code), 5 elapsed time [h]:mm.
+// only, 4 East Asian built-in 31 (written without a code), 5 elapsed time [h]:mm (a duration).
 const std::string date_styles =
     std::string(R"(<?xml version="1.0" encoding="UTF-8"?><styleSheet xmlns=")") + main_ns + "\">" +
     R"(<numFmts count="3"><numFmt numFmtId="164" formatCode="yyyy\-mm\-dd"/><numFmt numFmtId="165" formatCode="0.00&quot;h&quot;"/>)"
@@ -118,11 +118,15 @@ const ReaderCase reader_cases[] = {
     {"DateFormatsBuiltInCustomEastAsianAndElapsed",
      worksheet(
          R"(<row r="1"><c r="A1" s="1"><v>43831</v></c><c r="B1" s="2"><v>1.5</v></c><c r="C1" s="3"><v>2</v></c><c r="D1" s="4"><v>3</v></c><c r="E1" s="5"><v>0.5</v></c><c r="F1" s="99"><v>4</v></c><c r="G1" s="1" t="s"><v>0</v></c></row>)"),
-     sst("<si><t>t</t></si>"), date_styles, "start:1-7\n1:#d43831|#d1.5|#2|#d3|#d0.5|#4|'t\n"},
+     sst("<si><t>t</t></si>"), date_styles, "start:1-7\n1:#d43831|#d1.5|#2|#d3|#t0.5|#4|'t\n"},
     {"RowsOutOfOrderDeliveredInOrder",
      worksheet(
          R"(<row r="3"><c r="A3"><v>3</v></c></row><row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="B2"><v>2</v></c></row>)"),
      "", "", "start:1-2\n1:#1|\n2:|#2\n3:#3|\n"},
+    {"RowsOutOfOrderKeepTheirNumberForms",
+     worksheet(
+         R"(<row r="2"><c r="A2" s="1"><v>2</v></c><c r="B2" s="5"><v>2.5</v></c></row><row r="1"><c r="A1" s="5"><v>1</v></c><c r="B1"><v>3</v></c></row>)"),
+     "", date_styles, "start:1-2\n1:#t1|#3\n2:#d2|#t2.5\n"},
     {"CellsOutOfOrderInARowPlacedByColumn",
      worksheet(R"(<row r="1"><c r="C1"><v>3</v></c><c r="A1"><v>1</v></c></row>)"), "", "",
      "start:1-3\n1:#1||#3\n"},

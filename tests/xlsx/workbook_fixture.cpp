@@ -70,7 +70,10 @@ std::string render_cell(const Cell& cell) {
         case CellKind::empty:
             return "";
         case CellKind::number:
-            return (cell.date_format ? "#d" : "#") + text;
+            return (cell.number_form == NumberForm::date       ? "#d"
+                    : cell.number_form == NumberForm::duration ? "#t"
+                                                               : "#") +
+                   text;
         case CellKind::text:
             return "'" + text;
         case CellKind::boolean:
