@@ -1,5 +1,6 @@
 #include "row_pipeline.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tabulon {
@@ -7,7 +8,10 @@ namespace tabulon {
 namespace {
 
 // A batch is sent once it holds this many rows or text bytes; a few batches in flight keep
-// both threads busy in a few MiB.
+// both threads busy in a few MiB. The first batches of a sheet are smaller, doubling up to
+// the full size, so that the writing thread starts early: a small sheet's rows would
+// otherwise all wait in one batch until the reading ends, and the two threads never overlap.
+constexpr std::size_t kFirstBatchRows = 64;
 constexpr std::size_t kBatchRows = 4096;
 constexpr std::size_t kBatchTextBytes = std::size_t{1} << 20;
 constexpr std::size_t kBatchesInFlight = 4;
@@ -22,7 +26,7 @@ void RowPipeline::Batch::clear() {
 }
 
 RowPipeline::RowPipeline(Consumer& consumer)
-    : consumer_(consumer), writer_([this] { consumeAll(); }) {}
+    : consumer_(consumer), batchRows_(kFirstBatchRows), writer_([this] { consumeAll(); }) {}
 
 RowPipeline::~RowPipeline() { stop(); }
 
@@ -33,7 +37,7 @@ void RowPipeline::push(const xlsx::Row& row) {
         filling_.texts += cell.text;
     }
     filling_.rows.push_back({row.number, row.first_col, filling_.cells.size()});
-    if (filling_.rows.size() >= kBatchRows || filling_.texts.size() >= kBatchTextBytes) send();
+    if (filling_.rows.size() >= batchRows_ || filling_.texts.size() >= kBatchTextBytes) send();
 }
 
 void RowPipeline::restart() {
@@ -46,6 +50,7 @@ void RowPipeline::send() {
     changed_.wait(lock, [this] { return queue_.size() < kBatchesInFlight || failed_; });
     if (failed_) throw Stopped{};
     queue_.push_back(std::move(filling_));
+    batchRows_ = std::min(batchRows_ * 2, kBatchRows);
     if (spare_.empty()) {
         filling_ = Batch{};
     } else {

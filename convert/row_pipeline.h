@@ -70,7 +70,8 @@ class RowPipeline {
     void stop() noexcept;
 
     Consumer& consumer_;
-    Batch filling_;  // the reader's thread's own
+    Batch filling_;          // the reader's thread's own
+    std::size_t batchRows_;  // rows at which filling_ is sent
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Batch> queue_;

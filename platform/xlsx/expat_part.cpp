@@ -5,8 +5,8 @@
 #include <cstring>
 #include <exception>
 #include <string>
-#include <vector>
 
+#include "byte_buffer.h"
 #include "xlsx_error.h"
 
 namespace tabulon::xlsx {
@@ -90,7 +90,7 @@ void parse_with_expat(ByteSource& source, ExpatHandler& handler) {
     XML_SetElementHandler(parser, on_start, on_end);
     XML_SetCharacterDataHandler(parser, on_text);
     XML_SetStartDoctypeDeclHandler(parser, on_doctype);
-    std::vector<char> buffer(64 * 1024);
+    ByteBuffer buffer(64 * 1024);
     try {
         for (;;) {
             const std::size_t got = source.read(buffer.data(), buffer.size());

@@ -166,8 +166,9 @@ const char* decode_reference(const char* q, const char* end, std::string& out,
 }  // namespace
 
 XmlScanner::XmlScanner(ByteSource& source, std::size_t window)
-    : source_(&source), limit_(std::max<std::size_t>(window, 64u << 20)) {
-    buffer_.resize(std::max<std::size_t>(window, 16) + 1);
+    : source_(&source),
+      buffer_(std::max<std::size_t>(window, 16) + 1),
+      limit_(std::max<std::size_t>(window, 64u << 20)) {
     pos_ = end_ = buffer_.data();
     buffer_[0] = '\0';
 }
@@ -199,7 +200,7 @@ bool XmlScanner::refill() {
     if (keep == capacity) {
         if (capacity >= limit_) fail_at("a single tag or text is too large", base_offset_);
         capacity = std::min(capacity * 2, limit_);
-        buffer_.resize(capacity + 1);
+        buffer_.grow(capacity + 1, keep);
     }
     const std::size_t got = source_->read(buffer_.data() + keep, capacity - keep);
     if (got == 0) source_ended_ = true;

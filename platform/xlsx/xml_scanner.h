@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_buffer.h"
 #include "byte_source.h"
 
 namespace tabulon::xlsx {
@@ -108,7 +109,7 @@ class XmlScanner {
 
     ByteSource* source_;
     std::unique_ptr<ByteSource> utf16_;  // converter in front of the part when it is UTF-16
-    std::vector<char> buffer_;  // window; one byte past the data always holds a NUL sentinel
+    ByteBuffer buffer_;  // window; one byte past the data always holds a NUL sentinel
     std::size_t limit_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cstring>
-#include <vector>
 
+#include "byte_buffer.h"
 #include "compound_file.h"
 #include "file_open.h"
 #include "raw_inflate.h"
@@ -50,7 +50,6 @@ class EntryStream final : public ByteSource {
         if (!file_)
             throw XlsxError(ErrorKind::corrupt_archive,
                             "cannot read entry: " + zip_error_text(zip_get_error(archive)));
-        input_.resize(input_chunk);
     }
     ~EntryStream() override { zip_fclose(file_); }
     EntryStream(const EntryStream&) = delete;
@@ -71,7 +70,7 @@ class EntryStream final : public ByteSource {
                 if (in_pos_ == in_end_ && input_ended_) done_ = true;
             } else {
                 const auto step =
-                    inflater_->inflate(input_.data() + in_pos_, in_end_ - in_pos_, dest, capacity);
+                    inflater_->inflate(input() + in_pos_, in_end_ - in_pos_, dest, capacity);
                 in_pos_ += step.consumed;
                 produced = step.produced;
                 if (step.finished) {
@@ -107,6 +106,10 @@ class EntryStream final : public ByteSource {
         if (n == 0) input_ended_ = true;
     }
 
+    const std::uint8_t* input() const {
+        return reinterpret_cast<const std::uint8_t*>(input_.data());
+    }
+
     void verify() const {
         if (total_ != expected_size_)
             throw XlsxError(ErrorKind::crc_mismatch, "entry holds " + std::to_string(total_) +
@@ -118,7 +121,7 @@ class EntryStream final : public ByteSource {
 
     zip_file_t* file_ = nullptr;
     std::unique_ptr<RawInflater> inflater_;
-    std::vector<std::uint8_t> input_;
+    ByteBuffer input_{input_chunk};
     std::size_t in_pos_ = 0;
     std::size_t in_end_ = 0;
     bool input_ended_ = false;
