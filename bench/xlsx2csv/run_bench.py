@@ -88,6 +88,7 @@ def main():
     for folder, what in CASES:
         source = os.path.join(args.inputs, folder)
         out = os.path.join(args.work, folder)
+        os.makedirs(out, exist_ok=True)
         base = None
         # (name, command, slow, warmup): slow tools run once; a warm-up run fills the file
         # cache, and LibreOffice's profile folder.
