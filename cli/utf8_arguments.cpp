@@ -19,12 +19,13 @@ std::string utf8FromWide(const wchar_t* wide) {
     return text;
 }
 
-std::vector<std::string> commandLineTexts(int, char**) {
+std::vector<std::string> commandLineTexts(int argc, char** argv) {
     SetConsoleOutputCP(CP_UTF8);
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    // Without the wide command line the arguments as passed are still better than none.
+    if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> texts;
-    if (wide == nullptr) return texts;
     for (int i = 0; i < count; ++i) texts.push_back(utf8FromWide(wide[i]));
     LocalFree(wide);
     return texts;
