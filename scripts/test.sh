@@ -4,7 +4,7 @@
 # format. Warnings are errors in every build made here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run build test
 
 # Widgets draw off screen: the tests need no display.
 export QT_QPA_PLATFORM=offscreen
