@@ -15,6 +15,11 @@ function(tabulon_target_options target)
         target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion
                                                  -Wno-sign-conversion
                                                  $<$<BOOL:${TABULON_WERROR}>:-Werror>)
+        # GCC 12 at -O3 reports a string built as "text" + std::string as an overlapping
+        # memcpy inside libstdc++: a known false positive of that compiler (GCC bug 105651).
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(${target} PRIVATE -Wno-restrict)
+        endif()
     endif()
 endfunction()
 

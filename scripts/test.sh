@@ -26,5 +26,8 @@ echo "== Release build (what a user's cmake -DCMAKE_BUILD_TYPE=Release makes) an
 scripts/build.sh build-release -DTABULON_WERROR=ON -DCMAKE_BUILD_TYPE=Release
 scripts/build.sh build-clang -DTABULON_WERROR=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 
+echo "== the Debian package of the Release build: built, installed, started, removed"
+scripts/package-test.sh build-release
+
 echo "== fuzz every parser of outside input for a bounded time"
 scripts/fuzz.sh 30
