@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 Dialogs::~Dialogs() = default;
@@ -19,8 +20,9 @@ bool Dialogs::askYesNo(QWidget* parent, const QString& title, const QString& tex
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-QString Dialogs::chooseDirectory(QWidget* parent) {
-    return QFileDialog::getExistingDirectory(parent);
+QString Dialogs::chooseDirectory(QWidget* parent, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(
+        parent, QString(), QFileInfo(startFolder).isDir() ? startFolder : QString());
 }
 
 namespace {
