@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   libxlsxwriter-dev libzip-dev zlib1g-dev libisal-dev libexpat1-dev libicu-dev libuchardet-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   libreoffice-calc-nogui libreoffice-dev
