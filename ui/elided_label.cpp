@@ -22,6 +22,8 @@ ElidedLabel::ElidedLabel(QWidget* parent, StringVar* var) : QLabel(parent) {
     connect(var, &StringVar::changed, this, &ElidedLabel::showText);
 }
 
+QSize ElidedLabel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
 QString ElidedLabel::suffix() const { return QString(); }
 
 void ElidedLabel::showText(const QString& text) {

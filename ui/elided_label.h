@@ -16,6 +16,8 @@ class TABULONUI_EXPORT ElidedLabel : public QLabel {
 
     // What the label shows now: its text, with `suffix()` after it, elided to its width.
     QString displayedText() const;
+    // Any width will do: the text is elided to it.
+    QSize minimumSizeHint() const override;
 
   protected:
     // Text shown after the variable's text (nothing here).

@@ -16,13 +16,14 @@ FolderLabel::FolderLabel(QWidget* parent, StringVar* var, int characters,
     setMargin(2);  // room for the focus frame
     // A long folder path must not widen the window: the label asks for its own width only.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    setMinimumWidth(sizeHint().width());
 }
 
 QSize FolderLabel::sizeHint() const {
     int width = characters_ * fontMetrics().averageCharWidth() + 2 * (frameWidth() + margin());
     return {width, QLabel::sizeHint().height()};
 }
+
+QSize FolderLabel::minimumSizeHint() const { return sizeHint(); }
 
 void FolderLabel::setSaved(bool saved) {
     notSaved_ = saved ? std::nullopt : std::optional<QString>(text());

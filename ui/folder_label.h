@@ -21,6 +21,7 @@ class TABULONUI_EXPORT FolderLabel : public ElidedLabel {
     // label shows "（未保存）" after it until its text changes.
     void setSaved(bool saved);
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     QString suffix() const override;

@@ -139,19 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
                              QStringLiteral("/十二月销售明细.xlsx")}),
     NamedByWhat());
 
-TEST_F(ShownWindow, TheFolderLabelsKeepTheirWidthsInCharactersAndShareTheRest) {
-    auto* src = find<FolderLabel>("lblSrcFolder");
-    auto* save = find<FolderLabel>("lblSaveFolder");
-    int character = src->fontMetrics().averageCharWidth();
-    // 26 and 31 characters, plus equal shares of the spare width.
-    EXPECT_NEAR(save->width() - src->width(), 5 * character, 2);
-    EXPECT_GT(src->width(), 26 * character);
-    // A long path does not change them.
-    int before = src->width();
-    w_.sVarLblSrcFolder->set(kDeep + kDeep);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(src->width(), before);
-    EXPECT_EQ(w_.width(), 960);
+// 26 and 31 characters, plus equal shares of the spare width, whatever the paths shown.
+TEST(FolderLabels, KeepTheirWidthsInCharactersAndShareTheRest) {
+    for (const QString& shown : {QString(), kDeep, kDeep + kDeep + kDeep}) {
+        MyFrame w;
+        w.sVarLblSrcFolder->set(shown);
+        w.sVarLblSaveFolder->set(shown);
+        w.resize(960, 344);
+        w.show();
+        QCoreApplication::processEvents();
+        auto* src = w.findChild<FolderLabel*>(QStringLiteral("lblSrcFolder"));
+        auto* save = w.findChild<FolderLabel*>(QStringLiteral("lblSaveFolder"));
+        int character = src->fontMetrics().averageCharWidth();
+        EXPECT_NEAR(save->width() - src->width(), 5 * character, 2) << shown.size();
+        EXPECT_GT(src->width(), 26 * character);
+        EXPECT_EQ(w.width(), 960);
+    }
 }
 
 TEST_F(ShownWindow, TheStatusLineIsCentredInItsFrame) {
