@@ -1,7 +1,6 @@
 #include "dialogs.h"
 
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 
 Dialogs::~Dialogs() = default;
@@ -21,8 +20,7 @@ bool Dialogs::askYesNo(QWidget* parent, const QString& title, const QString& tex
 }
 
 QString Dialogs::chooseDirectory(QWidget* parent, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(
-        parent, QString(), QFileInfo(startFolder).isDir() ? startFolder : QString());
+    return QFileDialog::getExistingDirectory(parent, QString(), startFolder);
 }
 
 namespace {

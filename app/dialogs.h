@@ -15,7 +15,7 @@ class TABULON_EXPORT Dialogs {
     virtual bool askOkCancel(QWidget* parent, const QString& title, const QString& text);
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text);
     // The chosen folder, or the empty text when the chooser was cancelled. The chooser opens
-    // at `startFolder` when it is an existing folder.
+    // at `startFolder` (empty: the chooser's own default).
     virtual QString chooseDirectory(QWidget* parent, const QString& startFolder);
 };
 
