@@ -2,13 +2,13 @@
 # Installs the Debian 12 packages of the named parts, and only those that are missing:
 #   scripts/install-deps.sh [run] [build] [test]     (no part named: all three)
 # run: what the built program needs when it runs, beyond what building brings (the office for
-# XLS to XLSX, the Qt platform plugins, a Chinese font); build: compilers and libraries;
+# XLS to XLSX, the Qt platform plugins and Chinese texts, a Chinese font); build: compilers and libraries;
 # test: the test suite's, fuzzing's and the benchmarks' tools and peers.
 # Runs as root, or through sudo otherwise.
 set -euo pipefail
 
 run_packages=(
-  qt6-qpa-plugins libreoffice-calc-nogui fonts-wqy-microhei
+  qt6-qpa-plugins qt6-translations-l10n libreoffice-calc-nogui fonts-wqy-microhei
 )
 build_packages=(
   build-essential cmake ninja-build pkg-config git
