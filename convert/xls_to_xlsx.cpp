@@ -8,6 +8,7 @@
 
 #include "pellkit.h"
 #include "run_common.h"
+#include "xls_to_xlsx_input.h"
 
 namespace tabulon {
 
@@ -20,13 +21,6 @@ namespace {
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool hasXlsxExtension(const std::string& path) {
-    std::string ext = utf8Text(fsPath(path).extension());
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".xlsx";
 }
 
 bool isSameFile(const std::string& a, const std::string& b) {
@@ -163,11 +157,9 @@ class XlsToXlsxRun {
         return true;
     }
 
-    // The opened workbook, or null when the file cannot be read as one. An empty file is no
-    // workbook, although some applications open it as a blank one without a complaint.
+    // The opened workbook, or null when the file cannot be read as one.
     static std::unique_ptr<automation::Workbook> open(Application& app, const std::string& input) {
-        std::error_code ec;
-        if (std::filesystem::file_size(fsPath(input), ec) == 0 && !ec) return nullptr;
+        if (!isFitForTheApplication(input)) return nullptr;
         try {
             return app.openWorkbook(input);
         } catch (const AutomationError&) {

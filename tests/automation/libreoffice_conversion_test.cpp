@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "../test_names.h"
+#include "damaged_xlsx.h"
 #include "file_contents.h"
 #include "libreoffice_backend.h"
 #include "recording_host.h"
@@ -142,6 +143,28 @@ TEST_F(LibreOfficeConversion, ConvertsAGeneratedWorkbookAndRefusesWhatIsNoWorkbo
     fs::path saved = root / "save" / "年度" / "tiny.xlsx";
     EXPECT_THAT(sharedStrings(saved), HasSubstr(">alpha<"));
     EXPECT_THAT(sheetXml(saved), HasSubstr("<c r=\"B1\" s=\"0\" t=\"n\"><v>42.5</v></c>"));
+    EXPECT_TRUE(fs::is_empty(root / "save" / "bad"));
+    expectNoLeftovers(root);
+}
+
+// LibreOffice repairs these quietly and saves what it could read; our reader refuses them, so
+// they get the skip question and nothing is saved for them.
+TEST_F(LibreOfficeConversion, DamagedXlsxPackagesAreUnopenableAndNothingIsSavedForThem) {
+    using testdoubles::XlsxDamage;
+    testdoubles::writeDamagedWorkbook(root / "src" / "sound.xlsx", XlsxDamage::None);
+    fs::create_directories(root / "src" / "bad");
+    for (auto [name, damage] : {std::pair{"crc.xlsx", XlsxDamage::WrongCrc},
+                                std::pair{"deflate.xlsx", XlsxDamage::CorruptDeflateStream},
+                                std::pair{"cut.xlsx", XlsxDamage::CutOffXml}})
+        testdoubles::writeDamagedWorkbook(root / "src" / "bad" / name, damage);
+    host.answers = {true, true, true};
+
+    XlsToXlsxResult result = run();
+
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 1);
+    EXPECT_EQ(host.questions.size(), 3u);
+    EXPECT_THAT(sheetXml(root / "save" / "sound.xlsx"), HasSubstr("<c r=\"A2000\""));
     EXPECT_TRUE(fs::is_empty(root / "save" / "bad"));
     expectNoLeftovers(root);
 }

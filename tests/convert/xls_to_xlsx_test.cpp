@@ -11,6 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "../test_names.h"
+#include "damaged_xlsx.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
@@ -131,6 +133,37 @@ TEST_F(XlsToXlsxRunTest, AnEmptyFileIsUnreadableWithoutBeingOpened) {
     EXPECT_EQ(backend.count("Open " + src("a0.xls")), 0);
     EXPECT_EQ(backend.count("Open " + src("b.XLS")), 1);
 }
+
+// An .xlsx input that our own reader refuses is unopenable without the application seeing it:
+// an application would repair it quietly and save a workbook with rows missing.
+struct DamageCase {
+    const char* what;
+    testdoubles::XlsxDamage damage;
+};
+
+class XlsToXlsxDamagedInputTest : public XlsToXlsxRunTest,
+                                  public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(XlsToXlsxDamagedInputTest, ADamagedPackageGetsTheSkipQuestionAndNeverReachesTheOffice) {
+    testdoubles::writeDamagedWorkbook(root / "src" / "sub" / "c.xlsx", GetParam().damage);
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    bool damaged = GetParam().damage != testdoubles::XlsxDamage::None;
+    EXPECT_EQ(result.converted, damaged ? 2 : 3);
+    EXPECT_EQ(host.questions.size(), damaged ? 1u : 0u);
+    EXPECT_EQ(backend.count("Open " + src("sub/c.xlsx")), damaged ? 0 : 1);
+    EXPECT_EQ(backend.count("Open " + src("a.xls")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, XlsToXlsxDamagedInputTest,
+    ::testing::Values(DamageCase{"sound", testdoubles::XlsxDamage::None},
+                      DamageCase{"wrong CRC", testdoubles::XlsxDamage::WrongCrc},
+                      DamageCase{"corrupt deflate stream",
+                                 testdoubles::XlsxDamage::CorruptDeflateStream},
+                      DamageCase{"cut off XML", testdoubles::XlsxDamage::CutOffXml}),
+    NamedByWhat());
 
 // One row per way a run can end early: what the user sees and what the application and the
 // apartment are left with.
