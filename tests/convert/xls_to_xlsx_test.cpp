@@ -247,6 +247,56 @@ INSTANTIATE_TEST_SUITE_P(
                  kErr + kXlsxSaveFailed, false, true, true, 0}),
     [](const ::testing::TestParamInfo<EarlyEnd>& param) { return param.param.name; });
 
+// The application stopping during a file (its process died or hung) says nothing about the
+// file: the file is tried once more with a fresh application; a second stop ends the run with
+// its own message, never the skip question, even when the user would skip.
+struct StopCase {
+    const char* what;
+    std::multiset<std::string> stopping;  // relative to the source folder: "Open b.XLS"
+    bool complete;
+    long long converted;
+};
+
+class XlsToXlsxStopTest : public XlsToXlsxRunTest,
+                          public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(XlsToXlsxStopTest, RetriesOnceWithAFreshApplicationThenEndsTheRun) {
+    for (const std::string& call : GetParam().stopping) {
+        std::string verb = call.substr(0, call.find(' '));
+        std::string file = call.substr(call.find(' ') + 1);
+        backend.stopping.insert(verb == "Open" ? "Open " + src(file)
+                                               : "SaveAs " + save(file) + " 51");
+    }
+    host.answers = {true, true};
+    XlsToXlsxResult result = run();
+    EXPECT_EQ(result.complete, GetParam().complete);
+    EXPECT_EQ(result.converted, GetParam().converted);
+    EXPECT_TRUE(host.questions.empty());
+    // Every application created is quit once: the stopped one before its successor starts.
+    EXPECT_EQ(backend.count("create Excel.Application"), backend.count("Quit"));
+    EXPECT_EQ(backend.log.back(), "CoUninitialize");
+    if (GetParam().complete) {
+        EXPECT_EQ(backend.count("create Excel.Application"), 2);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(backend.count("SaveAs " + save("b.XLS") + " 51"),
+                  GetParam().stopping.begin()->rfind("SaveAs", 0) == 0 ? 2 : 1);
+        return;
+    }
+    EXPECT_THAT(host.messages,
+                ElementsAre(StartsWith(kErr + kOfficeStopped + src("b.XLS") + "\n")));
+    EXPECT_EQ(backend.count("Open " + src("sub/c.xlsx")), 0);
+    EXPECT_EQ(host.statuses.back(), src("b.XLS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, XlsToXlsxStopTest,
+    ::testing::Values(
+        StopCase{"stops once in Open", {"Open b.XLS"}, true, 3},
+        StopCase{"stops once in SaveAs", {"SaveAs b.XLS"}, true, 3},
+        StopCase{"stops twice in Open", {"Open b.XLS", "Open b.XLS"}, false, 1},
+        StopCase{"stops in Open then in SaveAs", {"Open b.XLS", "SaveAs b.XLS"}, false, 1}),
+    NamedByWhat());
+
 TEST_F(XlsToXlsxRunTest, TheRunEndsAtTheFileInWorkWhenItEndsEarly) {
     backend.failing = {"SaveAs " + save("b.XLS") + " 51"};
     run();
