@@ -1,7 +1,8 @@
 #pragma once
 // The XLS to XLSX conversion: every .xls and .xlsx workbook under the source folder is opened by
 // an installed spreadsheet application and saved again as an Open XML workbook (.xlsx) at the
-// mirrored place under the save folder. One application instance serves the whole run.
+// mirrored place under the save folder. One application instance serves the whole run, unless
+// it stops (dies or hangs) and a fresh one takes over.
 
 #include <array>
 #include <string>

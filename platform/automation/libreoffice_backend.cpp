@@ -66,8 +66,7 @@ class PrivateFolder {
 // One running helper with its office, ready for requests.
 class OfficeSession {
   public:
-    OfficeSession(const LibreOfficeOptions& options, const PrivateFolder& folder, int generation)
-        : options_(options) {
+    OfficeSession(const LibreOfficeOptions& options, const PrivateFolder& folder, int generation) {
         if (access(options.helperPath.c_str(), X_OK) != 0)
             throw AutomationError(Failure::NotInstalled,
                                   "the office helper " + options.helperPath + " is missing",
@@ -147,7 +146,6 @@ class OfficeSession {
                " s";
     }
 
-    const LibreOfficeOptions& options_;
     std::unique_ptr<HelperProcess> process_;
     bool over_ = false;
 };
