@@ -22,12 +22,16 @@ std::string systemMessage(int errorNumber) { return std::generic_category().mess
 
 #ifdef _WIN32
 
-// Windows has no FIFOs under ordinary names; a device name (CON, NUL, COM1) opens a device.
+// Windows has no FIFOs under ordinary names; a device name (CON, NUL, COM1) opens a device, and
+// a folder does not open at all ("Permission denied"), which would hide the cause.
 std::FILE* openRegularFileForReading(const std::filesystem::path& path, std::string& cause) {
     errno = 0;
     std::FILE* file = _wfopen(path.c_str(), L"rb");
     if (!file) {
-        cause = systemMessage(errno);
+        int openError = errno;
+        std::error_code ec;
+        cause =
+            std::filesystem::is_directory(path, ec) ? kNotARegularFile : systemMessage(openError);
         return nullptr;
     }
     struct _stat64 info {};

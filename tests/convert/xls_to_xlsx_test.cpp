@@ -48,8 +48,18 @@ class XlsToXlsxRunTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::string src(const std::string& rel) const { return options.sourceFolder + "/" + rel; }
-    std::string save(const std::string& rel) const { return options.saveFolder + "/" + rel; }
+    // A path as the file list gives it: the folder's text, the native separator, the relative
+    // path with native separators.
+    static std::string under(const std::string& folder, std::string rel) {
+#ifdef _WIN32
+        std::replace(rel.begin(), rel.end(), '/', '\\');
+        return folder + "\\" + rel;
+#else
+        return folder + "/" + rel;
+#endif
+    }
+    std::string src(const std::string& rel) const { return under(options.sourceFolder, rel); }
+    std::string save(const std::string& rel) const { return under(options.saveFolder, rel); }
     XlsToXlsxResult run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
@@ -342,10 +352,10 @@ TEST(XlsxSavePath, AppendsXOnlyToALowerCaseXlsEnding) {
 }
 
 TEST_F(XlsToXlsxRunTest, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
-    options.saveFolder = options.sourceFolder + "/.";  // another text for the same folder
+    options.saveFolder = under(options.sourceFolder, ".");  // another text for the same folder
     run();
-    EXPECT_EQ(backend.count("SaveAs " + options.saveFolder + "/b.XLS.xlsx 51"), 1);
-    EXPECT_EQ(backend.count("SaveAs " + options.saveFolder + "/sub/c.xlsx 51"), 1);
+    EXPECT_EQ(backend.count("SaveAs " + save("b.XLS.xlsx") + " 51"), 1);
+    EXPECT_EQ(backend.count("SaveAs " + save("sub/c.xlsx") + " 51"), 1);
 }
 
 }  // namespace
