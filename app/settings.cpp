@@ -2,9 +2,13 @@
 
 #include <QFile>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "codec.h"
 #include "globals.h"
 #include "paths.h"
+#include "regular_file.h"
 #include "startup_error.h"
 
 QString decodeSettingsText(const QByteArray& bytes) {
@@ -31,10 +35,20 @@ QString get_tvq_value(const QString& name) { return lookupSettingsValue(g_tvqFil
 
 void init_fun() {
     g_tvqFilePath = joinPath(g_CurFolderPath, SOFTWARENAME + QStringLiteral(".tvq"));
-    QFile file(g_tvqFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or device in place of the file is refused at once: a plain open would wait on it
+    // before any window exists.
+    std::string cause;
+    std::FILE* handle = tabulon::files::openRegularFileForReading(
+        std::filesystem::path(g_tvqFilePath.toStdU16String()), cause);
+    if (!handle)
+        throw StartupError(QStringLiteral("cannot open the settings file %1: %2")
+                               .arg(g_tvqFilePath, QString::fromStdString(cause)));
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        std::fclose(handle);
         throw StartupError(QStringLiteral("cannot open the settings file %1: %2")
                                .arg(g_tvqFilePath, file.errorString()));
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw StartupError(QStringLiteral("cannot read the settings file %1: %2")

@@ -43,10 +43,12 @@ std::string commandPath(const CLI::App& app) {
 }  // namespace
 
 int runCommandLine(int argc, const char* const* argv) {
-    CLI::App app("Converts every spreadsheet file of one folder tree into another folder tree,\n"
-                 "keeping the sub-folders.",
-                 "tabulon-convert");
-    app.set_version_flag("-V,--version", "tabulon-convert " TABULON_VERSION " (Morvane " TABULON_VERSION ")");
+    CLI::App app(
+        "Converts every spreadsheet file of one folder tree into another folder tree,\n"
+        "keeping the sub-folders.",
+        "tabulon-convert");
+    app.set_version_flag("-V,--version",
+                         "tabulon-convert " TABULON_VERSION " (Morvane " TABULON_VERSION ")");
     app.require_subcommand(1);
     app.footer(kExitStatus);
     std::map<std::string, CommandRun> runs;
@@ -56,7 +58,8 @@ int runCommandLine(int argc, const char* const* argv) {
         command->footer(command->get_footer() + "\n\n" + kExitStatus);
     }
     if (argc >= 2 && argv[1][0] != '-' && runs.find(argv[1]) == runs.end()) {
-        std::fprintf(stderr, "tabulon-convert: unknown command '%s' (try 'tabulon-convert --help')\n",
+        std::fprintf(stderr,
+                     "tabulon-convert: unknown command '%s' (try 'tabulon-convert --help')\n",
                      argv[1]);
         return 2;
     }

@@ -1,6 +1,7 @@
 // tabulon-convert xls2xlsx: the window's XLS-to-XLSX conversion through the installed
 // spreadsheet application.
 
+#include <chrono>
 #include <memory>
 
 #include "automation.h"
@@ -13,17 +14,26 @@ namespace tabulon::cli {
 CommandRun defineXls2xlsx(CLI::App& command) {
     auto folders = std::make_shared<Folders>();
     auto skipUnreadable = std::make_shared<bool>(false);
+    auto timeoutSeconds = std::make_shared<long long>(automation::kDefaultOfficeTimeout.count());
     addFolders(command, *folders);
     command.footer(
         "Re-saves every .xls and .xlsx workbook under SOURCE as .xlsx at the same place under\n"
         "SAVE, through the installed spreadsheet application.");
     command.add_flag("--skip-unreadable", *skipUnreadable,
                      "skip a workbook that cannot be opened (default: stop the run)");
+    command
+        .add_option("--office-timeout", *timeoutSeconds,
+                    "longest wait for the office on one call for a workbook up to 10 MB, more\n"
+                    "for larger ones (default: " +
+                        std::to_string(automation::kDefaultOfficeTimeout.count()) +
+                        "; LibreOffice only)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(1LL, 86400LL));
 
-    return [folders, skipUnreadable] {
+    return [folders, skipUnreadable, timeoutSeconds] {
         if (!prepareSaveFolder(*folders)) return 1;
         TerminalHost host(*skipUnreadable);
-        auto backend = automation::makeSystemBackend();
+        auto backend = automation::makeSystemBackend(std::chrono::seconds(*timeoutSeconds));
         XlsToXlsxResult result = runXlsToXlsx({folders->source, folders->save}, host, *backend);
         return result.complete ? 0 : 1;
     };

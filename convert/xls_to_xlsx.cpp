@@ -3,11 +3,13 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include "pellkit.h"
 #include "run_common.h"
+#include "xls_to_xlsx_input.h"
 
 namespace tabulon {
 
@@ -20,13 +22,6 @@ namespace {
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-bool hasXlsxExtension(const std::string& path) {
-    std::string ext = utf8Text(fsPath(path).extension());
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext == ".xlsx";
 }
 
 bool isSameFile(const std::string& a, const std::string& b) {
@@ -47,14 +42,18 @@ class ThreadApartment {
     Backend& backend_;
 };
 
-// The run's one application instance; asked to quit once, at the latest when the run ends.
+// The run's application instance; each is asked to quit once, at the latest when the run ends.
+// A fresh one replaces it after the application stopped.
 class ApplicationInstance {
   public:
-    explicit ApplicationInstance(std::unique_ptr<Application> app) : app_(std::move(app)) {}
+    ApplicationInstance() = default;
     ~ApplicationInstance() { quit(); }
     ApplicationInstance(const ApplicationInstance&) = delete;
     ApplicationInstance& operator=(const ApplicationInstance&) = delete;
 
+    // Takes `app`, which follows a quit() of the one held before.
+    void replace(std::unique_ptr<Application> app) { app_ = std::move(app); }
+    explicit operator bool() const { return app_ != nullptr; }
     Application& operator*() { return *app_; }
     Application* operator->() { return app_.get(); }
 
@@ -101,22 +100,21 @@ class XlsToXlsxRun {
     }
 
   private:
+    enum class Outcome { Saved, Unopenable, SaveFailed };
+
     // Everything between the apartment's set-up and its tear-down; false on an early end.
     bool convertAll(const std::vector<std::string>& files) {
         ThreadApartment apartment(backend_);
-        std::unique_ptr<Application> created = createApplication();
-        if (!created) return false;
-        ApplicationInstance app(std::move(created));
+        ApplicationInstance app;
         try {
-            app->setVisible(false);
-            app->setDisplayAlerts(false);
+            startApplication(app);
         } catch (const AutomationError& e) {
             applicationMissing(e);
             return false;
         }
         for (const std::string& input : files) {
             try {
-                if (!convertOne(*app, input)) return false;
+                if (!convertOne(app, input)) return false;
             } catch (const std::exception& e) {
                 fail("转换失败: " + input + ": " + e.what());
                 return false;
@@ -126,21 +124,27 @@ class XlsToXlsxRun {
         return true;
     }
 
-    std::unique_ptr<Application> createApplication() {
+    // Puts into `app` a fresh application, hidden and silent, created from the first ProgID that
+    // gives one; a previous one is asked to quit first. Throws the last creation failure, or the
+    // failure to set a property (the new application is in `app` then, to be quit).
+    void startApplication(ApplicationInstance& app) {
+        app.quit();
         std::unique_ptr<AutomationError> last;
         for (const char* progId : kSpreadsheetProgIds) {
             try {
-                return backend_.createApplication(progId);
+                app.replace(backend_.createApplication(progId));
+                break;
             } catch (const AutomationError& e) {
                 last = std::make_unique<AutomationError>(e);
             }
         }
-        applicationMissing(*last);
-        return nullptr;
+        if (!app) throw *last;
+        app->setVisible(false);
+        app->setDisplayAlerts(false);
     }
 
     // False when the run ends at this file.
-    bool convertOne(Application& app, const std::string& input) {
+    bool convertOne(ApplicationInstance& app, const std::string& input) {
         host_.setStatus(input);
         std::string output = mirroredPath(input, options_.sourceFolder, options_.saveFolder);
         std::filesystem::path folder = fsPath(output).parent_path();
@@ -150,29 +154,61 @@ class XlsToXlsxRun {
             fail("无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
             return false;
         }
-        std::unique_ptr<automation::Workbook> workbook = open(app, input);
-        if (!workbook) return host_.askYesNo(kErrTitle, kSkipUnreadable);
-        try {
-            workbook->saveAs(xlsxSavePath(input, output), automation::kOpenXmlWorkbook);
-            workbook->close();
-        } catch (const AutomationError&) {
-            host_.showMessage(kErrTitle, kXlsxSaveFailed);
-            return false;
+        if (!isFitForTheApplication(input)) return host_.askYesNo(kErrTitle, kSkipUnreadable);
+        std::optional<Outcome> outcome = convertRetrying(app, input, xlsxSavePath(input, output));
+        if (!outcome) return false;
+        switch (*outcome) {
+            case Outcome::Unopenable:
+                return host_.askYesNo(kErrTitle, kSkipUnreadable);
+            case Outcome::SaveFailed:
+                host_.showMessage(kErrTitle, kXlsxSaveFailed);
+                return false;
+            case Outcome::Saved:
+                break;
         }
         ++result_.converted;
         return true;
     }
 
-    // The opened workbook, or null when the file cannot be read as one. An empty file is no
-    // workbook, although some applications open it as a blank one without a complaint.
-    static std::unique_ptr<automation::Workbook> open(Application& app, const std::string& input) {
-        std::error_code ec;
-        if (std::filesystem::file_size(fsPath(input), ec) == 0 && !ec) return nullptr;
+    // The file converted by the application. When the application stops during it (its process
+    // died or hung), which says nothing about the file, the file is tried once more with a fresh
+    // application; when that stops as well, or no fresh one starts, the run ends with the
+    // office-stopped message (nullopt): never a skip.
+    std::optional<Outcome> convertRetrying(ApplicationInstance& app, const std::string& input,
+                                           const std::string& savePath) {
         try {
-            return app.openWorkbook(input);
+            return convertWith(*app, input, savePath);
         } catch (const AutomationError&) {
-            return nullptr;
+            // the application stopped; start over below
         }
+        try {
+            startApplication(app);
+            return convertWith(*app, input, savePath);
+        } catch (const AutomationError& e) {
+            fail(kOfficeStopped + input + "\n" + e.what());
+            return std::nullopt;
+        }
+    }
+
+    // Open, SaveAs (FileFormat 51) and Close. Throws AutomationError only when the application
+    // stopped during a call.
+    static Outcome convertWith(Application& app, const std::string& input,
+                               const std::string& savePath) {
+        std::unique_ptr<automation::Workbook> workbook;
+        try {
+            workbook = app.openWorkbook(input);
+        } catch (const AutomationError& e) {
+            if (e.applicationStopped()) throw;
+            return Outcome::Unopenable;
+        }
+        try {
+            workbook->saveAs(savePath, automation::kOpenXmlWorkbook);
+            workbook->close();
+        } catch (const AutomationError& e) {
+            if (e.applicationStopped()) throw;
+            return Outcome::SaveFailed;
+        }
+        return Outcome::Saved;
     }
 
     void applicationMissing(const AutomationError& cause) {

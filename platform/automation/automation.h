@@ -4,6 +4,7 @@
 // A backend serves one platform (COM on Windows, LibreOffice Calc on Linux); tests pass a
 // scripted one. Every text is UTF-8.
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -25,12 +26,17 @@ enum class Failure {
 // A failed automation call: "our message: the application's or system's message".
 class AutomationError : public std::runtime_error {
   public:
+    // `applicationStopped`: the application itself ended or stopped answering during the call
+    // (its process died, it hung past its time limit, the connection to it broke), which says
+    // nothing about the file in work.
     AutomationError(Failure failure, const std::string& ourMessage,
-                    const std::string& systemMessage);
+                    const std::string& systemMessage, bool applicationStopped = false);
     Failure failure() const { return failure_; }
+    bool applicationStopped() const { return applicationStopped_; }
 
   private:
     Failure failure_;
+    bool applicationStopped_;
 };
 
 // The Excel object model's FileFormat code of the Open XML workbook format (.xlsx).
@@ -77,7 +83,14 @@ class Backend {
     virtual std::string missingApplicationNote(const AutomationError& lastFailure) const = 0;
 };
 
-// The backend of the platform the program runs on.
-std::unique_ptr<Backend> makeSystemBackend();
+// Longest wait for one call (Open, SaveAs, Close) on a workbook of up to 10 MB; see
+// officeCallTimeout for larger ones.
+inline constexpr std::chrono::seconds kDefaultOfficeTimeout{120};
+
+// The backend of the platform the program runs on. `officeTimeout` bounds the calls where the
+// backend can watch them (LibreOffice's helper process); COM calls on Windows are synchronous
+// and wait for the application.
+std::unique_ptr<Backend> makeSystemBackend(
+    std::chrono::seconds officeTimeout = kDefaultOfficeTimeout);
 
 }  // namespace tabulon::automation

@@ -7,7 +7,9 @@ static std::string joined(const std::string& ourMessage, const std::string& syst
 }
 
 AutomationError::AutomationError(Failure failure, const std::string& ourMessage,
-                                 const std::string& systemMessage)
-    : std::runtime_error(joined(ourMessage, systemMessage)), failure_(failure) {}
+                                 const std::string& systemMessage, bool applicationStopped)
+    : std::runtime_error(joined(ourMessage, systemMessage)),
+      failure_(failure),
+      applicationStopped_(applicationStopped) {}
 
 }  // namespace tabulon::automation

@@ -68,6 +68,16 @@ std::string systemMessage(HRESULT hr) {
     return comErrorText(text, static_cast<std::uint32_t>(hr));
 }
 
+namespace {
+
+// A failed call, marked as the application being gone when its code says so.
+[[noreturn]] void throwCallFailure(Failure failure, const std::string& member, HRESULT hr) {
+    throw AutomationError(failure, member, systemMessage(hr),
+                          isApplicationGone(static_cast<std::uint32_t>(hr)));
+}
+
+}  // namespace
+
 Dispatch::~Dispatch() {
     if (object_) object_->Release();
 }
@@ -82,7 +92,7 @@ void Dispatch::invoke(WORD flags, const DispatchCall& call, Failure failure, VAR
     HRESULT hr = object_->GetIDsOfNames(IID_NULL, namePointers.data(),
                                         static_cast<UINT>(namePointers.size()), LOCALE_USER_DEFAULT,
                                         ids.data());
-    if (FAILED(hr)) throw AutomationError(failure, call.member, systemMessage(hr));
+    if (FAILED(hr)) throwCallFailure(failure, call.member, hr);
 
     std::vector<const DispatchValue*> order = dispatchArguments(call);
     std::vector<ScopedVariant> args(order.size());
@@ -104,7 +114,7 @@ void Dispatch::invoke(WORD flags, const DispatchCall& call, Failure failure, VAR
             failure, call.member,
             comErrorText(exceptionDescription(info),
                          static_cast<std::uint32_t>(info.scode ? info.scode : hr)));
-    if (FAILED(hr)) throw AutomationError(failure, call.member, systemMessage(hr));
+    if (FAILED(hr)) throwCallFailure(failure, call.member, hr);
 }
 
 Dispatch Dispatch::objectOf(VARIANT& result, const std::string& member, Failure failure) {

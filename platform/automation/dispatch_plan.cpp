@@ -27,4 +27,18 @@ std::string comErrorText(const std::string& description, std::uint32_t hresult) 
     return text.empty() ? code : text + " (" + code + ")";
 }
 
+bool isApplicationGone(std::uint32_t hresult) {
+    switch (hresult) {
+        case 0x80010108u:  // RPC_E_DISCONNECTED: the object invoked has disconnected
+        case 0x800706BAu:  // RPC_S_SERVER_UNAVAILABLE: the RPC server is unavailable
+        case 0x800706BEu:  // RPC_S_CALL_FAILED: the remote procedure call failed
+        case 0x800706BFu:  // RPC_S_CALL_FAILED_DNE: failed and did not execute
+        case 0x80010105u:  // RPC_E_SERVERFAULT: the server threw an exception
+        case 0x800401FDu:  // CO_E_OBJNOTCONNECTED: the object is not connected to the server
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace tabulon::automation

@@ -33,4 +33,10 @@ std::vector<const DispatchValue*> dispatchArguments(const DispatchCall& call);
 // "description (0x800A03EC)", or the code alone when the application gave no description.
 std::string comErrorText(const std::string& description, std::uint32_t hresult);
 
+// True for the codes a call returns when the application's process has ended or cannot be
+// reached any more (RPC_E_DISCONNECTED, RPC_S_SERVER_UNAVAILABLE, RPC_S_CALL_FAILED,
+// RPC_S_CALL_FAILED_DNE, RPC_E_SERVERFAULT, CO_E_OBJNOTCONNECTED), as opposed to the
+// application refusing the call.
+bool isApplicationGone(std::uint32_t hresult);
+
 }  // namespace tabulon::automation

@@ -12,6 +12,7 @@
 
 #include "helper_process.h"
 #include "office_protocol.h"
+#include "office_timeout.h"
 
 namespace tabulon::automation {
 
@@ -65,8 +66,7 @@ class PrivateFolder {
 // One running helper with its office, ready for requests.
 class OfficeSession {
   public:
-    OfficeSession(const LibreOfficeOptions& options, const PrivateFolder& folder, int generation)
-        : options_(options) {
+    OfficeSession(const LibreOfficeOptions& options, const PrivateFolder& folder, int generation) {
         if (access(options.helperPath.c_str(), X_OK) != 0)
             throw AutomationError(Failure::NotInstalled,
                                   "the office helper " + options.helperPath + " is missing",
@@ -104,31 +104,28 @@ class OfficeSession {
 
     ~OfficeSession() = default;
 
-    // Sends a request and returns the reply's cause ("" for ok). Throws `failure` when the helper
-    // does not answer in time; the office is killed then and this session is over.
+    // Sends a request and returns the reply's cause ("" for ok). Throws `failure`, marked as the
+    // application stopped, when the helper or its office ends or does not answer within
+    // `timeout`; the office is killed then and this session is over.
     std::string request(const std::vector<std::string>& fields, Failure failure,
-                        const std::string& what) {
-        if (!process_->sendLine(office::encodeLine(fields))) {
-            over_ = true;
-            throw AutomationError(failure, what, "the office has ended");
-        }
+                        const std::string& what, std::chrono::milliseconds timeout) {
+        if (!process_->sendLine(office::encodeLine(fields))) stopped(failure, what, kEnded);
         std::string line;
-        HelperProcess::Read read = process_->readLine(line, options_.callTimeout);
-        if (read != HelperProcess::Read::Line) {
-            over_ = true;
-            process_->killGroup();
-            throw AutomationError(failure, what,
-                                  read == HelperProcess::Read::TimedOut
-                                      ? "no answer within " + seconds(options_.callTimeout) +
-                                            "; the office was stopped"
-                                      : "the office has ended");
-        }
+        HelperProcess::Read read = process_->readLine(line, timeout);
+        if (read == HelperProcess::Read::TimedOut)
+            stopped(failure, what,
+                    "no answer within " + seconds(timeout) + "; the office was stopped");
+        if (read == HelperProcess::Read::Closed) stopped(failure, what, kEnded);
         auto reply = office::decodeLine(line);
         if (reply && reply->at(0) == "ok") return "";
-        return reply && reply->size() > 1 ? reply->at(1) : "malformed reply: " + line;
+        std::string cause = reply && reply->size() > 1 ? reply->at(1) : "malformed reply: " + line;
+        if (reply && reply->at(0) == "lost") stopped(failure, what, cause);
+        return cause;
     }
 
     bool over() const { return over_; }
+
+    static constexpr const char* kEnded = "the office has ended";
 
     // Terminates the office; kills it when it does not end in time.
     void quit() {
@@ -138,12 +135,17 @@ class OfficeSession {
     }
 
   private:
+    [[noreturn]] void stopped(Failure failure, const std::string& what, const std::string& cause) {
+        over_ = true;
+        process_->killGroup();
+        throw AutomationError(failure, what, cause, true);
+    }
+
     static std::string seconds(std::chrono::milliseconds span) {
         return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(span).count()) +
                " s";
     }
 
-    const LibreOfficeOptions& options_;
     std::unique_ptr<HelperProcess> process_;
     bool over_ = false;
 };
@@ -184,10 +186,14 @@ class OfficeApplication : public Application {
             try {
                 session_ = start();
             } catch (const AutomationError& e) {
-                throw AutomationError(Failure::Open, what, e.what());
+                throw AutomationError(Failure::Open, what, e.what(), true);
             }
         }
-        std::string cause = session_->request({"open", path}, Failure::Open, what);
+        // The workbook's save and close get the same time as its open.
+        std::error_code ec;
+        std::uintmax_t bytes = fs::file_size(toPath(path), ec);
+        fileTimeout_ = officeCallTimeout(options_.callTimeout, ec ? 0 : bytes);
+        std::string cause = session_->request({"open", path}, Failure::Open, what, fileTimeout_);
         if (!cause.empty()) throw AutomationError(Failure::Open, what, cause);
         return std::make_unique<OfficeWorkbook>(*this);
     }
@@ -206,14 +212,15 @@ class OfficeApplication : public Application {
         std::error_code ec;
         fs::remove(folder_.stagedWorkbook(), ec);
         std::string cause =
-            live(Failure::Save, what).request({"store", staged}, Failure::Save, what);
+            live(Failure::Save, what).request({"store", staged}, Failure::Save, what, fileTimeout_);
         if (!cause.empty()) throw AutomationError(Failure::Save, what, cause);
         moveIntoPlace(staged, path);
     }
 
     void close() {
         std::string what = "cannot close the workbook";
-        std::string cause = live(Failure::Close, what).request({"close"}, Failure::Close, what);
+        std::string cause =
+            live(Failure::Close, what).request({"close"}, Failure::Close, what, fileTimeout_);
         if (!cause.empty()) throw AutomationError(Failure::Close, what, cause);
     }
 
@@ -224,7 +231,7 @@ class OfficeApplication : public Application {
 
     OfficeSession& live(Failure failure, const std::string& what) {
         if (!session_ || session_->over())
-            throw AutomationError(failure, what, "the office has ended");
+            throw AutomationError(failure, what, OfficeSession::kEnded, true);
         return *session_;
     }
 
@@ -232,6 +239,7 @@ class OfficeApplication : public Application {
     PrivateFolder folder_;
     int generation_ = 0;
     std::unique_ptr<OfficeSession> session_;
+    std::chrono::milliseconds fileTimeout_ = options_.callTimeout;
 };
 
 void OfficeWorkbook::saveAs(const std::string& path, int fileFormat) {

@@ -17,9 +17,10 @@ struct LibreOfficeOptions {
     std::string helperPath;
     // Longest wait for the office to start and accept a connection.
     std::chrono::milliseconds startTimeout = std::chrono::minutes(2);
-    // Longest wait for one Open, SaveAs or Close; the office is then killed and restarted for
-    // the next file.
-    std::chrono::milliseconds callTimeout = std::chrono::minutes(10);
+    // Longest wait for one Open, SaveAs or Close of a small workbook, scaled by the file's size
+    // (officeCallTimeout); past it the office is killed, and the call fails with the
+    // application stopped.
+    std::chrono::milliseconds callTimeout = kDefaultOfficeTimeout;
 };
 
 std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options = {});

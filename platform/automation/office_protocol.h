@@ -4,8 +4,9 @@
 // backslashes, tabs and line breaks are escaped, so any path travels unchanged.
 //
 // Requests: "open<TAB>path", "store<TAB>path", "close", "quit".
-// Replies: "ok", "error<TAB>cause"; once at start "ready", "missing<TAB>cause" (no office on
-// this machine) or "error<TAB>cause".
+// Replies: "ok", "error<TAB>cause", "lost<TAB>cause" (the office ended during the request; the
+// helper ends after it); once at start "ready", "missing<TAB>cause" (no office on this
+// machine) or "error<TAB>cause".
 
 #include <optional>
 #include <string>

@@ -3,6 +3,10 @@
 
 namespace tabulon::automation {
 
-std::unique_ptr<Backend> makeSystemBackend() { return makeLibreOfficeBackend(); }
+std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds officeTimeout) {
+    LibreOfficeOptions options;
+    options.callTimeout = officeTimeout;
+    return makeLibreOfficeBackend(std::move(options));
+}
 
 }  // namespace tabulon::automation

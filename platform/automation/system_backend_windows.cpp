@@ -3,6 +3,7 @@
 
 namespace tabulon::automation {
 
-std::unique_ptr<Backend> makeSystemBackend() { return makeComBackend(); }
+// COM calls are synchronous: a hung application is not timed out on Windows.
+std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds) { return makeComBackend(); }
 
 }  // namespace tabulon::automation

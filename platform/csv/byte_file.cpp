@@ -4,17 +4,23 @@
 #include <system_error>
 
 #include "csv_errors.h"
+#include "regular_file.h"
 
 namespace tabulon::csv {
 
 namespace {
 
-std::FILE* openFile(const std::filesystem::path& path, ByteFile::Mode mode) {
+// An input is opened without blocking on a FIFO or device (refused as unreadable instead).
+std::FILE* openFile(const std::filesystem::path& path, ByteFile::Mode mode, std::string& cause) {
+    if (mode == ByteFile::Mode::Read) return files::openRegularFileForReading(path, cause);
+    errno = 0;
 #ifdef _WIN32
-    return _wfopen(path.c_str(), mode == ByteFile::Mode::Read ? L"rb" : L"wb");
+    std::FILE* file = _wfopen(path.c_str(), L"wb");
 #else
-    return std::fopen(path.c_str(), mode == ByteFile::Mode::Read ? "rb" : "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
 #endif
+    if (!file) cause = systemMessage(errno);
+    return file;
 }
 
 }  // namespace
@@ -27,9 +33,9 @@ std::string pathText(const std::filesystem::path& path) {
 }
 
 ByteFile::ByteFile(const std::filesystem::path& path, Mode mode) : path_(path) {
-    errno = 0;
-    file_.reset(openFile(path, mode));
-    if (!file_) throw FileError(pathText(path), "cannot open: " + systemMessage(errno));
+    std::string cause;
+    file_.reset(openFile(path, mode, cause));
+    if (!file_) throw FileError(pathText(path), "cannot open: " + cause);
     // We read and write in large blocks of our own.
     std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }

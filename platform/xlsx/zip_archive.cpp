@@ -7,8 +7,8 @@
 
 #include "byte_buffer.h"
 #include "compound_file.h"
-#include "file_open.h"
 #include "raw_inflate.h"
+#include "regular_file.h"
 #include "xlsx_error.h"
 
 namespace tabulon::xlsx {
@@ -149,10 +149,9 @@ std::string ZipArchive::normalized_name(std::string_view name) {
 }
 
 ZipArchive::ZipArchive(const std::filesystem::path& path) {
-    std::FILE* fp = open_file_for_reading(path);
-    if (!fp)
-        throw XlsxError(ErrorKind::cannot_open,
-                        std::string("cannot open the file: ") + std::strerror(errno));
+    std::string cause;
+    std::FILE* fp = files::openRegularFileForReading(path, cause);
+    if (!fp) throw XlsxError(ErrorKind::cannot_open, "cannot open the file: " + cause);
     std::array<unsigned char, 8> head{};
     const std::size_t got = std::fread(head.data(), 1, head.size(), fp);
     if (got == head.size() && is_compound_file_signature(head.data())) {

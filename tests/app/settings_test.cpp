@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "globals.h"
 #include "settings.h"
 #include "startup_error.h"
@@ -91,6 +95,25 @@ TEST_F(SettingsFile, AMissingOrUndecodableFileStopsStartUpNamingIt) {
     }
     write("srcpath=\xff\xff\n");  // no GBK character
     EXPECT_THROW(init_fun(), StartupError);
+}
+
+// What is no regular file in place of the settings file is unreadable settings, refused at
+// once: a FIFO would otherwise hold start-up before any window exists.
+TEST_F(SettingsFile, ANonRegularFileInItsPlaceStopsStartUpAtOnce) {
+    const std::string path =
+        QDir(dir_.path()).filePath(QStringLiteral("Tabulon.tvq")).toStdString();
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("Tabulon.tvq")));
+    EXPECT_THROW(init_fun(), StartupError);
+#ifndef _WIN32
+    ASSERT_TRUE(QDir(dir_.path()).rmdir(QStringLiteral("Tabulon.tvq")));
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    try {
+        init_fun();
+        FAIL() << "a FIFO was read as the settings file";
+    } catch (const StartupError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.what();
+    }
+#endif
 }
 
 }  // namespace

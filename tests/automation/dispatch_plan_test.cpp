@@ -33,5 +33,14 @@ TEST(ComErrorText, KeepsTheApplicationsTextAndTheCode) {
     EXPECT_EQ(comErrorText("", 0x80040154u), "0x80040154");
 }
 
+TEST(ComFailures, TellsAnApplicationThatIsGoneFromOneThatRefusesTheCall) {
+    for (std::uint32_t gone :
+         {0x80010108u, 0x800706BAu, 0x800706BEu, 0x800706BFu, 0x80010105u, 0x800401FDu})
+        EXPECT_TRUE(isApplicationGone(gone)) << std::hex << gone;
+    // Excel's own failure of a method, a file not found, access denied, class not registered.
+    for (std::uint32_t refused : {0x800A03ECu, 0x80030002u, 0x80070005u, 0x80040154u})
+        EXPECT_FALSE(isApplicationGone(refused)) << std::hex << refused;
+}
+
 }  // namespace
 }  // namespace tabulon::automation

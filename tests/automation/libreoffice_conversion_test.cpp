@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "../test_names.h"
+#include "damaged_xlsx.h"
 #include "file_contents.h"
 #include "libreoffice_backend.h"
 #include "recording_host.h"
@@ -146,6 +147,28 @@ TEST_F(LibreOfficeConversion, ConvertsAGeneratedWorkbookAndRefusesWhatIsNoWorkbo
     expectNoLeftovers(root);
 }
 
+// LibreOffice repairs these quietly and saves what it could read; our reader refuses them, so
+// they get the skip question and nothing is saved for them.
+TEST_F(LibreOfficeConversion, DamagedXlsxPackagesAreUnopenableAndNothingIsSavedForThem) {
+    using testdoubles::XlsxDamage;
+    testdoubles::writeDamagedWorkbook(root / "src" / "sound.xlsx", XlsxDamage::None);
+    fs::create_directories(root / "src" / "bad");
+    for (auto [name, damage] : {std::pair{"crc.xlsx", XlsxDamage::WrongCrc},
+                                std::pair{"deflate.xlsx", XlsxDamage::CorruptDeflateStream},
+                                std::pair{"cut.xlsx", XlsxDamage::CutOffXml}})
+        testdoubles::writeDamagedWorkbook(root / "src" / "bad" / name, damage);
+    host.answers = {true, true, true};
+
+    XlsToXlsxResult result = run();
+
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 1);
+    EXPECT_EQ(host.questions.size(), 3u);
+    EXPECT_THAT(sheetXml(root / "save" / "sound.xlsx"), HasSubstr("<c r=\"A2000\""));
+    EXPECT_TRUE(fs::is_empty(root / "save" / "bad"));
+    expectNoLeftovers(root);
+}
+
 TEST_F(LibreOfficeConversion, ConvertsCorpusWorkbooksAndRefusesDamagedOnes) {
     if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
     copyIn("lxls_types.xls", "lxls_types.xls");
@@ -222,6 +245,46 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
     EXPECT_THAT(sharedStrings(root / "save" / "after.xlsx"), HasSubstr(">after<"));
 }
 
+// The real office killed, or stopped so that it hangs, just before the second workbook: that
+// workbook is tried again with a fresh office and saved; nothing is skipped.
+class OfficeSignalledDuringARun : public LibreOfficeConversion,
+                                  public ::testing::WithParamInterface<int> {};
+
+TEST_P(OfficeSignalledDuringARun, TheWorkbookInWorkIsRetriedWithAFreshOfficeAndSaved) {
+    writeIn("first.xls", excel21Worksheet("first", 1));
+    writeIn("second.xls", excel21Worksheet("second", 2));
+    writeIn("third.xls", excel21Worksheet("third", 3));
+    struct SignallingHost : RecordingHost {
+        int signal = 0;
+        int signalled = 0;
+        void setStatus(const std::string& text) override {
+            RecordingHost::setStatus(text);
+            if (text.ends_with("second.xls")) signalled = signalOffices(signal);
+        }
+    } signalling;
+    signalling.signal = GetParam();
+    signalling.answers = {true};
+    automation::LibreOfficeOptions officeOptions{TABULON_OFFICE_HELPER};
+    officeOptions.callTimeout = std::chrono::seconds(5);
+    auto backend = automation::makeLibreOfficeBackend(officeOptions);
+
+    XlsToXlsxResult result = runXlsToXlsx(options, signalling, *backend);
+
+    EXPECT_EQ(signalling.signalled, 1);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_TRUE(signalling.questions.empty());
+    EXPECT_TRUE(signalling.messages.empty()) << signalling.messages.front();
+    EXPECT_THAT(sharedStrings(root / "save" / "second.xlsx"), HasSubstr(">second<"));
+    EXPECT_THAT(sharedStrings(root / "save" / "third.xlsx"), HasSubstr(">third<"));
+    expectNoLeftovers(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OfficeSignalledDuringARun, ::testing::Values(SIGKILL, SIGSTOP),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::string(param.param == SIGKILL ? "killed" : "hung");
+                         });
+
 // A helper whose office hangs on any file named "hang": the call times out, the office is
 // stopped, and the next file gets a fresh one. Runs everywhere, without LibreOffice.
 TEST(OfficeWatchdog, AHangingCallTimesOutAndTheNextFileGetsAFreshOffice) {
@@ -258,6 +321,82 @@ TEST(OfficeWatchdog, AHangingCallTimesOutAndTheNextFileGetsAFreshOffice) {
     EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 2) << starts;
     fs::remove_all(root);
 }
+
+// A helper that stands in for the office: it saves an empty file for every store, and on the
+// open of any file named "trouble" does what the case says. The conversion retries that file
+// once with a fresh office, then ends the run with the office-stopped message, never a skip.
+struct OfficeStopCase {
+    const char* what;
+    const char* onTrouble;  // shell commands run on "open ...trouble..."
+    bool complete;
+    long long converted;
+};
+
+class OfficeStops : public ::testing::TestWithParam<OfficeStopCase> {};
+
+TEST_P(OfficeStops, TheFileIsRetriedOnceWithAFreshOfficeThenTheRunEnds) {
+    std::string name = GetParam().what;
+    std::replace(name.begin(), name.end(), ' ', '-');
+    fs::path root =
+        fs::temp_directory_path() / ("lo-stops-" + std::to_string(getpid()) + "-" + name);
+    fs::remove_all(root);
+    fs::create_directories(root / "src");
+    fs::create_directories(root / "save");
+    fs::path helper = root / "stopping-office";
+    std::ofstream(helper) << "#!/bin/sh\n"
+                             "echo \"$2\" >> \"$0.starts\"\n"
+                             "echo ready\n"
+                             "tab=$(printf '\\t')\n"
+                             "while IFS=\"$tab\" read -r verb path; do\n"
+                             "  case \"$verb:$path\" in open:*trouble*) "
+                          << GetParam().onTrouble
+                          << " ;; esac\n"
+                             "  [ \"$verb\" = store ] && : > \"$path\"\n"
+                             "  echo ok\n"
+                             "  [ \"$verb\" = quit ] && exit 0\n"
+                             "done\n";
+    fs::permissions(helper, fs::perms::owner_all);
+    for (const char* input : {"a.xls", "trouble.xls", "z.xls"})
+        std::ofstream(root / "src" / input) << "x";
+    automation::LibreOfficeOptions officeOptions{utf8Text(helper)};
+    officeOptions.callTimeout = std::chrono::seconds(1);
+    auto backend = automation::makeLibreOfficeBackend(officeOptions);
+    RecordingHost host;
+    host.answers = {true, true};  // the user would skip unreadable files
+
+    XlsToXlsxResult result =
+        runXlsToXlsx({utf8Text(root / "src"), utf8Text(root / "save")}, host, *backend);
+
+    EXPECT_EQ(result.complete, GetParam().complete);
+    EXPECT_EQ(result.converted, GetParam().converted);
+    EXPECT_TRUE(host.questions.empty());
+    std::string starts = contents(root / "stopping-office.starts");
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 2) << starts;
+    EXPECT_TRUE(fs::exists(root / "save" / "a.xlsx"));
+    EXPECT_EQ(fs::exists(root / "save" / "trouble.xlsx"), GetParam().complete);
+    EXPECT_EQ(fs::exists(root / "save" / "z.xlsx"), GetParam().complete);
+    if (GetParam().complete) {
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    } else {
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_THAT(host.messages[0],
+                    ::testing::StartsWith(std::string(kErrTitle) + "|" + kOfficeStopped +
+                                          utf8Text(root / "src" / "trouble.xls") + "\n"));
+    }
+    EXPECT_EQ(officesOfThisProcess(), 0);
+    fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OfficeStops,
+    ::testing::Values(
+        OfficeStopCase{"dies every time", "exit 9", false, 1},
+        OfficeStopCase{"hangs every time", "sleep 600", false, 1},
+        OfficeStopCase{"loses its office every time",
+                       "printf 'lost\\tthe office has ended: DisposedException\\n'; exit 3", false,
+                       1},
+        OfficeStopCase{"dies once", "[ -e \"$0.died\" ] || { : > \"$0.died\"; exit 9; }", true, 3}),
+    NamedByWhat());
 
 // Runs everywhere: without the helper, the office or Calc the run says what is missing; an
 // office that does not start adds its cause.

@@ -76,21 +76,26 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{"unknown flag of xls2xlsx", {"xls2xlsx", "SRC", "SAVE", "--fast"}, "--fast"},
         WrongCase{"missing SAVE", {"csv2xlsx", "SRC"}, "SAVE"},
         WrongCase{"missing value", {"xlsx2csv", "SRC", "SAVE", "--cells"}, "--cells"},
-        WrongCase{"sheet number not a number", {"xlsx2csv", "SRC", "SAVE", "--sheet-number", "abc"},
+        WrongCase{"sheet number not a number",
+                  {"xlsx2csv", "SRC", "SAVE", "--sheet-number", "abc"},
                   "--sheet-number"},
-        WrongCase{"sheet number zero", {"xlsx2csv", "SRC", "SAVE", "--sheet-number=0"},
-                  "--sheet-number"},
-        WrongCase{"sheet number and name", {"xlsx2csv", "SRC", "SAVE", "--sheet-number", "1",
-                  "--sheet-name", "x"}, "--sheet-name"},
+        WrongCase{
+            "sheet number zero", {"xlsx2csv", "SRC", "SAVE", "--sheet-number=0"}, "--sheet-number"},
+        WrongCase{"sheet number and name",
+                  {"xlsx2csv", "SRC", "SAVE", "--sheet-number", "1", "--sheet-name", "x"},
+                  "--sheet-name"},
         WrongCase{"sheet name with an illegal character",
-                  {"xlsx2csv", "SRC", "SAVE", "--sheet-name", "a?b"}, "指定工作表名称包含非法字符"},
-        WrongCase{"unknown output encoding", {"xlsx2csv", "SRC", "SAVE", "--encoding", "klingon"},
+                  {"xlsx2csv", "SRC", "SAVE", "--sheet-name", "a?b"},
+                  "指定工作表名称包含非法字符"},
+        WrongCase{"unknown output encoding",
+                  {"xlsx2csv", "SRC", "SAVE", "--encoding", "klingon"},
                   "klingon"},
-        WrongCase{"unknown input encoding", {"csv2xlsx", "SRC", "SAVE", "--encoding=klingon"},
-                  "klingon"},
-        WrongCase{"cell text naming no cell", {"xlsx2csv", "SRC", "SAVE", "--cells", "ZZZZ1"},
-                  "ZZZZ1"},
-        WrongCase{"cell range of unknown form", {"xlsx2csv", "SRC", "SAVE", "--cells", "B2,A:3"},
+        WrongCase{
+            "unknown input encoding", {"csv2xlsx", "SRC", "SAVE", "--encoding=klingon"}, "klingon"},
+        WrongCase{
+            "cell text naming no cell", {"xlsx2csv", "SRC", "SAVE", "--cells", "ZZZZ1"}, "ZZZZ1"},
+        WrongCase{"cell range of unknown form",
+                  {"xlsx2csv", "SRC", "SAVE", "--cells", "B2,A:3"},
                   "单元格区域填写不正确!"},
         WrongCase{"empty delimiter", {"csv2xlsx", "SRC", "SAVE", "--delimiter="}, "--delimiter"},
         WrongCase{"fixed sheet name too long",
@@ -109,7 +114,8 @@ TEST(CommandLine, VersionAndHelpExitZeroOnStdout) {
         EXPECT_EQ(outcome.out, "tabulon-convert 2.1 (Morvane 2.1)\n") << flag;
     }
     const std::vector<std::pair<const char*, std::vector<const char*>>> options = {
-        {"xlsx2csv", {"--sheet-number", "--sheet-name", "--cells", "--encoding", "--no-sheet-title"}},
+        {"xlsx2csv",
+         {"--sheet-number", "--sheet-name", "--cells", "--encoding", "--no-sheet-title"}},
         {"csv2xlsx", {"--encoding", "--delimiter", "--sheet-name", "default: detected"}},
         {"xls2xlsx", {"--skip-unreadable"}},
     };

@@ -47,11 +47,16 @@ TEST_P(Xls2xlsxCommand, ExitsZeroOnlyForACompleteRun) {
     fs::remove_all(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Xls2xlsxCommand,
-                         testing::Values(CommandCase{"unreadable file stops the run", "", 1, false},
-                                         CommandCase{"skip unreadable", "--skip-unreadable", 0,
-                                                     true},
-                                         CommandCase{"unknown option", "--fast", 2, false}),
-                         NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Xls2xlsxCommand,
+    testing::Values(CommandCase{"unreadable file stops the run", "", 1, false},
+                    CommandCase{"skip unreadable", "--skip-unreadable", 0, true},
+                    CommandCase{"unknown option", "--fast", 2, false},
+                    CommandCase{"office timeout", "--office-timeout 30 --skip-unreadable", 0, true},
+                    CommandCase{"office timeout not a number", "--office-timeout soon", 2, false},
+                    CommandCase{"office timeout zero", "--office-timeout 0", 2, false},
+                    CommandCase{"office timeout missing", "--skip-unreadable --office-timeout", 2,
+                                false}),
+    NamedByWhat());
 
 }  // namespace

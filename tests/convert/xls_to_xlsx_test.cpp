@@ -11,6 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "../test_names.h"
+#include "damaged_xlsx.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
@@ -46,8 +48,18 @@ class XlsToXlsxRunTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::string src(const std::string& rel) const { return options.sourceFolder + "/" + rel; }
-    std::string save(const std::string& rel) const { return options.saveFolder + "/" + rel; }
+    // A path as the file list gives it: the folder's text, the native separator, the relative
+    // path with native separators.
+    static std::string under(const std::string& folder, std::string rel) {
+#ifdef _WIN32
+        std::replace(rel.begin(), rel.end(), '/', '\\');
+        return folder + "\\" + rel;
+#else
+        return folder + "/" + rel;
+#endif
+    }
+    std::string src(const std::string& rel) const { return under(options.sourceFolder, rel); }
+    std::string save(const std::string& rel) const { return under(options.saveFolder, rel); }
     XlsToXlsxResult run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
@@ -132,6 +144,37 @@ TEST_F(XlsToXlsxRunTest, AnEmptyFileIsUnreadableWithoutBeingOpened) {
     EXPECT_EQ(backend.count("Open " + src("b.XLS")), 1);
 }
 
+// An .xlsx input that our own reader refuses is unopenable without the application seeing it:
+// an application would repair it quietly and save a workbook with rows missing.
+struct DamageCase {
+    const char* what;
+    testdoubles::XlsxDamage damage;
+};
+
+class XlsToXlsxDamagedInputTest : public XlsToXlsxRunTest,
+                                  public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(XlsToXlsxDamagedInputTest, ADamagedPackageGetsTheSkipQuestionAndNeverReachesTheOffice) {
+    testdoubles::writeDamagedWorkbook(root / "src" / "sub" / "c.xlsx", GetParam().damage);
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    bool damaged = GetParam().damage != testdoubles::XlsxDamage::None;
+    EXPECT_EQ(result.converted, damaged ? 2 : 3);
+    EXPECT_EQ(host.questions.size(), damaged ? 1u : 0u);
+    EXPECT_EQ(backend.count("Open " + src("sub/c.xlsx")), damaged ? 0 : 1);
+    EXPECT_EQ(backend.count("Open " + src("a.xls")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damages, XlsToXlsxDamagedInputTest,
+    ::testing::Values(DamageCase{"sound", testdoubles::XlsxDamage::None},
+                      DamageCase{"wrong CRC", testdoubles::XlsxDamage::WrongCrc},
+                      DamageCase{"corrupt deflate stream",
+                                 testdoubles::XlsxDamage::CorruptDeflateStream},
+                      DamageCase{"cut off XML", testdoubles::XlsxDamage::CutOffXml}),
+    NamedByWhat());
+
 // One row per way a run can end early: what the user sees and what the application and the
 // apartment are left with.
 struct EarlyEnd {
@@ -214,6 +257,56 @@ INSTANTIATE_TEST_SUITE_P(
                  kErr + kXlsxSaveFailed, false, true, true, 0}),
     [](const ::testing::TestParamInfo<EarlyEnd>& param) { return param.param.name; });
 
+// The application stopping during a file (its process died or hung) says nothing about the
+// file: the file is tried once more with a fresh application; a second stop ends the run with
+// its own message, never the skip question, even when the user would skip.
+struct StopCase {
+    const char* what;
+    std::multiset<std::string> stopping;  // relative to the source folder: "Open b.XLS"
+    bool complete;
+    long long converted;
+};
+
+class XlsToXlsxStopTest : public XlsToXlsxRunTest,
+                          public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(XlsToXlsxStopTest, RetriesOnceWithAFreshApplicationThenEndsTheRun) {
+    for (const std::string& call : GetParam().stopping) {
+        std::string verb = call.substr(0, call.find(' '));
+        std::string file = call.substr(call.find(' ') + 1);
+        backend.stopping.insert(verb == "Open" ? "Open " + src(file)
+                                               : "SaveAs " + save(file) + " 51");
+    }
+    host.answers = {true, true};
+    XlsToXlsxResult result = run();
+    EXPECT_EQ(result.complete, GetParam().complete);
+    EXPECT_EQ(result.converted, GetParam().converted);
+    EXPECT_TRUE(host.questions.empty());
+    // Every application created is quit once: the stopped one before its successor starts.
+    EXPECT_EQ(backend.count("create Excel.Application"), backend.count("Quit"));
+    EXPECT_EQ(backend.log.back(), "CoUninitialize");
+    if (GetParam().complete) {
+        EXPECT_EQ(backend.count("create Excel.Application"), 2);
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(backend.count("SaveAs " + save("b.XLS") + " 51"),
+                  GetParam().stopping.begin()->rfind("SaveAs", 0) == 0 ? 2 : 1);
+        return;
+    }
+    EXPECT_THAT(host.messages,
+                ElementsAre(StartsWith(kErr + kOfficeStopped + src("b.XLS") + "\n")));
+    EXPECT_EQ(backend.count("Open " + src("sub/c.xlsx")), 0);
+    EXPECT_EQ(host.statuses.back(), src("b.XLS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, XlsToXlsxStopTest,
+    ::testing::Values(
+        StopCase{"stops once in Open", {"Open b.XLS"}, true, 3},
+        StopCase{"stops once in SaveAs", {"SaveAs b.XLS"}, true, 3},
+        StopCase{"stops twice in Open", {"Open b.XLS", "Open b.XLS"}, false, 1},
+        StopCase{"stops in Open then in SaveAs", {"Open b.XLS", "SaveAs b.XLS"}, false, 1}),
+    NamedByWhat());
+
 TEST_F(XlsToXlsxRunTest, TheRunEndsAtTheFileInWorkWhenItEndsEarly) {
     backend.failing = {"SaveAs " + save("b.XLS") + " 51"};
     run();
@@ -259,10 +352,10 @@ TEST(XlsxSavePath, AppendsXOnlyToALowerCaseXlsEnding) {
 }
 
 TEST_F(XlsToXlsxRunTest, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
-    options.saveFolder = options.sourceFolder + "/.";  // another text for the same folder
+    options.saveFolder = under(options.sourceFolder, ".");  // another text for the same folder
     run();
-    EXPECT_EQ(backend.count("SaveAs " + options.saveFolder + "/b.XLS.xlsx 51"), 1);
-    EXPECT_EQ(backend.count("SaveAs " + options.saveFolder + "/sub/c.xlsx 51"), 1);
+    EXPECT_EQ(backend.count("SaveAs " + save("b.XLS.xlsx") + " 51"), 1);
+    EXPECT_EQ(backend.count("SaveAs " + save("sub/c.xlsx") + " 51"), 1);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "csv_errors.h"
 #include "csv_reader.h"
 #include "csv_writer.h"
@@ -83,6 +87,20 @@ TEST_F(CsvFiles, DecodeErrorCarriesTheFileOffsetAcrossBlocks) {
         EXPECT_EQ(e.byteOffset, 3'000'001u);
     }
 }
+
+#ifndef _WIN32
+// A FIFO under an input's name is refused at once instead of waiting for a writer.
+TEST_F(CsvFiles, AFifoIsRefusedWithoutWaiting) {
+    fs::path fifo = dir_ / "fifo.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        CsvReader reader(fifo, "utf-8");
+        FAIL() << "a FIFO was opened";
+    } catch (const FileError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+}
+#endif
 
 TEST_F(CsvFiles, MissingFileAndUnknownEncoding) {
     EXPECT_THROW(CsvReader(dir_ / "none.csv", "utf-8"), FileError);

@@ -47,6 +47,12 @@ class ScriptedApplication : public automation::Application {
 void ScriptedBackend::perform(const std::string& call, Failure failure) {
     log.push_back(call);
     std::string member = call.substr(0, call.find_first_of(" ="));
+    for (const std::string& name : {call, member}) {
+        auto stop = stopping.find(name);
+        if (stop == stopping.end()) continue;
+        stopping.erase(stop);
+        throw AutomationError(failure, call + " failed", "the application stopped", true);
+    }
     if (failing.count(call) || failing.count(member))
         throw AutomationError(failure, call + " failed", "scripted failure");
 }

@@ -16,6 +16,9 @@ class ScriptedBackend : public automation::Backend {
     std::set<std::string> installed{"Excel.Application"};
     // Calls that fail, as logged: a whole entry ("Open /s/b.xls") or a member only ("SaveAs").
     std::set<std::string> failing;
+    // Calls during which the application stops (dies or hangs), named the same way; each entry
+    // stops one call.
+    std::multiset<std::string> stopping;
     // Every call in order: "CoInitialize", "create <ProgID>", "Visible=0", "DisplayAlerts=0",
     // "Open <path>", "SaveAs <path> <format>", "Close <input path>", "Quit", "CoUninitialize".
     std::vector<std::string> log;
@@ -26,7 +29,8 @@ class ScriptedBackend : public automation::Backend {
     std::string missingApplicationNote(
         const automation::AutomationError& lastFailure) const override;
 
-    // Logs `call` and throws `failure` when the script names it.
+    // Logs `call` and throws `failure` when the script names it, marked as the application
+    // stopped when `stopping` names it.
     void perform(const std::string& call, automation::Failure failure);
 
     // How often `entry` occurs in the log.

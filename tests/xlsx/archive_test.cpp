@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <fstream>
 #include <iterator>
 
@@ -94,6 +99,18 @@ ErrorKind open_and_read(const std::filesystem::path& path) {
         for (std::size_t i = 0; i < book.sheets().size(); ++i) book.used_range(i);
     });
 }
+
+#ifndef _WIN32
+// A FIFO under a workbook's name cannot be opened, at once: a plain open would wait for a writer.
+TEST(Failures, AFifoCannotBeOpenedAndDoesNotBlock) {
+    const std::filesystem::path fifo =
+        std::filesystem::temp_directory_path() / ("archive-fifo-" + std::to_string(getpid()));
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(open_and_read(fifo), ErrorKind::cannot_open);
+    std::filesystem::remove(fifo);
+}
+#endif
 
 TEST(Failures, EncryptedWorkbookIsPasswordProtected) {
     std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);

@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             }
             reply({"ok"});
         } catch (const OfficeLost& e) {
-            reply({"error", e.what()});
+            reply({"lost", e.what()});
             return 3;
         } catch (const RequestFailed& e) {
             reply({"error", e.what()});
