@@ -202,8 +202,19 @@ bool XmlScanner::refill() {
         capacity = std::min(capacity * 2, limit_);
         buffer_.grow(capacity + 1, keep);
     }
-    const std::size_t got = source_->read(buffer_.data() + keep, capacity - keep);
-    if (got == 0) source_ended_ = true;
+    // A token that did not fit is scanned again from its start once more bytes are in. Filling
+    // the whole window before that (sources hand out a chunk per read) means every further
+    // attempt follows a doubling of the window, so a token costs time linear in its length,
+    // however small the source's chunks.
+    std::size_t got = 0;
+    do {
+        const std::size_t n = source_->read(buffer_.data() + keep + got, capacity - keep - got);
+        if (n == 0) {
+            source_ended_ = true;
+            break;
+        }
+        got += n;
+    } while (keep > 0 && keep + got < capacity);
     pos_ = buffer_.data();
     end_ = pos_ + keep + got;
     buffer_[keep + got] = '\0';
