@@ -1,5 +1,6 @@
 #include "worksheet_scanner.h"
 
+#include "cell_text_limit.h"
 #include "namespaces.h"
 #include "text_escapes.h"
 #include "xlsx_error.h"
@@ -262,6 +263,7 @@ void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
         } else {
             row.arena.append(text);
         }
+        cap_cell_text(row.arena, arena_offset);
         // The view's data is set once the row is complete; its size is known now.
         cell.text = std::string_view(raw_.data(), row.arena.size() - arena_offset);
     };
@@ -335,10 +337,7 @@ void WorksheetScanner::read_text_into(std::string& out) {
     for (;;) {
         const auto token = xml_.next();
         if (token == XmlScanner::Token::text) {
-            out += xml_.text();
-            if (out.size() > max_row_text_bytes)
-                fail("a cell holds more than " + std::to_string(max_row_text_bytes >> 20) +
-                     " MB of text");
+            append_within_cell_limit(out, xml_.text());
         } else if (token == XmlScanner::Token::start_element) {
             xml_.skip_element();
         } else if (token == XmlScanner::Token::end_element && xml_.depth() == depth) {
