@@ -157,6 +157,10 @@ const SheetCase kSheetCases[] = {
     {"a date cell written as ISO text",
      oneSheet(row(1, R"(<c r="A1" t="d"><v>2021-03-04T05:06:07</v></c>)")), nullptr,
      "2021-03-04 05:06:07\n"},
+    {"date cells holding a time alone or rounding past the last day Excel shows",
+     oneSheet(row(1, R"(<c r="A1" t="d"><v>23:44:51.894</v></c>)"
+                     R"(<c r="B1" t="d"><v>9999-12-31T23:59:59.9999</v></c>)")),
+     nullptr, "23:44:52,9999-12-31T23:59:59.9999\n"},
     {"a formula gives its stored value and nothing without one",
      oneSheet(row(1, R"(<c r="A1"><f>1+1</f><v>2</v></c><c r="B1"><f>B9</f></c>)") +
               row(2, num("B2", "1"))),
