@@ -23,6 +23,9 @@ std::string path_text(const std::filesystem::path& path) {
 
 constexpr std::uint64_t read_ahead_from_size = std::uint64_t{4} << 20;
 
+constexpr std::string_view empty_worksheet =
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)";
+
 // A cell refers to a shared string in no fewer bytes than <c t="s"><v>0</v></c>; sheets of n bytes
 // refer to at most n / that many items. Small workbooks may carry a table of up to a million items.
 constexpr std::uint64_t min_shared_string_cell_bytes = 21;
@@ -171,7 +174,7 @@ struct Workbook::Impl {
                 SheetStream stream(
                     [&] {
                         return std::make_unique<WorksheetScanner>(
-                            std::make_unique<MemorySource>("<worksheet/>"), strings, styles);
+                            std::make_unique<MemorySource>(empty_worksheet), strings, styles);
                     },
                     sheet.facts);
                 f(stream);

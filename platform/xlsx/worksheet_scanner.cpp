@@ -102,7 +102,10 @@ void WorksheetScanner::read_to_sheet_data() {
     for (;;) {
         switch (xml_.next()) {
             case XmlScanner::Token::start_element: {
-                if (xml_.depth() == 1) break;  // the root element
+                if (xml_.depth() == 1) {
+                    check_root();
+                    break;
+                }
                 const bool main = xml_.ns() == main_ns;
                 if (main && xml_.local_name() == "sheetData") {
                     if (xml_.self_closing()) {
@@ -126,6 +129,15 @@ void WorksheetScanner::read_to_sheet_data() {
                 break;
         }
     }
+}
+
+void WorksheetScanner::check_root() const {
+    // A relationship may lead to any part (the workbook, a relationships part): one that is not a
+    // sheet of cells is damage, not a sheet without values.
+    const auto local = xml_.local_name();
+    const bool main = xml_.ns() == main_ns;
+    if ((main && (local == "worksheet" || local == "dialogsheet")) || local == "macrosheet") return;
+    fail("the part is not a worksheet: its root element is <" + std::string(xml_.qname()) + ">");
 }
 
 void WorksheetScanner::finish_document() {
