@@ -106,6 +106,19 @@ const char* find(const char* p, const char* end, std::string_view needle) {
     return at == std::string_view::npos ? nullptr : p + at;
 }
 
+// The end of [begin, end) without a multi-byte UTF-8 sequence that the end cuts short.
+const char* complete_utf8_end(const char* begin, const char* end) {
+    for (const char* q = end; q > begin && end - q < 4;) {
+        const auto b = static_cast<unsigned char>(*--q);
+        if (b < 0x80) return end;
+        if (b >= 0xC0) {
+            const std::ptrdiff_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return end - q >= length ? end : q;
+        }
+    }
+    return end;
+}
+
 // Decodes the reference starting at q ('&') and ending before end; appends its text.
 // Returns the position after the ';' or nullptr (with a message) when it is not valid.
 const char* decode_reference(const char* q, const char* end, std::string& out,
@@ -266,7 +279,9 @@ XmlScanner::Token XmlScanner::next() {
             if (pos_ == end_) continue;
         }
         token_offset_ = base_offset_ + static_cast<std::uint64_t>(pos_ - buffer_.data());
-        const Parse result = *pos_ == '<' ? parse_markup() : parse_text();
+        const Parse result = skipping_ != Skip::none ? skip_body(pos_)
+                             : *pos_ == '<'          ? parse_markup()
+                                                     : parse_text();
         if (result == Parse::incomplete) {
             if (source_ended_) fail("the document ends in the middle of a tag", pos_);
             refill();
@@ -279,6 +294,10 @@ XmlScanner::Token XmlScanner::next() {
 }
 
 void XmlScanner::check_end_of_document() {
+    if (skipping_ != Skip::none)
+        fail_at(skipping_ == Skip::comment ? "the document ends inside a comment"
+                                           : "the document ends inside a processing instruction",
+                base_offset_ + static_cast<std::uint64_t>(end_ - buffer_.data()));
     if (!frames_.empty()) {
         const Frame& top = frames_.back();
         fail_at("the document ends before the element <" +
@@ -550,14 +569,28 @@ void XmlScanner::check_characters(const char* begin, const char* end) const {
 }
 
 XmlScanner::Parse XmlScanner::parse_comment() {
-    const char* body = pos_ + 4;
-    const char* dashes = find(body, end_, "--");
-    if (!dashes) return Parse::incomplete;
-    if (dashes + 2 == end_) return Parse::incomplete;
-    if (dashes[2] != '>') fail("'--' inside a comment", dashes);
-    check_characters(body, dashes);
-    pos_ = dashes + 3;
-    return Parse::skipped;
+    skipping_ = Skip::comment;
+    return skip_body(pos_ + 4);
+}
+
+XmlScanner::Parse XmlScanner::skip_body(const char* body) {
+    const bool comment = skipping_ == Skip::comment;
+    const char* close = find(body, end_, comment ? "--" : "?>");
+    if (close && (!comment || close + 2 < end_)) {
+        if (comment && close[2] != '>') fail("'--' inside a comment", close);
+        check_characters(body, close);
+        pos_ = close + (comment ? 3 : 2);
+        skipping_ = Skip::none;
+        return Parse::skipped;
+    }
+    // The end is not in the window yet: the bytes read so far are checked and dropped, all but
+    // what may start the end ("-" or "?") and a character cut at the window's end, so a body of
+    // any length costs a window's memory.
+    const char* kept = close ? close : std::max(body, end_ - 1);
+    kept = complete_utf8_end(body, kept);
+    check_characters(body, kept);
+    pos_ = kept;
+    return Parse::incomplete;
 }
 
 XmlScanner::Parse XmlScanner::parse_processing_instruction() {
@@ -565,30 +598,34 @@ XmlScanner::Parse XmlScanner::parse_processing_instruction() {
     const char* q = scan_name(target_begin);
     if (!q) return Parse::incomplete;
     const std::string_view target(target_begin, static_cast<std::size_t>(q - target_begin));
+    const bool is_declaration = target.size() == 3 && (target[0] | 0x20) == 'x' &&
+                                (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
+    if (!is_declaration) {
+        // Skipped like a comment: its body is only checked.
+        if (starts_with(q, end_, "?>") == Match::short_input) return Parse::incomplete;
+        if (starts_with(q, end_, "?>") == Match::no && !is_space(*q))
+            fail("invalid processing instruction", q);
+        skipping_ = Skip::instruction;
+        return skip_body(q);
+    }
     const char* close = find(q, end_, "?>");
     if (!close) return Parse::incomplete;
     if (close != q && !is_space(*q)) fail("invalid processing instruction", q);
     check_characters(q, close);
-    const bool is_declaration = target.size() == 3 && (target[0] | 0x20) == 'x' &&
-                                (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
-    if (is_declaration) {
-        if (target != "xml" || !at_document_start_ || root_seen_)
-            fail("an XML declaration not at the start of the document", pos_);
-        const std::string_view body(q, static_cast<std::size_t>(close - q));
-        if (const auto e = body.find("encoding"); e != std::string_view::npos) {
-            auto v = body.substr(e + 8);
-            const auto quote = v.find_first_of("\"'");
-            if (quote != std::string_view::npos) {
-                v = v.substr(quote + 1);
-                v = v.substr(0, v.find_first_of("\"'"));
-                std::string lower(v);
-                for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-                const bool utf16_name =
-                    lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
-                if (utf16_ ? !utf16_name
-                           : lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
-                    fail("unsupported document encoding " + std::string(v), pos_);
-            }
+    if (target != "xml" || !at_document_start_ || root_seen_)
+        fail("an XML declaration not at the start of the document", pos_);
+    const std::string_view body(q, static_cast<std::size_t>(close - q));
+    if (const auto e = body.find("encoding"); e != std::string_view::npos) {
+        auto v = body.substr(e + 8);
+        const auto quote = v.find_first_of("\"'");
+        if (quote != std::string_view::npos) {
+            v = v.substr(quote + 1);
+            v = v.substr(0, v.find_first_of("\"'"));
+            std::string lower(v);
+            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            const bool utf16_name = lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
+            if (utf16_ ? !utf16_name : lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
+                fail("unsupported document encoding " + std::string(v), pos_);
         }
     }
     pos_ = close + 2;

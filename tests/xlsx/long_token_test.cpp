@@ -8,6 +8,7 @@
 #include "limited_run.h"
 #include "memory_source.h"
 #include "workbook_fixture.h"
+#include "xlsx_error.h"
 #include "xml_scanner.h"
 
 namespace tabulon::xlsx::testing {
@@ -56,6 +57,39 @@ TEST_P(LongTokens, ScanInLinearTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LongTokens, ::testing::ValuesIn(long_tokens),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Comments and processing instructions are only checked: one longer than the largest tag the
+// scanner holds reads in a window's memory.
+class SkippedBodies : public ::testing::TestWithParam<LongToken> {};
+
+TEST_P(SkippedBodies, OfAnyLengthCostAWindowOfMemory) {
+    const auto& c = GetParam();
+    std::string doc = c.head;
+    while (doc.size() < (100u << 20)) doc += c.unit;
+    doc += c.tail;
+    const auto outcome = run_limited({5, std::uint64_t{48} << 20}, [&] {
+        MemorySource source(doc, 64 * 1024);
+        XmlScanner xml(source);
+        while (xml.next() != XmlScanner::Token::end_of_document) {
+        }
+    });
+    EXPECT_EQ(outcome, "");
+}
+
+TEST_P(SkippedBodies, CutShortAreAnError) {
+    const auto& c = GetParam();
+    std::string doc = c.head;
+    while (doc.size() < (1u << 20)) doc += c.unit;
+    MemorySource source(doc, 4096);
+    XmlScanner xml(source, 1024);
+    EXPECT_THROW(while (xml.next() != XmlScanner::Token::end_of_document){}, XlsxError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SkippedBodies,
+                         ::testing::Values(LongToken{"comment", "<r/><!--", "- 中", "-->"},
+                                           LongToken{"processing_instruction", "<r/><?pi ", "? 中",
+                                                     "?>"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A worksheet with comments of tens of MB between its rows, read from a workbook (whose large
