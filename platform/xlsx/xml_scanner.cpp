@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "utf16_source.h"
 #include "utf8.h"
@@ -117,6 +118,75 @@ const char* complete_utf8_end(const char* begin, const char* end) {
         }
     }
     return end;
+}
+
+// The end of the part of a text in [begin, end) that the bytes after end cannot change: before
+// a reference without its ';', a carriage return (a line feed may follow), ']' (which may start
+// "]]>") and a character cut short.
+const char* whole_text_end(const char* begin, const char* end) {
+    for (const char* q = end; q > begin;) {
+        const char c = *--q;
+        if (c == ';') break;
+        if (c == '&') {
+            end = q;
+            break;
+        }
+    }
+    while (end > begin && (end[-1] == '\r' || end[-1] == ']')) --end;
+    return complete_utf8_end(begin, end);
+}
+
+// The pseudo-attributes of an XML declaration's body: version, then optionally encoding and
+// standalone, each after white space and in this order. The encoding's name ("" when none is
+// declared), or nullopt when the body breaks that form.
+std::optional<std::string_view> declared_encoding(std::string_view body) {
+    std::string_view encoding;
+    const std::string_view names[] = {"version", "encoding", "standalone"};
+    std::size_t next = 0;  // names before this one have been passed
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t space = i;
+        while (i < body.size() && is_space(body[i])) ++i;
+        if (i == body.size()) return next > 0 ? std::optional(encoding) : std::nullopt;
+        if (i == space) return std::nullopt;
+        const std::size_t name_begin = i;
+        while (i < body.size() && body[i] >= 'a' && body[i] <= 'z') ++i;
+        const std::string_view name = body.substr(name_begin, i - name_begin);
+        while (next < 3 && names[next] != name) {
+            if (next == 0) return std::nullopt;  // the version comes first
+            ++next;
+        }
+        if (next == 3) return std::nullopt;
+        while (i < body.size() && is_space(body[i])) ++i;
+        if (i == body.size() || body[i] != '=') return std::nullopt;
+        ++i;
+        while (i < body.size() && is_space(body[i])) ++i;
+        if (i == body.size() || (body[i] != '"' && body[i] != '\'')) return std::nullopt;
+        const std::size_t value_end = body.find(body[i], i + 1);
+        if (value_end == std::string_view::npos) return std::nullopt;
+        const std::string_view value = body.substr(i + 1, value_end - i - 1);
+        auto all = [&](auto allowed) {
+            for (const char c : value)
+                if (!allowed(c)) return false;
+            return true;
+        };
+        auto pseudo_name_char = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '.' || c == '_' || c == '-' || c == ':';
+        };
+        if (next == 0 && !all(pseudo_name_char)) return std::nullopt;
+        if (next == 1) {
+            const bool letter_first =
+                !value.empty() && ((value[0] | 0x20) >= 'a' && (value[0] | 0x20) <= 'z');
+            if (!letter_first || !all(pseudo_name_char) ||
+                value.find(':') != std::string_view::npos)
+                return std::nullopt;
+            encoding = value;
+        }
+        if (next == 2 && value != "yes" && value != "no") return std::nullopt;
+        ++next;
+        i = value_end + 1;
+    }
 }
 
 // Decodes the reference starting at q ('&') and ending before end; appends its text.
@@ -614,19 +684,15 @@ XmlScanner::Parse XmlScanner::parse_processing_instruction() {
     check_characters(q, close);
     if (target != "xml" || !at_document_start_ || root_seen_)
         fail("an XML declaration not at the start of the document", pos_);
-    const std::string_view body(q, static_cast<std::size_t>(close - q));
-    if (const auto e = body.find("encoding"); e != std::string_view::npos) {
-        auto v = body.substr(e + 8);
-        const auto quote = v.find_first_of("\"'");
-        if (quote != std::string_view::npos) {
-            v = v.substr(quote + 1);
-            v = v.substr(0, v.find_first_of("\"'"));
-            std::string lower(v);
-            for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-            const bool utf16_name = lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
-            if (utf16_ ? !utf16_name : lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
-                fail("unsupported document encoding " + std::string(v), pos_);
-        }
+    const auto encoding =
+        declared_encoding(std::string_view(q, static_cast<std::size_t>(close - q)));
+    if (!encoding) fail("the XML declaration is not well-formed", pos_);
+    if (!encoding->empty()) {
+        std::string lower(*encoding);
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        const bool utf16_name = lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
+        if (utf16_ ? !utf16_name : lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
+            fail("unsupported document encoding " + std::string(*encoding), pos_);
     }
     pos_ = close + 2;
     return Parse::skipped;
@@ -670,8 +736,8 @@ XmlScanner::Parse XmlScanner::parse_cdata() {
 }
 
 XmlScanner::Parse XmlScanner::parse_text() {
-    // One pass to the next '<' that also classifies the bytes (cell texts are short). A text that
-    // runs to the end of the window is scanned again, whole, after the refill.
+    // One pass to the next '<' that also classifies the bytes (cell texts are short). Inside an
+    // element, a text that runs to the end of the window gives the part of it that is whole.
     const char* begin = pos_;
     const char* lt = begin;
     bool decode = false;
@@ -695,7 +761,10 @@ XmlScanner::Parse XmlScanner::parse_text() {
                 break;
             default:
                 if (lt != end_) fail("a control character XML does not allow", lt);
-                if (!source_ended_) return Parse::incomplete;
+                if (!source_ended_) {
+                    lt = whole_text_end(begin, lt);
+                    if (lt == begin || frames_.empty()) return Parse::incomplete;
+                }
                 break;
         }
         break;

@@ -25,7 +25,8 @@ namespace tabulon::xlsx {
 //
 // Comments and processing instructions are skipped. A self-closing element gives a start token
 // and then an end token. Text may come in several consecutive text tokens (around CDATA sections
-// and comments). Every view returned stays valid until the next call of next().
+// and comments, and in window-sized pieces of a long text, so that a text of any length costs a
+// window's memory). Every view returned stays valid until the next call of next().
 class XmlScanner {
   public:
     enum class Token : std::uint8_t { start_element, end_element, text, end_of_document };

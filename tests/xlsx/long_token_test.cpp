@@ -59,11 +59,11 @@ TEST_P(LongTokens, ScanInLinearTime) {
 INSTANTIATE_TEST_SUITE_P(Kinds, LongTokens, ::testing::ValuesIn(long_tokens),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
-// Comments and processing instructions are only checked: one longer than the largest tag the
-// scanner holds reads in a window's memory.
-class SkippedBodies : public ::testing::TestWithParam<LongToken> {};
+// Comments and processing instructions are only checked, and text comes in pieces: one longer
+// than the largest tag the scanner holds reads in a window's memory.
+class LongBodies : public ::testing::TestWithParam<LongToken> {};
 
-TEST_P(SkippedBodies, OfAnyLengthCostAWindowOfMemory) {
+TEST_P(LongBodies, OfAnyLengthCostAWindowOfMemory) {
     const auto& c = GetParam();
     std::string doc = c.head;
     while (doc.size() < (100u << 20)) doc += c.unit;
@@ -77,7 +77,7 @@ TEST_P(SkippedBodies, OfAnyLengthCostAWindowOfMemory) {
     EXPECT_EQ(outcome, "");
 }
 
-TEST_P(SkippedBodies, CutShortAreAnError) {
+TEST_P(LongBodies, CutShortAreAnError) {
     const auto& c = GetParam();
     std::string doc = c.head;
     while (doc.size() < (1u << 20)) doc += c.unit;
@@ -86,10 +86,11 @@ TEST_P(SkippedBodies, CutShortAreAnError) {
     EXPECT_THROW(while (xml.next() != XmlScanner::Token::end_of_document){}, XlsxError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SkippedBodies,
+INSTANTIATE_TEST_SUITE_P(Kinds, LongBodies,
                          ::testing::Values(LongToken{"comment", "<r/><!--", "- 中", "-->"},
                                            LongToken{"processing_instruction", "<r/><?pi ", "? 中",
-                                                     "?>"}),
+                                                     "?>"},
+                                           LongToken{"text", "<r>", "a]&amp;\r\n中", "</r>"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A worksheet with comments of tens of MB between its rows, read from a workbook (whose large
