@@ -1,15 +1,36 @@
 #include "limited_run.h"
 
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdio>
-#include <exception>
-#include <new>
+#endif
 
 namespace tabulon::xlsx::testing {
+
+#ifdef _WIN32
+
+// Windows has no fork, and a job object's limits cannot be lifted from the test process once
+// set: the work runs here, unbounded, and its outcome is reported the same way.
+std::string run_limited(const Limits&, const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        return "out of memory";
+    } catch (const std::exception& e) {
+        return std::string("threw: ") + e.what();
+    }
+    return "";
+}
+
+#else
+
 namespace {
 
 // Sanitizers reserve terabytes of shadow memory and run several times slower: the address-space
@@ -83,5 +104,7 @@ std::string run_limited(const Limits& limits, const std::function<void()>& work)
     if (WEXITSTATUS(status) == 0) return "";
     return message.empty() ? "exit " + std::to_string(WEXITSTATUS(status)) : message;
 }
+
+#endif
 
 }  // namespace tabulon::xlsx::testing
