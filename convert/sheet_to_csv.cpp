@@ -143,7 +143,7 @@ std::vector<CellArea> sheetAreas(const std::vector<std::string>& areaTexts,
             }
             throw RunFailure(kErrTitle,
                              failureText("单元格区域的列字母无法换算为列号：" + e.detail(), place,
-                                         "列字母应为A到ZZZ（英文字母，一到三个）"));
+                                         "列字母应为A到XFD（英文字母，一到三个）"));
         }
     }
     return areas;

@@ -157,6 +157,10 @@ const SheetCase kSheetCases[] = {
     {"a date cell written as ISO text",
      oneSheet(row(1, R"(<c r="A1" t="d"><v>2021-03-04T05:06:07</v></c>)")), nullptr,
      "2021-03-04 05:06:07\n"},
+    {"date cells holding a time alone or rounding past the last day Excel shows",
+     oneSheet(row(1, R"(<c r="A1" t="d"><v>23:44:51.894</v></c>)"
+                     R"(<c r="B1" t="d"><v>9999-12-31T23:59:59.9999</v></c>)")),
+     nullptr, "23:44:52,9999-12-31T23:59:59.9999\n"},
     {"a formula gives its stored value and nothing without one",
      oneSheet(row(1, R"(<c r="A1"><f>1+1</f><v>2</v></c><c r="B1"><f>B9</f></c>)") +
               row(2, num("B2", "1"))),
@@ -283,6 +287,10 @@ const FailureCase kFailureCases[] = {
      kCellReferenceWrong, false, ""},
     {"four column letters", oneSheet(row(1, num("A1", "1"))), "ABCD", "utf-8",
      "单元格区域的列字母无法换算为列号：ABCD\n工作簿：", true, ""},
+    {"a column after XFD in a reference", oneSheet(row(1, num("A1", "1"))), "XFE1", "utf-8",
+     kCellReferenceWrong, false, ""},
+    {"whole columns after XFD", oneSheet(row(1, num("A1", "1"))), "A:ZZZ", "utf-8",
+     "单元格区域的列字母无法换算为列号：ZZZ\n工作簿：", true, ""},
     {"an encoding the encoder does not know", oneSheet(row(1, num("A1", "1"))), nullptr,
      "no-such-encoding", kSaveFailed, false, nullptr},
     {"a character outside gbk", twoRowsThenEmoji(), nullptr, "gbk",
