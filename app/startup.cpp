@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "globals.h"
+#include "live_temporaries.h"
 #include "my_ui.h"
 #include "paths.h"
 #include "settings.h"
@@ -72,8 +73,10 @@ extern "C" int Tabulon_init(int argc, char** argv, char* error, int errorSize) {
     }
     root = nullptr;
     // A worker still running when the window was closed must not outlive the objects it
-    // uses: end the process here, before anything is torn down under it.
+    // uses: end the process here, before anything is torn down under it, and remove the
+    // output it was writing.
     if (g_working != 0) {
+        tabulon::output::removeLiveTemporaries();
         std::fflush(nullptr);
         std::_Exit(0);
     }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "interrupt_cleanup.h"
 #include "utf8_arguments.h"
 
 using tabulon::cli::commands;
@@ -17,6 +18,8 @@ static void printUsage(std::FILE* to) {
 }
 
 int main(int rawCount, char** rawValues) {
+    // Ctrl-C or a termination request leaves no output in work behind.
+    tabulon::output::removeOutputsInWorkOnInterrupt();
     tabulon::cli::Utf8Arguments arguments(rawCount, rawValues);
     const int argc = arguments.count();
     char** argv = arguments.values();

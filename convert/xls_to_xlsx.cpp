@@ -8,6 +8,7 @@
 
 #include "pellkit.h"
 #include "run_common.h"
+#include "write_cause.h"
 
 namespace tabulon {
 
@@ -155,8 +156,8 @@ class XlsToXlsxRun {
         try {
             workbook->saveAs(xlsxSavePath(input, output), automation::kOpenXmlWorkbook);
             workbook->close();
-        } catch (const AutomationError&) {
-            host_.showMessage(kErrTitle, kXlsxSaveFailed);
+        } catch (const AutomationError& e) {
+            host_.showMessage(kErrTitle, withWriteCause(kXlsxSaveFailed, e.writeFault(), e.what()));
             return false;
         }
         ++result_.converted;

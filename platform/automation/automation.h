@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "output_error.h"
+
 namespace tabulon::automation {
 
 // What failed; the cause text says why.
@@ -22,15 +24,19 @@ enum class Failure {
     Quit,          // Application.Quit
 };
 
-// A failed automation call: "our message: the application's or system's message".
+// A failed automation call: "our message: the application's or system's message". A save
+// that the system refused says why in writeFault().
 class AutomationError : public std::runtime_error {
   public:
     AutomationError(Failure failure, const std::string& ourMessage,
-                    const std::string& systemMessage);
+                    const std::string& systemMessage,
+                    output::WriteFault writeFault = output::WriteFault::Other);
     Failure failure() const { return failure_; }
+    output::WriteFault writeFault() const { return writeFault_; }
 
   private:
     Failure failure_;
+    output::WriteFault writeFault_;
 };
 
 // The Excel object model's FileFormat code of the Open XML workbook format (.xlsx).

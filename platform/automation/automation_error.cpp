@@ -7,7 +7,9 @@ static std::string joined(const std::string& ourMessage, const std::string& syst
 }
 
 AutomationError::AutomationError(Failure failure, const std::string& ourMessage,
-                                 const std::string& systemMessage)
-    : std::runtime_error(joined(ourMessage, systemMessage)), failure_(failure) {}
+                                 const std::string& systemMessage, output::WriteFault writeFault)
+    : std::runtime_error(joined(ourMessage, systemMessage)),
+      failure_(failure),
+      writeFault_(writeFault) {}
 
 }  // namespace tabulon::automation

@@ -4,12 +4,22 @@
 
 #include "com_dispatch.h"
 #include "excel_file_formats.h"
+#include "output_file.h"
 
 namespace tabulon::automation {
 
 namespace {
 
 using com::Dispatch;
+
+std::filesystem::path fromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8Of(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // msoAutomationSecurityForceDisable: workbooks opened by automation never run their macros.
 constexpr std::int32_t kForceDisableMacros = 3;
@@ -20,9 +30,19 @@ class ComWorkbook : public Workbook {
   public:
     explicit ComWorkbook(Dispatch workbook) : workbook_(std::move(workbook)) {}
 
+    // The application saves under a unique temporary name beside the target, which takes the
+    // target's name once the save is whole (output_file.h).
     void saveAs(const std::string& path, int fileFormat) override {
-        workbook_.call({"SaveAs", {path}, {{"FileFormat", std::int32_t{fileFormat}}}},
-                       Failure::Save);
+        try {
+            output::OutputFile file(fromUtf8(path));
+            const std::string temporary = utf8Of(file.pathForWriter());
+            workbook_.call({"SaveAs", {temporary}, {{"FileFormat", std::int32_t{fileFormat}}}},
+                           Failure::Save);
+            file.commit();
+        } catch (const output::OutputError& e) {
+            throw AutomationError(Failure::Save, "cannot save " + path, e.systemMessage(),
+                                  e.fault());
+        }
     }
     void close() override { workbook_.call({"Close", {}, {}}, Failure::Close); }
 

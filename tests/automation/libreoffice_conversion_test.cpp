@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -191,8 +193,11 @@ TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMe
     XlsToXlsxResult result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 0);
+    // The cause follows on a line of its own.
     EXPECT_EQ(host.messages,
-              std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsxSaveFailed});
+              std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsxSaveFailed +
+                                       "\ncannot write " + (root / "save" / "a.xlsx").string() +
+                                       ": " + std::strerror(EISDIR)});
     EXPECT_FALSE(fs::exists(root / "save" / "b.xlsx"));
 }
 

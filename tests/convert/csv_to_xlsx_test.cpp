@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -338,7 +340,9 @@ TEST_F(CsvToXlsx, SaveFailureEndsTheRunAndKeepsEarlierWorkbooks) {
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.converted, 1);
     ASSERT_EQ(host_.messages.size(), 1u);
-    EXPECT_EQ(lastMessage(), "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!");
+    EXPECT_EQ(lastMessage(),
+              std::string("保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!\n") +
+                  std::strerror(EISDIR));
     EXPECT_EQ(host_.statuses.back(), options_.sourceFolder + "/b.csv");
     EXPECT_EQ(saveTree(), (std::vector<std::string>{"a.xlsx", "b.xlsx", "b.xlsx/inside"}));
 }
