@@ -214,7 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
         DelimiterCase{"other_text", kDelimiterOther, "||", "a||b|c||d\n", {{"a", "b|c", "d"}}},
         DelimiterCase{"other_not_trimmed", kDelimiterOther, " ", "a b\n", {{"a", "b"}}},
         DelimiterCase{
-            "control_characters_kept", kDelimiterComma, "", "a\x01z,\x1F\n", {{"a\x01z", "\x1F"}}}),
+            "control_characters_kept", kDelimiterComma, "", "a\x01z,\x1F\n", {{"a\x01z", "\x1F"}}},
+        // Characters that XML 1.0 forbids are written as escapes: the sheet stays well-formed.
+        DelimiterCase{"xml_forbidden_characters_kept",
+                      kDelimiterComma,
+                      "",
+                      "\uFFFE,a\uFFFFb,\x02\x0B\x0C\x1B\n",
+                      {{"\uFFFE", "a\uFFFFb", "\x02\x0B\x0C\x1B"}}}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST(DelimiterFor, MapsTheRadioValues) {
