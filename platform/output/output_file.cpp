@@ -55,14 +55,18 @@ OutputFile::OutputFile(std::filesystem::path target)
     for (int attempt = 0;; ++attempt) {
         temporary_ = target_.parent_path() /
                      fromUtf8(".~" + name + "." + randomPart() + std::string(kTemporarySuffix));
+        // Recorded before it exists, so that an interruption at any moment after its creation
+        // removes it.
+        liveEntry_ = registerLiveTemporary(temporary_);
         std::optional<SystemFailure> failure = createNewFile(temporary_, handle_);
         if (!failure) break;
+        forgetLiveTemporary(liveEntry_);
+        liveEntry_ = -1;
         if (!failure->alreadyExists || attempt + 1 == kNameAttempts) {
             done_ = true;
             throw OutputError(utf8Of(target_), OutputStep::Create, std::move(*failure));
         }
     }
-    liveEntry_ = registerLiveTemporary(temporary_);
 }
 
 OutputFile::~OutputFile() { discard(); }

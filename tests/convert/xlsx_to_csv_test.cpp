@@ -263,6 +263,13 @@ FixtureWorkbook twoRowsThenEmoji() {
                     row(3, num("A3", "3") + inlineText("B3", "x😀")));
 }
 
+// Rows enough for several batches to reach the writer, then XML that breaks off inside a row.
+FixtureWorkbook damagedAfterManyRows() {
+    std::string data;
+    for (int r = 1; r <= 5000; ++r) data += row(r, num("A" + std::to_string(r), "1"));
+    return oneSheet(data + "<row r=\"5001\"><c r=\"A5001\"><v>1</v></c>");
+}
+
 const FailureCase kFailureCases[] = {
     {"an area of no known form", oneSheet(row(1, num("A1", "1"))), "A1:C", "utf-8", kCellRangeWrong,
      false},
@@ -284,6 +291,8 @@ const FailureCase kFailureCases[] = {
      "单元格中有输出编码gbk无法表示的字符\n工作簿：", true},
     {"a character outside gbk through the placeholder", twoRowsThenEmoji(), nullptr, "字符编码",
      "单元格中有输出编码gbk无法表示的字符\n工作簿：", true},
+    {"a sheet damaged after many rows", damagedAfterManyRows(), nullptr, "utf-8",
+     "工作簿已损坏，无法读取\n工作簿：", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunEndsEarly, ::testing::ValuesIn(kFailureCases), NamedByWhat());
