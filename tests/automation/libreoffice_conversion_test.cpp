@@ -21,6 +21,7 @@
 #include "libreoffice_backend.h"
 #include "recording_host.h"
 #include "run_common.h"
+#include "scratch_mount.h"
 #include "tiny_workbook.h"
 #include "xls_to_xlsx.h"
 #include "zip_entry.h"
@@ -199,6 +200,17 @@ TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMe
                                        "\ncannot write " + (root / "save" / "a.xlsx").string() +
                                        ": " + std::strerror(EISDIR)});
     EXPECT_FALSE(fs::exists(root / "save" / "b.xlsx"));
+}
+
+TEST_F(LibreOfficeConversion, AReadOnlySaveFolderIsNamedAsTheCause) {
+    writeIn("a.xls", excel21Worksheet("a", 1));
+    testdoubles::ScratchMount save(root / "read-only", testdoubles::ScratchMount::Kind::ReadOnly);
+    options.saveFolder = utf8Text(save.path());
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
+                                                      kXlsxSaveFailed + "\n没有写入权限"});
+    EXPECT_TRUE(fs::is_empty(save.path()));
 }
 
 // An office that stops answering (stopped here; a stalled network share or an office fault

@@ -57,14 +57,22 @@ const Conversion kXlsxToCsv{"xlsx2csv", "book.xlsx", "book_Sheet1.csv", writeBig
                             std::uintmax_t{1} << 20};
 const Conversion kCsvToXlsx{"csv2xlsx", "table.csv", "table.xlsx", writeBigCsv, 0};
 
-// The output's temporary once it holds at least `bytes`; none when the child ended first.
+// The output's temporary once it holds at least `bytes` and is alone in the folder (the
+// XLSX writer's own working file, briefly named "tmp.*" while it is set up, is gone then: the
+// conversion is in its rows); none when the child ended first.
 std::optional<fs::path> temporaryInWork(ChildConversion& child, const fs::path& folder,
                                         std::uintmax_t bytes) {
     while (child.running()) {
         std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (isTemporaryName(entry.path()) && entry.file_size(ec) >= bytes && !ec)
-                return entry.path();
+        std::optional<fs::path> found;
+        bool others = false;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            if (!isTemporaryName(entry.path()))
+                others = true;
+            else if (entry.file_size(ec) >= bytes && !ec)
+                found = entry.path();
+        }
+        if (found && !others) return found;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return std::nullopt;
