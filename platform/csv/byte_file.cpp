@@ -9,11 +9,11 @@ namespace tabulon::csv {
 
 namespace {
 
-std::FILE* openFile(const std::filesystem::path& path, ByteFile::Mode mode) {
+std::FILE* openForReading(const std::filesystem::path& path) {
 #ifdef _WIN32
-    return _wfopen(path.c_str(), mode == ByteFile::Mode::Read ? L"rb" : L"wb");
+    return _wfopen(path.c_str(), L"rb");
 #else
-    return std::fopen(path.c_str(), mode == ByteFile::Mode::Read ? "rb" : "wb");
+    return std::fopen(path.c_str(), "rb");
 #endif
 }
 
@@ -26,11 +26,11 @@ std::string pathText(const std::filesystem::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-ByteFile::ByteFile(const std::filesystem::path& path, Mode mode) : path_(path) {
+ByteFile::ByteFile(const std::filesystem::path& path, Mode) : path_(path) {
     errno = 0;
-    file_.reset(openFile(path, mode));
+    file_.reset(openForReading(path));
     if (!file_) throw FileError(pathText(path), "cannot open: " + systemMessage(errno));
-    // We read and write in large blocks of our own.
+    // We read in large blocks of our own.
     std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }
 
@@ -41,20 +41,6 @@ std::size_t ByteFile::read(char* data, std::size_t size) {
         throw FileError(pathText(path_), "cannot read: " + systemMessage(errno));
     }
     return count;
-}
-
-void ByteFile::write(std::string_view bytes) {
-    errno = 0;
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
-        throw FileError(pathText(path_), "cannot write: " + systemMessage(errno));
-    }
-}
-
-void ByteFile::close() {
-    if (!file_) return;
-    errno = 0;
-    int result = std::fclose(file_.release());
-    if (result != 0) throw FileError(pathText(path_), "cannot close: " + systemMessage(errno));
 }
 
 }  // namespace tabulon::csv
