@@ -2,6 +2,8 @@
 
 #include <objbase.h>
 
+#include <optional>
+
 #include "com_dispatch.h"
 #include "excel_file_formats.h"
 #include "output_file.h"
@@ -30,24 +32,42 @@ class ComWorkbook : public Workbook {
   public:
     explicit ComWorkbook(Dispatch workbook) : workbook_(std::move(workbook)) {}
 
-    // The application saves under a unique temporary name beside the target, which takes the
-    // target's name once the save is whole (output_file.h).
+    // The application saves under a unique temporary name beside the target (output_file.h).
+    // It keeps the file open until the workbook is closed, so the temporary takes the
+    // target's name in close(); a workbook never closed leaves no file under that name.
     void saveAs(const std::string& path, int fileFormat) override {
+        saved_.reset();
         try {
-            output::OutputFile file(fromUtf8(path));
-            const std::string temporary = utf8Of(file.pathForWriter());
-            workbook_.call({"SaveAs", {temporary}, {{"FileFormat", std::int32_t{fileFormat}}}},
-                           Failure::Save);
-            file.commit();
+            saved_.emplace(fromUtf8(path));
         } catch (const output::OutputError& e) {
             throw AutomationError(Failure::Save, "cannot save " + path, e.systemMessage(),
                                   e.fault());
         }
+        try {
+            workbook_.call({"SaveAs",
+                            {utf8Of(saved_->pathForWriter())},
+                            {{"FileFormat", std::int32_t{fileFormat}}}},
+                           Failure::Save);
+        } catch (const AutomationError&) {
+            saved_.reset();
+            throw;
+        }
     }
-    void close() override { workbook_.call({"Close", {}, {}}, Failure::Close); }
+
+    void close() override {
+        workbook_.call({"Close", {}, {}}, Failure::Close);
+        if (!saved_) return;
+        try {
+            saved_->commit();
+        } catch (const output::OutputError& e) {
+            throw AutomationError(Failure::Save, "cannot save " + utf8Of(saved_->target()),
+                                  e.systemMessage(), e.fault());
+        }
+    }
 
   private:
     Dispatch workbook_;
+    std::optional<output::OutputFile> saved_;  // the temporary the application saved into
 };
 
 class ComApplication : public Application {
