@@ -10,8 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "end_during_run.h"
 #include "globals.h"
-#include "live_temporaries.h"
 #include "my_ui.h"
 #include "paths.h"
 #include "settings.h"
@@ -73,12 +73,7 @@ extern "C" int Tabulon_init(int argc, char** argv, char* error, int errorSize) {
     }
     root = nullptr;
     // A worker still running when the window was closed must not outlive the objects it
-    // uses: end the process here, before anything is torn down under it, and remove the
-    // output it was writing.
-    if (g_working != 0) {
-        tabulon::output::removeLiveTemporaries();
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
+    // uses: end the process here, before anything is torn down under it.
+    if (g_working != 0) endDuringRun();
     return 0;
 }
