@@ -37,7 +37,8 @@ std::optional<SystemFailure> closeFile(NativeHandle handle);
 std::optional<SystemFailure> replaceFile(const std::filesystem::path& from,
                                          const std::filesystem::path& to);
 
-// Deletes the file by its native name; safe to call from a signal handler.
+// Deletes the file by its native name, also while it is open (on Windows it goes when its last
+// handle is closed); safe to call from a signal handler.
 void removeFile(const NativeChar* path) noexcept;
 
 // A path by which a writer that opens files by name (a library, another program) writes the

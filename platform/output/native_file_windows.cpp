@@ -42,9 +42,10 @@ NativeHandle noHandle() { return INVALID_HANDLE_VALUE; }
 
 std::optional<SystemFailure> createNewFile(const std::filesystem::path& path,
                                            NativeHandle& handle) {
-    // CREATE_NEW fails on any existing name, a symbolic link included.
-    handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    // CREATE_NEW fails on any existing name, a symbolic link included. FILE_SHARE_DELETE lets
+    // an interruption delete the file while it is still open (it goes when the handle does).
+    handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return lastFailure();
     return std::nullopt;
 }

@@ -29,6 +29,15 @@ using tabulon::testdoubles::Rows;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 
+// The cause shown when a folder stands where an output should take its name.
+std::string directoryInTheWayCause() {
+#ifdef _WIN32
+    return "没有写入权限";  // MoveFileEx onto a folder: access denied
+#else
+    return std::strerror(EISDIR);
+#endif
+}
+
 const std::string kGbkName = tabulon::text::encodeFromUtf8("张三", "gbk");
 
 class CsvToXlsx : public ::testing::Test {
@@ -348,7 +357,7 @@ TEST_F(CsvToXlsx, SaveFailureEndsTheRunAndKeepsEarlierWorkbooks) {
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_EQ(lastMessage(),
               std::string("保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!\n") +
-                  std::strerror(EISDIR));
+                  directoryInTheWayCause());
     EXPECT_EQ(host_.statuses.back(), options_.sourceFolder + "/b.csv");
     EXPECT_EQ(saveTree(), (std::vector<std::string>{"a.xlsx", "b.xlsx", "b.xlsx/inside"}));
 }

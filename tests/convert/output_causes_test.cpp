@@ -9,9 +9,12 @@
 #include "../test_names.h"
 #include "csv_to_xlsx.h"
 #include "run_common.h"
-#include "scratch_mount.h"
 #include "xlsx_fixture.h"
 #include "xlsx_to_csv.h"
+
+// The folders that cannot be written are tmpfs mounts and POSIX permissions (scratch_mount.h).
+#ifndef _WIN32
+#include "scratch_mount.h"
 
 namespace tabulon {
 namespace {
@@ -94,3 +97,4 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace tabulon
+#endif

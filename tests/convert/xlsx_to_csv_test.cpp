@@ -35,6 +35,15 @@ using testdoubles::RecordingHost;
 using testdoubles::row;
 using testdoubles::shared;
 
+// The cause shown when a folder stands where an output should take its name.
+std::string directoryInTheWayCause() {
+#ifdef _WIN32
+    return "没有写入权限";  // MoveFileEx onto a folder: access denied
+#else
+    return std::strerror(EISDIR);
+#endif
+}
+
 // Expected CSV text written with "\n" line ends, as the platform stores it.
 std::string csvText(std::string_view lines) {
     std::string out;
@@ -374,7 +383,7 @@ TEST(RunEndsEarly, AnOutputThatCannotBeCreatedEndsTheRunWithItsBox) {
         EXPECT_FALSE(runXlsxToCsv(optionsFor(folders), host).complete);
         EXPECT_EQ(host.messages,
                   std::vector<std::string>{std::string(kErrTitle) + "|" + kSaveFailed + "\n" +
-                                           std::strerror(EISDIR)});
+                                           directoryInTheWayCause()});
         EXPECT_TRUE(filesUnder(folders.save).empty());
     }
     {

@@ -3,11 +3,11 @@
 // interruption, and the causes of failures.
 #include "output_file.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testdoubles::contents;
-using ::testing::MatchesRegex;
 
 class OutputFileTest : public ::testing::Test {
   protected:
@@ -61,8 +60,13 @@ TEST_F(OutputFileTest, TheTemporaryIsAUniqueHiddenNameBesideTheTargetThatNoListi
     OutputFile one(dir_ / "out" / "a.csv");
     OutputFile two(dir_ / "out" / "a.csv");
     EXPECT_EQ(one.temporary().parent_path(), dir_ / "out");
-    EXPECT_THAT(one.temporary().filename().string(),
-                MatchesRegex("\\.~a\\.csv\\.[0-9a-f]{16}\\.tabulon-part"));
+    // ".~a.csv." + 16 hexadecimal digits + ".tabulon-part"
+    const std::string name = one.temporary().filename().string();
+    const std::string prefix = ".~a.csv.", suffix = ".tabulon-part";
+    ASSERT_EQ(name.size(), prefix.size() + 16 + suffix.size()) << name;
+    EXPECT_TRUE(name.starts_with(prefix) && name.ends_with(suffix)) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", prefix.size()), prefix.size() + 16)
+        << name;
     EXPECT_NE(one.temporary(), two.temporary());
     EXPECT_TRUE(fs::is_regular_file(one.temporary()));
     EXPECT_TRUE(fs::is_regular_file(two.temporary()));
@@ -138,9 +142,16 @@ TEST_F(OutputFileTest, AnInterruptionRemovesTheTemporariesInWorkOnly) {
     OutputFile done(dir_ / "out" / "done.csv");
     done.write("whole");
     done.commit();
-    OutputFile inWork(dir_ / "out" / "work.csv");
-    inWork.write("half");
-    removeLiveTemporaries();
+    // As an interruption ends the program: the files in work are removed, then the process
+    // ends without destroying anything (on Windows an open file goes with its last handle).
+    EXPECT_EXIT(
+        {
+            OutputFile inWork(dir_ / "out" / "work.csv");
+            inWork.write("half");
+            removeLiveTemporaries();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
     EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"done.csv"});
     EXPECT_EQ(contents(dir_ / "out" / "done.csv"), "whole");
 }
