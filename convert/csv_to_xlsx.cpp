@@ -16,6 +16,7 @@
 #include "run_common.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
+#include "write_cause.h"
 #include "writer_cell_text.h"
 
 namespace tabulon {
@@ -126,8 +127,8 @@ class FileConversion {
             convert();
         } catch (const csv::FileError& e) {
             throw RunEnd{withCause("无法读取文件:", inputText_, e.cause)};
-        } catch (const workbook::WorkbookSaveError&) {
-            throw RunEnd{kSaveFailed};
+        } catch (const workbook::WorkbookSaveError& e) {
+            throw RunEnd{withWriteCause(kSaveFailed, e.fault, e.cause)};
         }
     }
 

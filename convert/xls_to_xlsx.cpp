@@ -9,6 +9,7 @@
 
 #include "pellkit.h"
 #include "run_common.h"
+#include "write_cause.h"
 #include "xls_to_xlsx_input.h"
 
 namespace tabulon {
@@ -100,7 +101,10 @@ class XlsToXlsxRun {
     }
 
   private:
-    enum class Outcome { Saved, Unopenable, SaveFailed };
+    struct Outcome {
+        enum class Kind { Saved, Unopenable, SaveFailed } kind;
+        std::string saveFailure;  // for SaveFailed: the box text with the cause of the failure
+    };
 
     // Everything between the apartment's set-up and its tear-down; false on an early end.
     bool convertAll(const std::vector<std::string>& files) {
@@ -157,13 +161,13 @@ class XlsToXlsxRun {
         if (!isFitForTheApplication(input)) return host_.askYesNo(kErrTitle, kSkipUnreadable);
         std::optional<Outcome> outcome = convertRetrying(app, input, xlsxSavePath(input, output));
         if (!outcome) return false;
-        switch (*outcome) {
-            case Outcome::Unopenable:
+        switch (outcome->kind) {
+            case Outcome::Kind::Unopenable:
                 return host_.askYesNo(kErrTitle, kSkipUnreadable);
-            case Outcome::SaveFailed:
-                host_.showMessage(kErrTitle, kXlsxSaveFailed);
+            case Outcome::Kind::SaveFailed:
+                host_.showMessage(kErrTitle, outcome->saveFailure);
                 return false;
-            case Outcome::Saved:
+            case Outcome::Kind::Saved:
                 break;
         }
         ++result_.converted;
@@ -199,16 +203,17 @@ class XlsToXlsxRun {
             workbook = app.openWorkbook(input);
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
-            return Outcome::Unopenable;
+            return {Outcome::Kind::Unopenable, {}};
         }
         try {
             workbook->saveAs(savePath, automation::kOpenXmlWorkbook);
             workbook->close();
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
-            return Outcome::SaveFailed;
+            return {Outcome::Kind::SaveFailed,
+                    withWriteCause(kXlsxSaveFailed, e.writeFault(), e.what())};
         }
-        return Outcome::Saved;
+        return {Outcome::Kind::Saved, {}};
     }
 
     void applicationMissing(const AutomationError& cause) {
