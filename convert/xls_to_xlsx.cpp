@@ -8,6 +8,9 @@
 
 #include "pellkit.h"
 #include "run_common.h"
+#include "run_failure.h"
+#include "run_folders.h"
+#include "run_outputs.h"
 
 namespace tabulon {
 
@@ -16,6 +19,8 @@ using automation::AutomationError;
 using automation::Backend;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() &&
@@ -46,6 +51,17 @@ class ThreadApartment {
   private:
     Backend& backend_;
 };
+
+// A free name beside `file` for the workbook saved in its place, so that the application never
+// writes onto the file it has open.
+fs::path inPlaceStagingPath(const fs::path& file) {
+    for (int number = 1;; ++number) {
+        fs::path candidate = file.parent_path() / fsPath(".~tabulon-" + std::to_string(number) +
+                                                         "-" + utf8Text(file.filename()));
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+    }
+}
 
 // The run's one application instance; asked to quit once, at the latest when the run ends.
 class ApplicationInstance {
@@ -79,13 +95,16 @@ class XlsToXlsxRun {
 
     XlsToXlsxResult run() {
         if (!checkFolders(options_.sourceFolder, options_.saveFolder, host_)) return result_;
+        folders_ = absoluteFolders(options_.sourceFolder, options_.saveFolder);
         std::vector<std::string> files;
         try {
-            files = pellkit::get_files_list(options_.sourceFolder, {"xlsx", "xls"});
+            files = listInputs(folders_, {"xlsx", "xls"});
         } catch (const pellkit::ListError& e) {
             fail(std::string("无法列出源文件夹中的文件: ") + e.what());
             return result_;
         }
+        RunOutputs outputs(files);
+        outputs_ = &outputs;
         auto start = std::chrono::steady_clock::now();
         try {
             if (!convertAll(files)) return result_;
@@ -117,6 +136,9 @@ class XlsToXlsxRun {
         for (const std::string& input : files) {
             try {
                 if (!convertOne(*app, input)) return false;
+            } catch (const RunFailure& failure) {
+                host_.showMessage(failure.title(), failure.text());
+                return false;
             } catch (const std::exception& e) {
                 fail("转换失败: " + input + ": " + e.what());
                 return false;
@@ -142,7 +164,7 @@ class XlsToXlsxRun {
     // False when the run ends at this file.
     bool convertOne(Application& app, const std::string& input) {
         host_.setStatus(input);
-        std::string output = mirroredPath(input, options_.sourceFolder, options_.saveFolder);
+        const std::string output = utf8Text(mirroredPath(fsPath(input), folders_));
         std::filesystem::path folder = fsPath(output).parent_path();
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
@@ -152,11 +174,38 @@ class XlsToXlsxRun {
         }
         std::unique_ptr<automation::Workbook> workbook = open(app, input);
         if (!workbook) return host_.askYesNo(kErrTitle, kSkipUnreadable);
+        const fs::path savePath =
+            outputs_->claim(fsPath(xlsxSavePath(input, output)), fsPath(input));
+        if (isSameFile(input, utf8Text(savePath))) return saveInPlace(*workbook, savePath);
         try {
-            workbook->saveAs(xlsxSavePath(input, output), automation::kOpenXmlWorkbook);
+            workbook->saveAs(utf8Text(savePath), automation::kOpenXmlWorkbook);
             workbook->close();
         } catch (const AutomationError&) {
             host_.showMessage(kErrTitle, kXlsxSaveFailed);
+            return false;
+        }
+        ++result_.converted;
+        return true;
+    }
+
+    // An .xlsx input saved into its own folder replaces itself: the workbook is saved beside it
+    // under a free name, closed, and renamed over the input only once whole.
+    bool saveInPlace(automation::Workbook& workbook, const fs::path& input) {
+        const fs::path staging = inPlaceStagingPath(input);
+        std::error_code ec;
+        try {
+            workbook.saveAs(utf8Text(staging), automation::kOpenXmlWorkbook);
+            workbook.close();
+        } catch (const AutomationError&) {
+            fs::remove(staging, ec);
+            host_.showMessage(kErrTitle, kXlsxSaveFailed);
+            return false;
+        }
+        fs::rename(staging, input, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(staging, ignored);
+            fail(std::string(kXlsxSaveFailed) + "\n" + utf8Text(input) + ": " + ec.message());
             return false;
         }
         ++result_.converted;
@@ -184,6 +233,8 @@ class XlsToXlsxRun {
     const XlsToXlsxOptions& options_;
     RunHost& host_;
     Backend& backend_;
+    RunFolders folders_;
+    RunOutputs* outputs_ = nullptr;  // the run's, from the listing on
     XlsToXlsxResult result_;
 };
 

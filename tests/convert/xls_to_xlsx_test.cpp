@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
+#include "file_contents.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
@@ -261,8 +263,59 @@ TEST(XlsxSavePath, AppendsXOnlyToALowerCaseXlsEnding) {
 TEST_F(XlsToXlsxRunTest, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
     options.saveFolder = options.sourceFolder + "/.";  // another text for the same folder
     run();
-    EXPECT_EQ(backend.count("SaveAs " + options.saveFolder + "/b.XLS.xlsx 51"), 1);
-    EXPECT_EQ(backend.count("SaveAs " + options.saveFolder + "/sub/c.xlsx 51"), 1);
+    EXPECT_EQ(backend.count("SaveAs " + src("b.XLS.xlsx") + " 51"), 1);
+    EXPECT_EQ(testdoubles::contents(root / "src" / "b.XLS"), "x");
+}
+
+// Files of the source folder, by name, with their bytes.
+std::map<std::string, std::string> sourceFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder).generic_string()] =
+                testdoubles::contents(entry.path());
+    return files;
+}
+
+TEST_F(XlsToXlsxRunTest, AnXlsxSavedIntoItsOwnFolderReplacesItselfThroughAnotherName) {
+    options.saveFolder = options.sourceFolder;
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    // The application never writes onto the workbook it has open.
+    EXPECT_EQ(backend.count("SaveAs " + src("sub/c.xlsx") + " 51"), 0);
+    EXPECT_EQ(sourceFiles(root / "src"), (std::map<std::string, std::string>{
+                                             {"a.xls", "x"},
+                                             {"a.xlsx", "saved from " + src("a.xls")},
+                                             {"b.XLS", "x"},
+                                             {"b.XLS.xlsx", "saved from " + src("b.XLS")},
+                                             {"sub/c.xlsx", "saved from " + src("sub/c.xlsx")}}));
+}
+
+TEST_F(XlsToXlsxRunTest, AFailedSaveInPlaceLeavesTheInputAsItWas) {
+    options.saveFolder = options.sourceFolder;
+    backend.failing = {"Close " + src("sub/c.xlsx")};
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    EXPECT_THAT(host.messages, ElementsAre(kErr + kXlsxSaveFailed));
+    EXPECT_EQ(testdoubles::contents(root / "src" / "sub" / "c.xlsx"), "x");
+    EXPECT_EQ(sourceFiles(root / "src" / "sub"),
+              (std::map<std::string, std::string>{{"c.xlsx", "x"}}));
+}
+
+TEST_F(XlsToXlsxRunTest, AnXlsBesideItsXlsxNeverReplacesItInTheSourceFolder) {
+    fs::remove_all(root / "src");
+    fs::create_directories(root / "src");
+    std::ofstream(root / "src" / "a.xls") << "old";
+    std::ofstream(root / "src" / "a.xlsx") << "new";
+    options.saveFolder = options.sourceFolder;
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 2);
+    EXPECT_EQ(sourceFiles(root / "src"),
+              (std::map<std::string, std::string>{{"a.xls", "old"},
+                                                  {"a.xlsx", "saved from " + src("a.xlsx")},
+                                                  {"a_2.xlsx", "saved from " + src("a.xls")}}));
 }
 
 }  // namespace
