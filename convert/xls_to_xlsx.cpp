@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -103,8 +104,7 @@ class XlsToXlsxRun {
             fail(std::string("无法列出源文件夹中的文件: ") + e.what());
             return result_;
         }
-        RunOutputs outputs(files);
-        outputs_ = &outputs;
+        outputs_.emplace(files);
         auto start = std::chrono::steady_clock::now();
         try {
             if (!convertAll(files)) return result_;
@@ -234,7 +234,7 @@ class XlsToXlsxRun {
     RunHost& host_;
     Backend& backend_;
     RunFolders folders_;
-    RunOutputs* outputs_ = nullptr;  // the run's, from the listing on
+    std::optional<RunOutputs> outputs_;  // from the listing on
     XlsToXlsxResult result_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -46,6 +47,8 @@ struct Converter {
     std::vector<std::string> collidingInputs;
     std::vector<std::string> distinctOutputs;
 };
+
+void PrintTo(const Converter& converter, std::ostream* out) { *out << converter.what; }
 
 void writeBytes(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -144,6 +147,10 @@ struct Spelling {
     const char* source;  // "@" stands for the test folder's absolute path
     const char* save;
 };
+
+void PrintTo(const Spelling& spelling, std::ostream* out) {
+    *out << spelling.source << " -> " << spelling.save;
+}
 
 std::string spelled(const std::string& text, const fs::path& root) {
     return text.rfind("@", 0) == 0 ? utf8Text(root) + text.substr(1) : text;
