@@ -32,7 +32,7 @@ fs::path RunOutputs::claim(const fs::path& wanted, const fs::path& input) {
     fs::path chosen = wanted;
     for (int number = 2; !isFree(chosen, input); ++number) {
         fs::path name = wanted.stem();
-        name += fsPath("_" + std::to_string(number));
+        name += fsPath(std::string(1, '_').append(std::to_string(number)));
         name += wanted.extension();
         chosen = wanted.parent_path() / name;
     }
