@@ -259,13 +259,13 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         return outcome;
     }
     std::string encodingChoice = trimmed(options.encoding);
-    RunOutputs outputs(files);
+    RunOutputs outputs;
 
     auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files) {
         host.setStatus(file);
         try {
-            fs::path output = outputs.claim(outputPathFor(file, folders), fsPath(file));
+            fs::path output = outputs.claim(outputPathFor(file, folders));
             FileConversion(file, std::move(output), options, delimiter, encodingChoice).run();
         } catch (const RunFailure& failure) {
             host.showMessage(failure.title(), failure.text());

@@ -1,5 +1,7 @@
 #include "run_outputs.h"
 
+#include <string>
+
 #include "run_common.h"
 
 #ifdef _WIN32
@@ -18,20 +20,14 @@ fs::path::string_type pathKey(const fs::path& path) {
     return key;
 }
 
-RunOutputs::RunOutputs(const std::vector<std::string>& inputs) {
-    for (const std::string& input : inputs) inputs_.insert(pathKey(fsPath(input)));
-}
+bool RunOutputs::isTaken(const fs::path& path) const { return taken_.count(pathKey(path)) != 0; }
 
-bool RunOutputs::isFree(const fs::path& candidate, const fs::path& input) const {
-    const fs::path::string_type key = pathKey(candidate);
-    if (taken_.count(key)) return false;
-    return !inputs_.count(key) || key == pathKey(input);
-}
-
-fs::path RunOutputs::claim(const fs::path& wanted, const fs::path& input) {
+fs::path RunOutputs::claim(const fs::path& wanted) {
     fs::path chosen = wanted;
-    for (int number = 2; !isFree(chosen, input); ++number) {
+    for (int number = 2; isTaken(chosen); ++number) {
         fs::path name = wanted.stem();
+        // Appended rather than "_" + text: GCC 12 at -O3 reports a false -Wrestrict overlap
+        // for the prepend.
         name += fsPath(std::string(1, '_').append(std::to_string(number)));
         name += wanted.extension();
         chosen = wanted.parent_path() / name;

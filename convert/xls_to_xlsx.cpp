@@ -3,7 +3,6 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -104,7 +103,6 @@ class XlsToXlsxRun {
             fail(std::string("无法列出源文件夹中的文件: ") + e.what());
             return result_;
         }
-        outputs_.emplace(files);
         auto start = std::chrono::steady_clock::now();
         try {
             if (!convertAll(files)) return result_;
@@ -163,6 +161,10 @@ class XlsToXlsxRun {
 
     // False when the run ends at this file.
     bool convertOne(Application& app, const std::string& input) {
+        // With the save folder as the source folder, a.xls is saved as a.xlsx over the a.xlsx
+        // beside it, as a rerun overwrites its own earlier outputs; that file already holds
+        // this run's output and is not converted again.
+        if (outputs_.isTaken(fsPath(input))) return true;
         host_.setStatus(input);
         const std::string output = utf8Text(mirroredPath(fsPath(input), folders_));
         std::filesystem::path folder = fsPath(output).parent_path();
@@ -174,8 +176,7 @@ class XlsToXlsxRun {
         }
         std::unique_ptr<automation::Workbook> workbook = open(app, input);
         if (!workbook) return host_.askYesNo(kErrTitle, kSkipUnreadable);
-        const fs::path savePath =
-            outputs_->claim(fsPath(xlsxSavePath(input, output)), fsPath(input));
+        const fs::path savePath = outputs_.claim(fsPath(xlsxSavePath(input, output)));
         if (isSameFile(input, utf8Text(savePath))) return saveInPlace(*workbook, savePath);
         try {
             workbook->saveAs(utf8Text(savePath), automation::kOpenXmlWorkbook);
@@ -234,7 +235,7 @@ class XlsToXlsxRun {
     RunHost& host_;
     Backend& backend_;
     RunFolders folders_;
-    std::optional<RunOutputs> outputs_;  // from the listing on
+    RunOutputs outputs_;
     XlsToXlsxResult result_;
 };
 

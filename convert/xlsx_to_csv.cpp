@@ -91,10 +91,9 @@ bool convertWorkbook(const std::string& workbookPath, const RunSettings& run) {
                                  : DateSystem::Excel1900;
     const bool areas = run.options.cellSelection == CellSelection::Areas;
     for (std::size_t sheet : sheets) {
-        const std::filesystem::path output = run.outputs.claim(
-            saveFileDir /
-                fsPath(csvFileName(stem, book->sheets()[sheet].title, run.options.withSheetTitle)),
-            fsPath(workbookPath));
+        const std::filesystem::path output =
+            run.outputs.claim(saveFileDir / fsPath(csvFileName(stem, book->sheets()[sheet].title,
+                                                               run.options.withSheetTitle)));
         writeSheetCsv({*book, sheet, workbookPath, output, run.encoding,
                        areas ? &run.areaTexts : nullptr, dates});
     }
@@ -109,7 +108,7 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
         throw RunFailure(kErrTitle, kSheetNameIllegal);
-    RunOutputs outputs(workbooks);
+    RunOutputs outputs;
     const RunSettings run{options, folders, splitCellRangeText(options.cellRangeText),
                           outputEncodingName(options.encoding), outputs};
 

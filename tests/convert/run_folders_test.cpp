@@ -126,37 +126,35 @@ const fs::path kBase = fsPath("E:\\out");
 const fs::path kBase = fsPath("/out");
 #endif
 
-TEST(RunOutputs, TheLaterOfTwoEqualNamesGetsTheNextNumberBeforeItsExtension) {
-    RunOutputs outputs({});
-    const fs::path in = kBase / "in.xlsx";
-    EXPECT_EQ(outputs.claim(kBase / "legal_Q_1.csv", in), kBase / "legal_Q_1.csv");
-    EXPECT_EQ(outputs.claim(kBase / "legal_Q_1.csv", in), kBase / "legal_Q_1_2.csv");
-    EXPECT_EQ(outputs.claim(kBase / "legal_Q_1.csv", in), kBase / "legal_Q_1_3.csv");
-    EXPECT_EQ(outputs.claim(kBase / "README", in), kBase / "README");
-    EXPECT_EQ(outputs.claim(kBase / "README", in), kBase / "README_2");
-    EXPECT_EQ(outputs.claim(kBase / "Report.CSV.xlsx", in), kBase / "Report.CSV.xlsx");
-    EXPECT_EQ(outputs.claim(kBase / "Report.CSV.xlsx", in), kBase / "Report.CSV_2.xlsx");
+TEST(RunOutputs, TheLaterOfTwoEqualNamesGetsTheNextFreeNumberBeforeItsExtension) {
+    RunOutputs outputs;
+    EXPECT_EQ(outputs.claim(kBase / "legal_Q_1.csv"), kBase / "legal_Q_1.csv");
+    EXPECT_EQ(outputs.claim(kBase / "legal_Q_1.csv"), kBase / "legal_Q_1_2.csv");
+    EXPECT_EQ(outputs.claim(kBase / "legal_Q_1.csv"), kBase / "legal_Q_1_3.csv");
+    EXPECT_EQ(outputs.claim(kBase / "README"), kBase / "README");
+    EXPECT_EQ(outputs.claim(kBase / "README"), kBase / "README_2");
+    EXPECT_EQ(outputs.claim(kBase / "Report.CSV.xlsx"), kBase / "Report.CSV.xlsx");
+    EXPECT_EQ(outputs.claim(kBase / "Report.CSV.xlsx"), kBase / "Report.CSV_2.xlsx");
+    // A numbered name that an earlier output took for itself is skipped.
+    EXPECT_EQ(outputs.claim(kBase / "a_2.xlsx"), kBase / "a_2.xlsx");
+    EXPECT_EQ(outputs.claim(kBase / "a.xlsx"), kBase / "a.xlsx");
+    EXPECT_EQ(outputs.claim(kBase / "a.xlsx"), kBase / "a_3.xlsx");
     // Another folder is another name.
-    EXPECT_EQ(outputs.claim(kBase / "Sub" / "legal_Q_1.csv", in), kBase / "Sub" / "legal_Q_1.csv");
-}
-
-TEST(RunOutputs, AnOutputNeverTakesAnotherInputsNameButMayReplaceItsOwn) {
-    RunOutputs outputs(
-        {utf8Text(kBase / "a.xls"), utf8Text(kBase / "a.xlsx"), utf8Text(kBase / "a_2.xlsx")});
-    EXPECT_EQ(outputs.claim(kBase / "a.xlsx", kBase / "a.xls"), kBase / "a_3.xlsx");
-    EXPECT_EQ(outputs.claim(kBase / "a.xlsx", kBase / "a.xlsx"), kBase / "a.xlsx");
-    EXPECT_EQ(outputs.claim(kBase / "a_2.xlsx", kBase / "a_2.xlsx"), kBase / "a_2.xlsx");
+    EXPECT_EQ(outputs.claim(kBase / "Sub" / "legal_Q_1.csv"), kBase / "Sub" / "legal_Q_1.csv");
 }
 
 TEST(RunOutputs, NamesAreComparedAsTheFileSystemComparesThem) {
-    RunOutputs outputs({});
-    const fs::path in = kBase / "in.csv";
-    EXPECT_EQ(outputs.claim(kBase / "Sub" / ".." / "a.xlsx", in), kBase / "Sub" / ".." / "a.xlsx");
-    EXPECT_EQ(outputs.claim(kBase / "a.xlsx", in), kBase / "a_2.xlsx");
+    RunOutputs outputs;
+    EXPECT_FALSE(outputs.isTaken(kBase / "a.xlsx"));
+    EXPECT_EQ(outputs.claim(kBase / "Sub" / ".." / "a.xlsx"), kBase / "Sub" / ".." / "a.xlsx");
+    EXPECT_TRUE(outputs.isTaken(kBase / "a.xlsx"));
+    EXPECT_EQ(outputs.claim(kBase / "a.xlsx"), kBase / "a_2.xlsx");
 #ifdef _WIN32
-    EXPECT_EQ(outputs.claim(kBase / "A.XLSX", in), kBase / "A_3.XLSX");
+    EXPECT_TRUE(outputs.isTaken(kBase / "A.XLSX"));
+    EXPECT_EQ(outputs.claim(kBase / "A.XLSX"), kBase / "A_3.XLSX");
 #else
-    EXPECT_EQ(outputs.claim(kBase / "A.XLSX", in), kBase / "A.XLSX");
+    EXPECT_FALSE(outputs.isTaken(kBase / "A.XLSX"));
+    EXPECT_EQ(outputs.claim(kBase / "A.XLSX"), kBase / "A.XLSX");
 #endif
 }
 

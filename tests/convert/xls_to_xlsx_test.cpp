@@ -303,19 +303,29 @@ TEST_F(XlsToXlsxRunTest, AFailedSaveInPlaceLeavesTheInputAsItWas) {
               (std::map<std::string, std::string>{{"c.xlsx", "x"}}));
 }
 
-TEST_F(XlsToXlsxRunTest, AnXlsBesideItsXlsxNeverReplacesItInTheSourceFolder) {
+// Saving into the source folder, a.xls replaces the a.xlsx beside it (an earlier run's output
+// or not), which is then not converted again; reruns write the same files.
+TEST_F(XlsToXlsxRunTest, AnXlsBesideItsXlsxInTheSourceFolderReplacesItOnEveryRun) {
     fs::remove_all(root / "src");
     fs::create_directories(root / "src");
     std::ofstream(root / "src" / "a.xls") << "old";
     std::ofstream(root / "src" / "a.xlsx") << "new";
+    std::ofstream(root / "src" / "b.xls") << "b";
     options.saveFolder = options.sourceFolder;
-    XlsToXlsxResult result = run();
-    EXPECT_TRUE(result.complete);
-    EXPECT_EQ(result.converted, 2);
-    EXPECT_EQ(sourceFiles(root / "src"),
-              (std::map<std::string, std::string>{{"a.xls", "old"},
-                                                  {"a.xlsx", "saved from " + src("a.xlsx")},
-                                                  {"a_2.xlsx", "saved from " + src("a.xls")}}));
+    for (int rerun = 0; rerun < 3; ++rerun) {
+        ScriptedBackend scripted;
+        RecordingHost quiet;
+        XlsToXlsxResult result = runXlsToXlsx(options, quiet, scripted);
+        EXPECT_TRUE(result.complete);
+        EXPECT_EQ(result.converted, 2);
+        EXPECT_EQ(scripted.count("Open " + src("a.xlsx")), 0) << "run " << rerun;
+        EXPECT_EQ(sourceFiles(root / "src"),
+                  (std::map<std::string, std::string>{{"a.xls", "old"},
+                                                      {"a.xlsx", "saved from " + src("a.xls")},
+                                                      {"b.xls", "b"},
+                                                      {"b.xlsx", "saved from " + src("b.xls")}}))
+            << "run " << rerun;
+    }
 }
 
 }  // namespace
