@@ -184,6 +184,24 @@ TEST_F(LibreOfficeConversion, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) 
     EXPECT_THAT(sharedStrings(root / "src" / "BOOK.XLS.xlsx"), HasSubstr(">kept<"));
 }
 
+TEST_F(LibreOfficeConversion, AnXlsxSavedIntoItsOwnFolderIsReplacedWhole) {
+    writeIn("made.xls", excel21Worksheet("in place", 7));
+    ASSERT_TRUE(run().complete);
+    fs::remove(root / "src" / "made.xls");
+    fs::rename(root / "save" / "made.xlsx", root / "src" / "book.xlsx");
+    options.saveFolder = options.sourceFolder;
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 1);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_THAT(sharedStrings(root / "src" / "book.xlsx"), HasSubstr(">in place<"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "src"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"book.xlsx"});
+    expectNoLeftovers(root);
+}
+
 TEST_F(LibreOfficeConversion, RelativeFoldersReachTheOfficeAsAbsolutePaths) {
     if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
     copyIn("lxls_types.xls", "Sub/types.xls");
