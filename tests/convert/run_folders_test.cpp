@@ -54,6 +54,14 @@ INSTANTIATE_TEST_SUITE_P(
         MirrorCase{"save on a drive root", "E:\\in", "F:\\", "E:\\in\\a.xls", "F:\\a.xls"},
         MirrorCase{"unc share", "\\\\server\\share\\in", "E:\\out",
                    "\\\\server\\share\\in\\Sub\\a.xls", "E:\\out\\Sub\\a.xls"},
+        MirrorCase{"unc share with slashes", "//server/share/in/", "E:\\out",
+                   "\\\\server\\share\\in\\a.xls", "E:\\out\\a.xls"},
+        MirrorCase{"save on a unc share", "E:\\in", "\\\\srv\\share\\out\\", "E:\\in\\Sub\\a.xls",
+                   "\\\\srv\\share\\out\\Sub\\a.xls"},
+        MirrorCase{"unc input below a drive folder", "E:\\in", "E:\\out", "\\\\srv\\in\\a.xls",
+                   nullptr},
+        MirrorCase{"climbing out of a unc share", "\\\\srv\\share\\in", "E:\\out",
+                   "\\\\srv\\share\\in\\..\\x.xls", nullptr},
         MirrorCase{"mixed separators", "E:\\in/sub\\", "E:/out\\", "E:\\in\\sub\\x.csv",
                    "E:\\out\\x.csv"},
         MirrorCase{"repeated separators", "E:\\\\in\\\\", "E:\\out", "E:\\in\\\\Sub\\x.csv",
@@ -96,8 +104,9 @@ struct FolderCase {
 class NormalFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(NormalFolder, IsAbsoluteWithoutDotsRepeatsOrTrailingSeparator) {
-    const fs::path expected = fs::current_path() / fsPath(GetParam().normal);
-    EXPECT_EQ(normalFolder(fsPath(GetParam().typed)), expected.lexically_normal());
+    fs::path expected = fsPath(GetParam().normal);
+    if (!expected.has_root_directory()) expected = fs::current_path() / expected;
+    EXPECT_EQ(utf8Text(normalFolder(fsPath(GetParam().typed))), utf8Text(expected));
 }
 
 #ifdef _WIN32
@@ -107,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"drive root backslash", "E:\\", "E:\\"},
                       FolderCase{"trailing and mixed", "E:\\a/b\\", "E:\\a\\b"},
                       FolderCase{"unc", "\\\\srv\\share\\in\\", "\\\\srv\\share\\in"},
+                      FolderCase{"unc with slashes and dots", "//srv/share/in/./x/..",
+                                 "\\\\srv\\share\\in"},
                       FolderCase{"relative", "src\\", "src"}),
     NamedByWhat());
 #else
