@@ -19,8 +19,8 @@ bool Dialogs::askYesNo(QWidget* parent, const QString& title, const QString& tex
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-QString Dialogs::chooseDirectory(QWidget* parent) {
-    return QFileDialog::getExistingDirectory(parent);
+QString Dialogs::chooseDirectory(QWidget* parent, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(parent, QString(), startFolder);
 }
 
 namespace {

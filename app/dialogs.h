@@ -14,8 +14,9 @@ class TABULON_EXPORT Dialogs {
     virtual void information(QWidget* parent, const QString& title, const QString& text);
     virtual bool askOkCancel(QWidget* parent, const QString& title, const QString& text);
     virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text);
-    // The chosen folder, or the empty text when the chooser was cancelled.
-    virtual QString chooseDirectory(QWidget* parent);
+    // The chosen folder, or the empty text when the chooser was cancelled. The chooser opens
+    // at `startFolder` (empty: the chooser's own default).
+    virtual QString chooseDirectory(QWidget* parent, const QString& startFolder);
 };
 
 // The dialogs in use: the real ones unless a test has put its own in place.

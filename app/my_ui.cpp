@@ -1,9 +1,11 @@
 #include "my_ui.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
 #include "codec.h"
 #include "dialogs.h"
+#include "folder_label.h"
 #include "globals.h"
 #include "paths.h"
 #include "pellkit.h"
@@ -44,21 +46,28 @@ void MyUi::on_labExplain_click(QMouseEvent*) {
     dialogs().information(this, QStringLiteral("必读："), notesText());
 }
 
-void MyUi::on_lblSrcFolder_click(QMouseEvent*) { chooseFolder("srcpath", sVarLblSrcFolder); }
+void MyUi::on_lblSrcFolder_click(QMouseEvent*) {
+    chooseFolder("srcpath", sVarLblSrcFolder, QStringLiteral("lblSrcFolder"));
+}
 
-void MyUi::on_lblSaveFolder_click(QMouseEvent*) { chooseFolder("savepath", sVarLblSaveFolder); }
+void MyUi::on_lblSaveFolder_click(QMouseEvent*) {
+    chooseFolder("savepath", sVarLblSaveFolder, QStringLiteral("lblSaveFolder"));
+}
 
-void MyUi::chooseFolder(const char* key, StringVar* label) {
-    QString chosen = nativePath(dialogs().chooseDirectory(this));
+void MyUi::chooseFolder(const char* key, StringVar* label, const QString& labelName) {
+    // The chooser opens at the folder the label holds, when there is one.
+    QString current = label->get();
+    QString chosen = nativePath(
+        dialogs().chooseDirectory(this, QFileInfo(current).isDir() ? current : QString()));
     if (chosen == QStringLiteral(".")) return;  // cancelled
-    std::string gbkFolder;
-    if (!toGbk(chosen, gbkFolder)) return;  // the settings file could not hold it
-    std::string gbkSettingsPath;
-    // An installation path outside GBK cannot be handed to the writer: the folder is then
-    // shown but not remembered, as with any failed settings write.
-    if (pellDLL != nullptr && toGbk(g_tvqFilePath, gbkSettingsPath))
-        pellDLL(gbkSettingsPath.c_str(), key, gbkFolder.c_str());
+    // A folder GBK cannot hold, an installation path outside GBK or a failed write: the
+    // folder is used in this run but not remembered, and the label says so.
+    std::string gbkFolder, gbkSettingsPath;
+    bool saved = toGbk(chosen, gbkFolder) && pellDLL != nullptr &&
+                 toGbk(g_tvqFilePath, gbkSettingsPath) &&
+                 pellDLL(gbkSettingsPath.c_str(), key, gbkFolder.c_str()) != 0;
     label->set(chosen);
+    findChild<FolderLabel*>(labelName)->setSaved(saved);
 }
 
 void MyUi::startWorker(void (MyUi::*worker)()) {

@@ -38,6 +38,6 @@ class TABULON_EXPORT MyUi : public MyFrame {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void chooseFolder(const char* key, StringVar* label);
+    void chooseFolder(const char* key, StringVar* label, const QString& labelName);
     void startWorker(void (MyUi::*worker)());
 };

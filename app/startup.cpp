@@ -13,6 +13,7 @@
 #include "globals.h"
 #include "my_ui.h"
 #include "paths.h"
+#include "qt_translations.h"
 #include "settings.h"
 #include "startup_error.h"
 #include "support_library.h"
@@ -36,6 +37,8 @@ QIcon loadIcon(const QString& path) {
 
 MyUi* startUp(const QString& programPath) {
     g_CurFolderPath = folderPart(programPath.trimmed());
+    // Qt's standard buttons and the folder chooser in Chinese, before any box can show.
+    tabulon::translations::installQtChinese(g_CurFolderPath);
     pellDLL = loadSupportLibrary(g_CurFolderPath);
     g_tvqFilePath.clear();
     g_tvqFileContent.clear();

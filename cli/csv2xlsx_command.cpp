@@ -1,37 +1,15 @@
-#include "csv2xlsx_command.h"
+// tabulon-convert csv2xlsx: the window's CSV-to-XLSX conversion with its options as flags.
 
-#include <cstdio>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
+#include "command_definition.h"
 #include "csv_to_xlsx.h"
 #include "terminal_host.h"
 
 namespace tabulon::cli {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tabulon-convert csv2xlsx SOURCE SAVE [OPTIONS]\n"
-    "\n"
-    "Converts every CSV file under SOURCE (sub-folders included) into an XLSX workbook of one\n"
-    "sheet of text cells at the same relative place under SAVE.\n"
-    "\n"
-    "options:\n"
-    "  --encoding NAME     encoding of every input file (gbk, utf-8, utf-8-sig, gb2312,\n"
-    "                      gb18030 or any other name); default: detected per file\n"
-    "  --delimiter D       comma (default), semicolon, tab, space, or any other text\n"
-    "  --sheet-name NAME   title of every sheet (default: Sheet1)\n"
-    "  --help              this text\n"
-    "\n"
-    "Progress and messages go to stderr. Exit status: 0 when every file was converted,\n"
-    "1 when the run ended early, 2 for wrong arguments.\n";
-
-int usageError(const std::string& text) {
-    std::fprintf(stderr, "tabulon-convert csv2xlsx: %s\n\n%s", text.c_str(), kUsage);
-    return 2;
-}
 
 // The radio group's value for a --delimiter word; any other text is "其他" with that text.
 void setDelimiter(CsvToXlsxOptions& options, std::string_view word) {
@@ -50,42 +28,52 @@ void setDelimiter(CsvToXlsxOptions& options, std::string_view word) {
     }
 }
 
+std::string delimiterProblem(const std::string& text) {
+    return text.empty() ? "the delimiter is empty" : std::string();
+}
+
+std::string fixedSheetNameProblem(const std::string& name) {
+    return fixedSheetNameRefusal(name).value_or(std::string());
+}
+
 }  // namespace
 
-int runCsvToXlsxCommand(CommandArgs args) {
-    CsvToXlsxOptions options;
-    options.encoding = kDetectEncoding;
-    options.delimiterChoice = kDelimiterComma;
-    std::vector<std::string> folders;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        bool takesValue = arg == "--encoding" || arg == "--delimiter" || arg == "--sheet-name";
-        if (takesValue) {
-            if (i + 1 == args.size()) return usageError(std::string(arg) + " needs a value");
-            std::string_view value = args[++i];
-            if (arg == "--encoding") {
-                options.encoding = std::string(value);
-            } else if (arg == "--delimiter") {
-                setDelimiter(options, value);
-            } else {
-                options.fixedSheetNameWanted = true;
-                options.fixedSheetName = std::string(value);
-            }
-        } else if (arg.starts_with("--")) {
-            return usageError("unknown option " + std::string(arg));
-        } else {
-            folders.emplace_back(arg);
-        }
-    }
-    if (folders.size() != 2) return usageError("SOURCE and SAVE folders are needed");
-    options.sourceFolder = folders[0];
-    options.saveFolder = folders[1];
-    TerminalHost host;
-    return runCsvToXlsx(options, host).completed ? 0 : 1;
+CommandRun defineCsv2xlsx(CLI::App& command) {
+    auto folders = std::make_shared<Folders>();
+    auto options = std::make_shared<CsvToXlsxOptions>();
+    options->encoding = kDetectEncoding;
+    options->delimiterChoice = kDelimiterComma;
+    auto delimiter = std::make_shared<std::string>("comma");
+    addFolders(command, *folders);
+    command.footer(
+        "Converts every CSV file under SOURCE (sub-folders included) into an XLSX workbook of one\n"
+        "sheet of text cells at the same relative place under SAVE.");
+    command
+        .add_option("--encoding", options->encoding,
+                    "encoding of every input file: gbk, utf-8, utf-8-sig, gb2312, gb18030, big5,\n"
+                    "... (default: detected per file)")
+        ->type_name("NAME")
+        ->check(encodingCheck(kDetectEncoding));
+    command
+        .add_option("--delimiter", *delimiter,
+                    "comma (default), semicolon, tab, space, or any other text")
+        ->type_name("D")
+        ->check(valueCheck(delimiterProblem));
+    CLI::Option* sheetName = command
+                                 .add_option("--sheet-name", options->fixedSheetName,
+                                             "title of every sheet (default: Sheet1)")
+                                 ->type_name("NAME")
+                                 ->check(valueCheck(fixedSheetNameProblem));
+
+    return [folders, options, delimiter, sheetName] {
+        if (!prepareSaveFolder(*folders)) return 1;
+        options->sourceFolder = folders->source;
+        options->saveFolder = folders->save;
+        setDelimiter(*options, *delimiter);
+        options->fixedSheetNameWanted = static_cast<bool>(*sheetName);
+        TerminalHost host;
+        return runCsvToXlsx(*options, host).completed ? 0 : 1;
+    };
 }
 
 }  // namespace tabulon::cli

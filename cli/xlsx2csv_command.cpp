@@ -1,107 +1,94 @@
 // tabulon-convert xlsx2csv: the window's XLSX-to-CSV conversion with its options as flags.
 
-#include <cstdio>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <memory>
 
+#include "cell_range.h"
+#include "command_definition.h"
+#include "pellkit.h"
+#include "sheet_choice.h"
 #include "terminal_host.h"
-#include "xlsx2csv_command.h"
 #include "xlsx_to_csv.h"
 
 namespace tabulon::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tabulon-convert xlsx2csv SOURCE SAVE [--sheet-number N | --sheet-name NAME]\n"
-    "                                [--cells TEXT] [--encoding NAME] [--no-sheet-title]\n"
-    "\n"
-    "Writes one CSV file per sheet of every .xlsx workbook under SOURCE into the same\n"
-    "sub-folder under SAVE.\n"
-    "\n"
-    "  --sheet-number N   only the N-th worksheet (all of them when there are fewer)\n"
-    "  --sheet-name NAME  only the sheet of exactly this name (all when there is none)\n"
-    "  --cells TEXT       only these cells, as in the window: B2, A1:D4, C, C:E, 2:8,\n"
-    "                     several separated by commas (default: all used cells)\n"
-    "  --encoding NAME    output encoding (default: 字符编码, which is gbk)\n"
-    "  --no-sheet-title   name each file after its workbook only, without \"_\" and the\n"
-    "                     sheet's title\n"
-    "  --help             this text\n"
-    "\n"
-    "Exit status: 0 for a complete run, 1 when the run ended early, 2 for a wrong command.\n";
-
-struct Parsed {
-    XlsxToCsvOptions options;
-    SheetChoice sheets;
-    std::vector<std::string_view> folders;
-};
-
-int usageError(const std::string& problem) {
-    std::fprintf(stderr, "tabulon-convert xlsx2csv: %s\n\n%s", problem.c_str(), kUsage);
-    return 2;
+std::string sheetNumberProblem(const std::string& text) {
+    const auto number = sheetNumber(text);
+    return number && *number >= 1 ? std::string() : "not a whole number above 0: '" + text + "'";
 }
 
-// Fills `parsed` from the arguments; returns an exit status when the command stops here.
-std::optional<int> parse(CommandArgs args, Parsed& parsed) {
-    bool sheetGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--no-sheet-title") {
-            parsed.options.withSheetTitle = false;
-            continue;
-        }
-        if (!arg.starts_with("--")) {
-            parsed.folders.push_back(arg);
-            continue;
-        }
-        std::string_view name = arg;
-        std::optional<std::string> value;
-        if (auto eq = arg.find('='); eq != arg.npos) {
-            name = arg.substr(0, eq);
-            value = std::string(arg.substr(eq + 1));
-        } else if (i + 1 < args.size()) {
-            value = std::string(args[++i]);
-        }
-        if (name != "--sheet-number" && name != "--sheet-name" && name != "--cells" &&
-            name != "--encoding")
-            return usageError("unknown option " + std::string(name));
-        if (!value) return usageError(std::string(name) + " needs a value");
-        if (name == "--sheet-number" || name == "--sheet-name") {
-            if (sheetGiven) return usageError("give --sheet-number or --sheet-name, not both");
-            sheetGiven = true;
-            if (name == "--sheet-number") {
-                parsed.sheets = {SheetMode::ByNumber, *value};
-            } else {
-                parsed.sheets.mode = SheetMode::ByName;
-                parsed.options.sheetName = *value;
-            }
-        } else if (name == "--cells") {
-            parsed.options.cellSelection = CellSelection::Areas;
-            parsed.options.cellRangeText = *value;
-        } else {
-            parsed.options.encoding = *value;
+std::string cellsProblem(const std::string& text) {
+    for (const std::string& area : splitCellRangeText(text)) {
+        try {
+            parseCellArea(area);
+        } catch (const CellRangeError& e) {
+            const std::string cause = e.fault() == CellRangeFault::BadColumnLetters
+                                          ? "单元格区域的列字母无法换算为列号：" + e.detail()
+                                          : std::string(e.what());
+            return cause + " ('" + area + "')";
         }
     }
-    if (parsed.folders.size() != 2) return usageError("give the SOURCE and the SAVE folder");
-    parsed.options.sourceFolder = parsed.folders[0];
-    parsed.options.saveFolder = parsed.folders[1];
-    return std::nullopt;
+    return {};
+}
+
+std::string sheetNameProblem(const std::string& name) {
+    return pellkit::include_excel_illegal_character(name) ? kSheetNameIllegal : std::string();
 }
 
 }  // namespace
 
-int runXlsx2csv(CommandArgs args) {
-    Parsed parsed;
-    if (auto status = parse(args, parsed)) return *status;
-    parsed.options.sheetChoice = [choice = parsed.sheets] { return choice; };
-    TerminalHost host;
-    return runXlsxToCsv(parsed.options, host).complete ? 0 : 1;
+CommandRun defineXlsx2csv(CLI::App& command) {
+    auto folders = std::make_shared<Folders>();
+    auto options = std::make_shared<XlsxToCsvOptions>();
+    auto sheetNumberText = std::make_shared<std::string>();
+    addFolders(command, *folders);
+    command.footer(
+        "Writes one CSV file per sheet of every .xlsx workbook under SOURCE into the same\n"
+        "sub-folder under SAVE.");
+    CLI::Option* number =
+        command
+            .add_option("--sheet-number", *sheetNumberText,
+                        "only the N-th worksheet (all of them when there are fewer)")
+            ->type_name("N")
+            ->check(valueCheck(sheetNumberProblem));
+    CLI::Option* name =
+        command
+            .add_option("--sheet-name", options->sheetName,
+                        "only the sheet of exactly this name (all when there is none)")
+            ->type_name("NAME")
+            ->check(valueCheck(sheetNameProblem));
+    number->excludes(name);
+    CLI::Option* cells =
+        command
+            .add_option("--cells", options->cellRangeText,
+                        "only these cells, as in the window: B2, A1:D4, C, C:E, 2:8, several\n"
+                        "separated by commas (default: all used cells)")
+            ->type_name("AREAS")
+            ->check(valueCheck(cellsProblem));
+    command
+        .add_option("--encoding", options->encoding,
+                    "output encoding: gbk, utf-8, utf-8-sig, gb18030, big5, ... (default: "
+                    "字符编码, which is gbk)")
+        ->type_name("NAME")
+        ->check(encodingCheck(kEncodingPlaceholder));
+    command.add_flag_callback(
+        "--no-sheet-title", [options] { options->withSheetTitle = false; },
+        "name each file after its workbook only, without \"_\" and the sheet's title");
+
+    return [folders, options, sheetNumberText, number, name, cells] {
+        if (!prepareSaveFolder(*folders)) return 1;
+        options->sourceFolder = folders->source;
+        options->saveFolder = folders->save;
+        if (*number)
+            options->sheetChoice = [n = *sheetNumberText] {
+                return SheetChoice{SheetMode::ByNumber, n};
+            };
+        if (*name) options->sheetChoice = [] { return SheetChoice{SheetMode::ByName, {}}; };
+        if (*cells) options->cellSelection = CellSelection::Areas;
+        TerminalHost host;
+        return runXlsxToCsv(*options, host).complete ? 0 : 1;
+    };
 }
 
 }  // namespace tabulon::cli

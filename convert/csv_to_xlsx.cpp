@@ -64,15 +64,6 @@ std::string replacedAll(std::string text, const std::string& from, const std::st
     return text;
 }
 
-// The message for a fixed sheet name that Excel refuses, if it does.
-std::optional<std::string> sheetNameProblem(const std::string& name) {
-    if (pellkit::include_excel_illegal_character(name)) return kIllegalSheetName;
-    if (name.empty()) return std::nullopt;
-    if (workbook::utf16Length(name) > kMaxSheetNameLength) return kSheetNameTooLong;
-    if (name.front() == '\'' || name.back() == '\'') return kSheetNameApostrophe;
-    return std::nullopt;
-}
-
 bool isSameFile(const fs::path& a, const fs::path& b) {
     if (a.lexically_normal() == b.lexically_normal()) return true;
     std::error_code ignored;
@@ -226,6 +217,14 @@ class FileConversion {
 
 }  // namespace
 
+std::optional<std::string> fixedSheetNameRefusal(const std::string& name) {
+    if (pellkit::include_excel_illegal_character(name)) return kIllegalSheetName;
+    if (name.empty()) return std::nullopt;
+    if (workbook::utf16Length(name) > kMaxSheetNameLength) return kSheetNameTooLong;
+    if (name.front() == '\'' || name.back() == '\'') return kSheetNameApostrophe;
+    return std::nullopt;
+}
+
 std::string delimiterFor(const std::string& choice, const std::string& otherText) {
     std::string value = trimmed(choice);
     if (value == kDelimiterComma) return ",";
@@ -240,7 +239,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     RunOutcome outcome;
     if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
     if (options.fixedSheetNameWanted) {
-        if (auto problem = sheetNameProblem(options.fixedSheetName)) {
+        if (auto problem = fixedSheetNameRefusal(options.fixedSheetName)) {
             host.showMessage(kErrTitle, *problem);
             return outcome;
         }

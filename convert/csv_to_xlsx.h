@@ -2,6 +2,7 @@
 // The CSV-to-XLSX conversion without the window: every CSV file under the source folder
 // becomes a workbook of one sheet of text cells at the mirrored place under the save folder.
 
+#include <optional>
 #include <string>
 
 #include "run_host.h"
@@ -36,6 +37,10 @@ inline constexpr const char* kDetectEncoding = "字符编码";
 // The delimiter text of a choice (trimmed before it is compared); "其他" gives the entry's
 // text as typed. Throws std::invalid_argument for a value that is none of the five.
 std::string delimiterFor(const std::string& choice, const std::string& otherText);
+
+// The message for a fixed sheet name that Excel refuses (an illegal character, more than 31
+// characters, an apostrophe at either end), if it does.
+std::optional<std::string> fixedSheetNameRefusal(const std::string& name);
 
 // Runs the whole conversion: checks, file list, every file in list order, end message.
 // The first failing file ends the run with a message box.

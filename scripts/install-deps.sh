@@ -1,18 +1,38 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, running, testing and benchmarking need,
-# and only those that are missing. Runs as root, or through sudo otherwise.
+# Installs the Debian 12 packages of the named parts, and only those that are missing:
+#   scripts/install-deps.sh [run] [build] [test]     (no part named: all three)
+# run: what the built program needs when it runs, beyond what building brings (the office for
+# XLS to XLSX, the Qt platform plugins and Chinese texts, a Chinese font); build: compilers and libraries;
+# test: the test suite's, fuzzing's and the benchmarks' tools and peers.
+# Runs as root, or through sudo otherwise.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config git clang-format
+run_packages=(
+  qt6-qpa-plugins qt6-translations-l10n libreoffice-calc-nogui fonts-wqy-microhei
+)
+build_packages=(
+  build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev
   libxlsxwriter-dev libzip-dev zlib1g-dev libisal-dev libexpat1-dev libicu-dev libuchardet-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  libreoffice-calc-nogui libreoffice-dev
-  mingw-w64
-  fonts-wqy-microhei xvfb xauth x11-utils imagemagick
+  libgtest-dev libgmock-dev libreoffice-dev libcli11-dev
+)
+test_packages=(
+  clang-format clang libclang-rt-14-dev mingw-w64
+  xvfb xauth x11-utils imagemagick
   hyperfine time python3-openpyxl python3-xlsxwriter xlsx2csv
 )
+
+parts=("$@")
+[ "${#parts[@]}" -gt 0 ] || parts=(run build test)
+packages=()
+for part in "${parts[@]}"; do
+  case "$part" in
+    run) packages+=("${run_packages[@]}") ;;
+    build) packages+=("${build_packages[@]}") ;;
+    test) packages+=("${test_packages[@]}") ;;
+    *) echo "install-deps.sh: unknown part '$part' (run, build or test)" >&2; exit 2 ;;
+  esac
+done
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -2,6 +2,6 @@
 # Installs what is missing, builds, and starts the program from its staged installation folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run build
 scripts/build.sh build
 exec build/Tabulon/Tabulon

@@ -46,6 +46,8 @@ QComboBox* makeEditableComboBox(QWidget* parent, const QStringList& choices, Str
     auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // The typed name is used as typed: no completion turns "gb" into "gbk".
+    box->setCompleter(nullptr);
     box->addItems(choices);
     box->setEditText(var->get());
     QObject::connect(box, &QComboBox::editTextChanged, var, &StringVar::set);

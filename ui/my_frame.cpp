@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include "bound_widgets.h"
+#include "elided_label.h"
+#include "folder_label.h"
 #include "pack_layout.h"
 
 MyFrame::MyFrame() { createUI(); }
@@ -52,6 +54,11 @@ void MyFrame::createUI() {
     buildXlsxToCsvPanel(frameFunction1);
     buildCsvToXlsxPanel(frameFunction2);
     buildStatusLine(frameShowFilePath);
+
+    // No input widget has the keyboard at start: the first keys typed must not land in the
+    // encoding box. The window itself holds the focus; Tab moves on to the controls.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus(Qt::OtherFocusReason);
 }
 
 void MyFrame::buildHeader(QWidget* headFrame) {
@@ -82,17 +89,15 @@ void MyFrame::buildSetupPanel(QWidget* frameSetup) {
 
     auto* row = new PackLayout(frameSetup1, PackLayout::Horizontal);
     sVarLblSrcFolder = new StringVar(this);
-    auto* lblSrcFolder = new BoundLabel(frameSetup1, sVarLblSrcFolder,
-                                        [this](QMouseEvent* e) { on_lblSrcFolder_click(e); });
+    auto* lblSrcFolder = new FolderLabel(frameSetup1, sVarLblSrcFolder, 26,
+                                         [this](QMouseEvent* e) { on_lblSrcFolder_click(e); });
     lblSrcFolder->setObjectName(QStringLiteral("lblSrcFolder"));
-    makeFolderLabel(lblSrcFolder, 26);
     row->add(lblSrcFolder, Pack{.fill = true, .expand = true, .padx = 2});
 
     sVarLblSaveFolder = new StringVar(this);
-    auto* lblSaveFolder = new BoundLabel(frameSetup1, sVarLblSaveFolder,
-                                         [this](QMouseEvent* e) { on_lblSaveFolder_click(e); });
+    auto* lblSaveFolder = new FolderLabel(frameSetup1, sVarLblSaveFolder, 31,
+                                          [this](QMouseEvent* e) { on_lblSaveFolder_click(e); });
     lblSaveFolder->setObjectName(QStringLiteral("lblSaveFolder"));
-    makeFolderLabel(lblSaveFolder, 31);
     row->add(lblSaveFolder, Pack{.fill = true, .expand = true, .padx = 4});
 
     row->add(
@@ -227,11 +232,13 @@ void MyFrame::buildCsvToXlsxPanel(QWidget* frameFunction2) {
 void MyFrame::buildStatusLine(QWidget* frameShowFilePath) {
     auto* layout = new PackLayout(frameShowFilePath, PackLayout::Vertical);
     sVarLblShowFilePath = new StringVar(this);
-    auto* lblShowFilePath = new BoundLabel(frameShowFilePath, sVarLblShowFilePath);
+    auto* lblShowFilePath = new ElidedLabel(frameShowFilePath, sVarLblShowFilePath);
     lblShowFilePath->setObjectName(QStringLiteral("lblShowFilePath"));
     applyStyle(lblShowFilePath, Style::StatusLabel);
     // A long path must not widen the window: the label takes the width it is given.
     lblShowFilePath->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Centred in the height of its frame, which takes the window's spare height.
+    layout->addStretch();
     layout->add(lblShowFilePath, Pack{.fill = true, .padx = 4, .pad = 2});
     layout->addStretch();
     sVarLblShowFilePath->set(statusNotice());

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPalette>
+#include <algorithm>
+#include <vector>
 
 #include "bound_widgets.h"
 
@@ -16,8 +18,40 @@ int charPixels(const QWidget* widget, int characters) {
 
 }  // namespace
 
+// A box layout that shares spare space as the packer does: each expanding item gets its own
+// size plus an equal share of what is left (Qt alone would make them equally large, losing
+// the difference between a 26- and a 31-character label). Stretch factors equal to those
+// sizes make Qt's proportional share come out so.
+class PackLayout::SharingLayout : public QBoxLayout {
+  public:
+    using QBoxLayout::QBoxLayout;
+    void addExpanding(QLayout* line) {
+        expanding_.push_back(count());
+        addLayout(line, 1);
+    }
+    void setGeometry(const QRect& rect) override {
+        if (expanding_.size() > 1) shareSpare(rect);
+        QBoxLayout::setGeometry(rect);
+    }
+
+  private:
+    int along(const QSize& size) const {
+        return direction() == LeftToRight ? size.width() : size.height();
+    }
+    void shareSpare(const QRect& rect) {
+        int spare = along(rect.size()) - along(sizeHint());
+        if (spare < 0) return;
+        int share = spare / static_cast<int>(expanding_.size());
+        for (int index : expanding_) {
+            int target = std::max(1, along(itemAt(index)->sizeHint()) + share);
+            if (stretch(index) != target) setStretch(index, target);
+        }
+    }
+    std::vector<int> expanding_;
+};
+
 PackLayout::PackLayout(QWidget* parent, Direction direction)
-    : layout_(new QBoxLayout(
+    : layout_(new SharingLayout(
           direction == Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, parent)),
       direction_(direction) {
     int ipadx = parent->property(kIpadX).toInt();
@@ -49,7 +83,10 @@ void PackLayout::add(QWidget* widget, const Pack& pack) {
     line->addWidget(widget, 1, align);
     line->addSpacing(across);
     layout_->addSpacing(along);
-    layout_->addLayout(line, pack.expand ? 1 : 0);
+    if (pack.expand)
+        layout_->addExpanding(line);
+    else
+        layout_->addLayout(line, 0);
     layout_->addSpacing(along);
 }
 
@@ -120,14 +157,6 @@ QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, S
     QRadioButton* b = makeRadioButton(parent, caption, var, std::move(command));
     b->setObjectName(QString::fromLatin1(name));
     return b;
-}
-
-void makeFolderLabel(QLabel* label, int characters) {
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setMinimumWidth(charPixels(label, characters));
-    // A long folder path must not widen the window; the two labels share the spare width.
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 Pack panelPack() {

@@ -35,7 +35,8 @@ class PackLayout {
     void addStretch();
 
   private:
-    QBoxLayout* layout_;
+    class SharingLayout;
+    SharingLayout* layout_;
     Direction direction_;
     bool hasExpandingChild_ = false;
 };
@@ -63,7 +64,6 @@ QLabel* spacer(QWidget* parent, const char* name);
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int characters);
 QRadioButton* radio(QWidget* parent, const char* name, const QString& caption, StringVar* var,
                     std::function<void()> command = {});
-void makeFolderLabel(QLabel* label, int characters);
 
 // Placement of the two conversion panels' label frames and of their option rows.
 Pack panelPack();

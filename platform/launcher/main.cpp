@@ -10,27 +10,34 @@
 #include <vector>
 
 #include "module_loader.h"
+#include "qt_translations.h"
 
 using namespace tabulon::launcher;
 
 namespace {
-
-int reportFailure(int argc, char** argv, const std::string& cause) {
-    std::fprintf(stderr, "Tabulon: start-up failed: %s\n", cause.c_str());
-    if (windowsAreSeen()) {
-        QApplication app(argc, argv);
-        QMessageBox::critical(
-            nullptr, QStringLiteral("Tabulon"),
-            QString::fromUtf8(cause.data(), static_cast<qsizetype>(cause.size())));
-    }
-    return 1;
-}
 
 std::string folderOf(const std::string& path) {
     size_t at = path.find_last_of("/\\");
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
+// The cause stays in English on stderr; the box tells the user in Chinese, with the cause
+// (which names the file concerned) below.
+int reportFailure(int argc, char** argv, const std::string& cause) {
+    std::fprintf(stderr, "Tabulon: start-up failed: %s\n", cause.c_str());
+    if (windowsAreSeen()) {
+        QApplication app(argc, argv);
+        std::string self = ownPath();
+        tabulon::translations::installQtChinese(QString::fromUtf8(folderOf(self).c_str()));
+        QMessageBox::critical(
+            nullptr, QStringLiteral("Morvane 启动失败"),
+            QStringLiteral(
+                "程序无法启动：安装文件夹中的文件缺失或已损坏，请重新解压完整的程序。\n\n"
+                "原因：") +
+                QString::fromUtf8(cause.data(), static_cast<qsizetype>(cause.size())));
+    }
+    return 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {

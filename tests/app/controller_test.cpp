@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "folder_label.h"
 #include "globals.h"
 #include "my_ui.h"
 #include "scripted_dialogs.h"
@@ -26,19 +27,21 @@ struct WriterCall {
     QString labelAtCall;
 };
 std::vector<WriterCall> writerCalls;
+int writerResult = 1;
 MyUi* watched = nullptr;
 
 int recordingWriter(const char* path, const char* key, const char* value) {
     QString label = std::string(key) == "srcpath" ? watched->sVarLblSrcFolder->get()
                                                   : watched->sVarLblSaveFolder->get();
     writerCalls.push_back({path, key, value, label});
-    return 1;
+    return writerResult;
 }
 
 class Controller : public testing::Test {
   protected:
     void SetUp() override {
         writerCalls.clear();
+        writerResult = 1;
         pellDLL = recordingWriter;
         g_tvqFilePath = QStringLiteral("/opt/tabulon/Tabulon.tvq");
         g_working = 0;
@@ -63,8 +66,8 @@ class Controller : public testing::Test {
 struct ChooserCase {
     const char* what;
     QString chosen;
-    const char* written;  // nullptr: nothing written, label unchanged
-    QString shown;
+    const char* written;  // nullptr: nothing written
+    QString shown;        // empty: the label unchanged
 };
 
 class FolderChooser : public Controller, public testing::WithParamInterface<ChooserCase> {};
@@ -75,8 +78,11 @@ TEST_P(FolderChooser, WritesTheSettingBeforeTheLabelChanges) {
     window_->on_lblSaveFolder_click(nullptr);
     if (GetParam().written == nullptr) {
         EXPECT_TRUE(writerCalls.empty()) << GetParam().what;
-        EXPECT_EQ(window_->sVarLblSrcFolder->get(), QStringLiteral("before-src"));
-        EXPECT_EQ(window_->sVarLblSaveFolder->get(), QStringLiteral("before-save"));
+        bool unchanged = GetParam().shown.isEmpty();
+        EXPECT_EQ(window_->sVarLblSrcFolder->get(),
+                  unchanged ? QStringLiteral("before-src") : GetParam().shown);
+        EXPECT_EQ(window_->sVarLblSaveFolder->get(),
+                  unchanged ? QStringLiteral("before-save") : GetParam().shown);
         return;
     }
     ASSERT_EQ(writerCalls.size(), 2u) << GetParam().what;
@@ -98,9 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderChooser,
                                                      QStringLiteral("/"), "/", QStringLiteral("/")},
                                          ChooserCase{"GBK bytes", QStringLiteral("/数据"),
                                                      "/\xca\xfd\xbe\xdd", QStringLiteral("/数据")},
+                                         // Used in this run, not remembered.
                                          ChooserCase{"outside GBK",
                                                      QStringLiteral("/data/\U0001F600"), nullptr,
-                                                     QString()}),
+                                                     QStringLiteral("/data/\U0001F600")}),
                          NamedByWhat());
 
 TEST_F(Controller, ChoosingTheSameFolderAgainWritesItAgain) {
@@ -108,6 +115,69 @@ TEST_F(Controller, ChoosingTheSameFolderAgainWritesItAgain) {
     window_->on_lblSrcFolder_click(nullptr);
     window_->on_lblSrcFolder_click(nullptr);
     EXPECT_EQ(writerCalls.size(), 2u);
+}
+
+struct NotSavedCase {
+    const char* what;
+    QString chosen;
+    int writerResult;
+    bool marked;
+};
+
+class FolderNotRemembered : public Controller, public testing::WithParamInterface<NotSavedCase> {
+  protected:
+    QString tip(const char* label) {
+        return window_->findChild<FolderLabel*>(QString::fromLatin1(label))->toolTip();
+    }
+};
+
+// A folder that the settings file does not hold is shown with "（未保存）" after it, until a
+// folder is remembered again.
+TEST_P(FolderNotRemembered, IsMarkedInItsLabel) {
+    const NotSavedCase& c = GetParam();
+    dialogs_.chosen = c.chosen;
+    writerResult = c.writerResult;
+    window_->on_lblSrcFolder_click(nullptr);
+    window_->on_lblSaveFolder_click(nullptr);
+    QString marker = c.marked ? QStringLiteral("（未保存）") : QString();
+    EXPECT_EQ(window_->sVarLblSrcFolder->get(), c.chosen) << c.what;  // the folder itself
+    EXPECT_EQ(tip("lblSrcFolder"), c.chosen + marker) << c.what;
+    EXPECT_EQ(tip("lblSaveFolder"), c.chosen + marker) << c.what;
+    // Remembered the next time: the mark goes.
+    dialogs_.chosen = QStringLiteral("/data/ok");
+    writerResult = 1;
+    window_->on_lblSrcFolder_click(nullptr);
+    EXPECT_EQ(tip("lblSrcFolder"), QStringLiteral("/data/ok"));
+    EXPECT_EQ(tip("lblSaveFolder"), c.chosen + marker);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderNotRemembered,
+    testing::Values(NotSavedCase{"saved", QStringLiteral("/data/in"), 1, false},
+                    NotSavedCase{"write failed", QStringLiteral("/data/in"), 0, true},
+                    NotSavedCase{"outside GBK", QStringLiteral("/data/\U0001F600"), 1, true}),
+    NamedByWhat());
+
+TEST_F(Controller, TheSameFolderRememberedAtLastLosesItsMark) {
+    dialogs_.chosen = QStringLiteral("/data/in");
+    writerResult = 0;
+    window_->on_lblSrcFolder_click(nullptr);
+    writerResult = 1;
+    window_->on_lblSrcFolder_click(nullptr);
+    EXPECT_EQ(window_->findChild<FolderLabel*>(QStringLiteral("lblSrcFolder"))->toolTip(),
+              QStringLiteral("/data/in"));
+}
+
+TEST_F(Controller, TheChooserOpensAtTheLabelsFolderWhenItExists) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    window_->sVarLblSrcFolder->set(folder.path());
+    window_->sVarLblSaveFolder->set(QStringLiteral("点击选择转换后保存路径"));
+    window_->on_lblSrcFolder_click(nullptr);  // cancelled
+    window_->on_lblSaveFolder_click(nullptr);
+    window_->sVarLblSrcFolder->set(folder.path() + QStringLiteral("/gone"));
+    window_->on_lblSrcFolder_click(nullptr);
+    EXPECT_EQ(dialogs_.startFolders, (QStringList{folder.path(), QString(), QString()}));
 }
 
 TEST_F(Controller, NotesBoxShowsTheFourItems) {

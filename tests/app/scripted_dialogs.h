@@ -22,9 +22,13 @@ class ScriptedDialogs : public Dialogs {
         shown << title + u'|' + text;
         return answer;
     }
-    QString chooseDirectory(QWidget*) override { return chosen; }
+    QString chooseDirectory(QWidget*, const QString& startFolder) override {
+        startFolders << startFolder;
+        return chosen;
+    }
 
     QStringList shown;
     bool answer = false;
     QString chosen;
+    QStringList startFolders;  // what each chooser was opened with
 };

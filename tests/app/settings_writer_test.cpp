@@ -8,10 +8,21 @@
 #include <fstream>
 #include <iterator>
 
+#include "atomic_file.h"
 #include "ini_edit.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
+using tabulon::settings::NewFile;
+using tabulon::settings::readIniValue;
+using tabulon::settings::replaceFileAtomically;
 using tabulon::settings::setIniValue;
 
 struct EditCase {
@@ -62,6 +73,58 @@ TEST(IniEdit, RefusesAValueThatWouldNotReadBackAsItIs) {
     EXPECT_FALSE(setIniValue("srcpath=A\n", "srcpath", "a\rb").has_value());
     EXPECT_FALSE(setIniValue("srcpath=A\n", "srcpath", "/x/srcpath=y").has_value());
 }
+
+struct GuardCase {
+    const char* what;
+    std::string content, key, value;
+    bool refused;
+};
+
+class IniEditGuard : public testing::TestWithParam<GuardCase> {};
+
+// Whatever the value, the next start reads the new value for the key written and, for every
+// other key, what it read before; a value that would change that is refused.
+TEST_P(IniEditGuard, NeverChangesWhatTheReaderFindsForAnotherKey) {
+    const GuardCase& c = GetParam();
+    auto edited = setIniValue(c.content, c.key, c.value);
+    ASSERT_EQ(!edited.has_value(), c.refused) << c.what;
+    if (!edited) return;
+    EXPECT_EQ(readIniValue(*edited, c.key), c.value) << c.what;
+    for (const char* other : {"srcpath", "savepath", "lang"}) {
+        if (other == c.key) continue;
+        EXPECT_EQ(readIniValue(*edited, other), readIniValue(c.content, other))
+            << c.what << ": " << other;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniEditGuard,
+    testing::Values(
+        GuardCase{"save folder holding srcpath= ahead of it", "savepath=B\nsrcpath=A\n", "savepath",
+                  "/o/srcpath=x", true},
+        GuardCase{"save folder holding srcpath= after it", "srcpath=A\nsavepath=B\n", "savepath",
+                  "/o/srcpath=x", false},
+        GuardCase{"save folder holding srcpath= with srcpath absent", "savepath=B\n", "savepath",
+                  "/o/srcpath=x", true},
+        GuardCase{"source folder holding savepath= ahead of it", "srcpath=A\nsavepath=B\n",
+                  "srcpath", "/i/savepath=x", true},
+        GuardCase{"source folder holding savepath= after it", "savepath=B\nsrcpath=A\n", "srcpath",
+                  "/i/savepath=x", false},
+        GuardCase{"source folder holding savepath= in an empty file", "", "srcpath",
+                  "/i/savepath=x", true},
+        GuardCase{"source folder holding its own key", "savepath=B\nsrcpath=A\n", "srcpath",
+                  "/i/srcpath=x", true},
+        GuardCase{"save folder holding its own key", "srcpath=A\nsavepath=B\n", "savepath",
+                  "/o/savepath=x", true},
+        GuardCase{"source folder holding a line end", "srcpath=A\nsavepath=B\n", "srcpath",
+                  "/i\nsavepath=x", true},
+        GuardCase{"save folder holding a carriage return", "savepath=B\r\nsrcpath=A\r\n",
+                  "savepath", "/o\rx", true},
+        GuardCase{"another line's key", "srcpath=A\nlang=zh\n", "srcpath", "/i/lang=en", true},
+        GuardCase{"another line's key ahead of it", "lang=zh\nsrcpath=A\n", "srcpath", "/i/lang=en",
+                  false},
+        GuardCase{"an equals sign alone", "srcpath=A\nsavepath=B\n", "srcpath", "D:\\a=b", false}),
+    NamedByWhat());
 
 using Writer = int (*)(const char*, const char*, const char*);
 
@@ -117,5 +180,72 @@ TEST_F(SupportLibrary, AFailedWriteLeavesTheFileAsItWasAndReportsZero) {
     EXPECT_EQ(write_(path_.c_str(), "srcpath", "two\nlines"), 0);
     EXPECT_EQ(read(), "srcpath=A\n");
 }
+
+// A folder that takes no new file, whatever the rights of the user running the test.
+NewFile refusedFolder(const std::filesystem::path&, const std::string&) { return NewFile::Refused; }
+
+class FolderRefusingNewFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        path_ = std::filesystem::path(dir_.path().toStdString()) / "Tabulon.tvq";
+        tabulon::settings::setNewFileWriter(refusedFolder);
+    }
+    void TearDown() override { tabulon::settings::setNewFileWriter(nullptr); }
+    std::string read() const {
+        std::ifstream in(path_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t entries() const {
+        auto range = std::filesystem::directory_iterator(path_.parent_path());
+        return static_cast<size_t>(std::distance(begin(range), end(range)));
+    }
+
+    QTemporaryDir dir_;
+    std::filesystem::path path_;
+};
+
+TEST_F(FolderRefusingNewFiles, RewritesTheWritableSettingsFileInPlace) {
+    std::ofstream(path_, std::ios::binary) << "srcpath=a much longer old value\nsavepath=\n";
+    EXPECT_TRUE(replaceFileAtomically(path_, "srcpath=/new\nsavepath=\n"));
+    EXPECT_EQ(read(), "srcpath=/new\nsavepath=\n");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FolderRefusingNewFiles, CreatesNoSettingsFileThatIsMissing) {
+    EXPECT_FALSE(replaceFileAtomically(path_, "srcpath=/new\n"));
+    EXPECT_EQ(entries(), 0u);
+}
+
+#ifndef _WIN32
+// The same with the folder's real rights: a child process (as "nobody" when the test runs as
+// root, whom no right stops) writes into a folder without write rights.
+TEST(SettingsFileInAReadOnlyFolder, IsRewrittenInPlaceWhenTheFileItselfIsWritable) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::filesystem::path path = std::filesystem::path(dir.path().toStdString()) / "Tabulon.tvq";
+    std::ofstream(path, std::ios::binary) << "srcpath=\nsavepath=\n";
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        // The folder really refuses new files to this process.
+        std::filesystem::path probe = path.parent_path() / "probe";
+        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
+        if (fd >= 0) ::_exit(4);
+        ::_exit(replaceFileAtomically(path, "srcpath=/in\nsavepath=\n") ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "srcpath=/in\nsavepath=\n");
+}
+#endif
 
 }  // namespace

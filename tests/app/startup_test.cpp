@@ -27,6 +27,9 @@ class Installation : public testing::Test {
         QDir(dir_.path()).mkdir(QStringLiteral("images"));
         ASSERT_TRUE(QFile::copy(kStage + QStringLiteral("/images/tvq.ico"),
                                 path(QStringLiteral("images/tvq.ico"))));
+        QDir(dir_.path()).mkdir(QStringLiteral("translations"));
+        ASSERT_TRUE(QFile::copy(kStage + QStringLiteral("/translations/qtbase_zh_CN.qm"),
+                                path(QStringLiteral("translations/qtbase_zh_CN.qm"))));
         QFile::setPermissions(path(QStringLiteral("Tabulon.tvq")),
                               QFile::ReadOwner | QFile::WriteOwner);
         writeFile(QStringLiteral("Tabulon.tvq"), "srcpath=\nsavepath=\n");
@@ -89,6 +92,8 @@ TEST_F(Installation, DressesTheWindowAndRestoresTheFolders) {
     EXPECT_EQ(window->sVarLblSrcFolder->get(), QStringLiteral("/data/in"));
     EXPECT_EQ(window->sVarLblSaveFolder->get(), QStringLiteral("点击选择转换后保存路径"));
     EXPECT_EQ(g_working, 0);
+    // Qt's standard buttons in Chinese for every box from here on.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
 }
 
 TEST_F(Installation, BothPlaceholdersWithoutRememberedFolders) {

@@ -22,8 +22,8 @@ grep -q '成功转换1个文件，耗时' "$work/err" || fail "no end message: $
 grep -q 'Err Message: 源文件夹路径不存在,请选选择文件夹!' "$work/err" || fail "no folder message"
 
 "$tool" csv2xlsx "$work/src" "$work/save" --encoding no-such 2> "$work/err"
-[ $? -eq 1 ] || fail "unknown encoding did not exit 1"
-grep -q 'csv字符编码有误!' "$work/err" || fail "no encoding message"
+[ $? -eq 2 ] || fail "unknown encoding did not exit 2"
+grep -q "unknown encoding 'no-such'" "$work/err" || fail "no encoding message: $(cat "$work/err")"
 
 "$tool" csv2xlsx "$work/src" 2> /dev/null
 [ $? -eq 2 ] || fail "missing SAVE did not exit 2"

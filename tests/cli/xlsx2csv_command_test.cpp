@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "line_end.h"
 #include "run_common.h"
-#include "xlsx2csv_command.h"
 #include "xlsx_fixture.h"
 
 namespace tabulon::cli {
@@ -22,12 +23,14 @@ struct CommandRun {
     std::string out, err;
 };
 
+// Runs "tabulon-convert xlsx2csv ARGS..." in this process.
 CommandRun runCommand(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    args.insert(args.begin(), {"tabulon-convert", "xlsx2csv"});
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    const int status = runXlsx2csv(CommandArgs(argv.data(), argv.size()));
+    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data());
     std::string out = ::testing::internal::GetCapturedStdout();
     std::string err = ::testing::internal::GetCapturedStderr();
     return {status, out, err};
@@ -72,7 +75,8 @@ TEST(Xlsx2csvCommand, RefusesAWrongCommandLineWithStatus2) {
     for (const auto& args : wrong) {
         const CommandRun run = runCommand(args);
         EXPECT_EQ(run.status, 2) << args.back();
-        EXPECT_NE(run.err.find("usage:"), std::string::npos) << args.back();
+        EXPECT_NE(run.err.find("try 'tabulon-convert xlsx2csv --help'"), std::string::npos)
+            << args.back();
     }
 }
 
@@ -115,11 +119,11 @@ TEST(Xlsx2csvCommand, FlagsChooseSheetCellsEncodingAndName) {
 TEST(Xlsx2csvCommand, ARunThatEndsEarlyShowsTheBoxAndExitsWith1) {
     Folders folders;
     writeTwoSheets(folders);
-    const CommandRun badCells =
-        runCommand({utf8Text(folders.source), utf8Text(folders.save), "--cells", "A:3"});
-    EXPECT_EQ(badCells.status, 1);
-    EXPECT_NE(badCells.err.find("Err Message: 单元格区域填写不正确!"), std::string::npos)
-        << badCells.err;
+    std::ofstream(folders.source / "damaged.xlsx") << "not a workbook";
+    const CommandRun damaged = runCommand({utf8Text(folders.source), utf8Text(folders.save)});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("Err Message:"), std::string::npos) << damaged.err;
+    EXPECT_NE(damaged.err.find("damaged.xlsx"), std::string::npos) << damaged.err;
     const CommandRun noFolder =
         runCommand({utf8Text(folders.root / "none"), utf8Text(folders.save)});
     EXPECT_EQ(noFolder.status, 1);
