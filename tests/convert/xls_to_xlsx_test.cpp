@@ -48,8 +48,10 @@ class XlsToXlsxRunTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::string src(const std::string& rel) const { return options.sourceFolder + "/" + rel; }
-    std::string save(const std::string& rel) const { return options.saveFolder + "/" + rel; }
+    // A path as the run names it: in the platform's own separators.
+    std::string src(const std::string& rel) const { return native(root / "src" / rel); }
+    std::string save(const std::string& rel) const { return native(root / "save" / rel); }
+    static std::string native(fs::path path) { return utf8Text(path.make_preferred()); }
     XlsToXlsxResult run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
