@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "byte_file.h"
@@ -14,6 +15,9 @@
 #include "pellkit.h"
 #include "read_ahead_reader.h"
 #include "run_common.h"
+#include "run_failure.h"
+#include "run_folders.h"
+#include "run_outputs.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
 #include "write_cause.h"
@@ -70,8 +74,8 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 // The workbook's path for an input: the mirrored folder and the name with every ".csv"
 // replaced by ".xlsx". An input is never overwritten: when that path is the input itself (a
 // name without ".csv" while the save folder is the source folder), ".xlsx" is appended.
-fs::path outputPathFor(const std::string& input, const CsvToXlsxOptions& options) {
-    fs::path mirrored = fsPath(mirroredPath(input, options.sourceFolder, options.saveFolder));
+fs::path outputPathFor(const std::string& input, const RunFolders& folders) {
+    fs::path mirrored = mirroredPath(fsPath(input), folders);
     std::string name = utf8Text(fsPath(input).filename());
     fs::path output = mirrored.parent_path() / fsPath(replacedAll(name, ".csv", ".xlsx"));
     if (isSameFile(fsPath(input), output)) output = mirrored.parent_path() / fsPath(name + ".xlsx");
@@ -107,11 +111,11 @@ std::string limitMessage(const SheetLimitError& error, const std::string& file) 
 
 class FileConversion {
   public:
-    FileConversion(const std::string& input, const CsvToXlsxOptions& options,
+    FileConversion(const std::string& input, fs::path output, const CsvToXlsxOptions& options,
                    const std::string& delimiter, const std::string& encodingChoice)
         : inputText_(input),
           input_(fsPath(input)),
-          output_(outputPathFor(input, options)),
+          output_(std::move(output)),
           encodingChoice_(encodingChoice),
           title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()) {
         parser_.delimiter = delimiter;
@@ -246,20 +250,26 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         host.showMessage(kErrTitle, kEmptyDelimiter);
         return outcome;
     }
+    const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
     std::vector<std::string> files;
     try {
-        files = pellkit::get_files_list(options.sourceFolder, {"csv"});
+        files = listInputs(folders, {"csv"});
     } catch (const pellkit::ListError& e) {
         host.showMessage(kErrTitle, withCause("无法读取文件夹:", e.folder(), e.cause()));
         return outcome;
     }
     std::string encodingChoice = trimmed(options.encoding);
+    RunOutputs outputs;
 
     auto start = std::chrono::steady_clock::now();
     for (const std::string& file : files) {
         host.setStatus(file);
         try {
-            FileConversion(file, options, delimiter, encodingChoice).run();
+            fs::path output = outputs.claim(outputPathFor(file, folders));
+            FileConversion(file, std::move(output), options, delimiter, encodingChoice).run();
+        } catch (const RunFailure& failure) {
+            host.showMessage(failure.title(), failure.text());
+            return outcome;
         } catch (const RunEnd& end) {
             host.showMessage(kErrTitle, end.message);
             return outcome;
