@@ -127,6 +127,9 @@ class FileConversion {
         // UTF-16 unit takes at most three bytes of UTF-8).
         parser_.maxFieldBytes = workbook::kMaxCellCharacters * 3;
         parser_.maxFields = workbook::kMaxColumns;
+        // The reader stops at the first record past the sheet's last row, so that a flood of
+        // line ends costs no more than the rows a sheet can hold.
+        parser_.maxRecords = workbook::kMaxRows;
     }
 
     // Converts and saves the file; throws RunEnd.
@@ -205,6 +208,9 @@ class FileConversion {
             throw SheetOverflow{limitMessage(
                 SheetLimitError(SheetLimitError::Limit::CellCharacters, e.record, e.field),
                 inputText_)};
+        } catch (const csv::TooManyRecords& e) {
+            throw SheetOverflow{limitMessage(
+                SheetLimitError(SheetLimitError::Limit::Rows, e.record, 0), inputText_)};
         } catch (const csv::TooManyFields& e) {
             throw SheetOverflow{limitMessage(
                 SheetLimitError(SheetLimitError::Limit::Columns, e.record, 0), inputText_)};

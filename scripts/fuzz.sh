@@ -12,7 +12,10 @@ shopt -s nullglob
 for target in "$dir"/fuzz/bin/*; do
     corpus="$dir/fuzz/corpus/$(basename "$target")"
     mkdir -p "$corpus"
+    # Hand-made shapes (floods of line ends, delimiters, empty fields) start each run.
+    seeds=(fuzz/seeds/"$(basename "$target")")
+    [[ -d ${seeds[0]} ]] || seeds=()
     echo "-- $(basename "$target") for ${seconds}s"
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$dir/fuzz/" "$corpus"
+        -artifact_prefix="$dir/fuzz/" "$corpus" "${seeds[@]}"
 done

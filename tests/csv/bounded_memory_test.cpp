@@ -1,0 +1,181 @@
+// Floods of records and fields that carry no text (bare line ends, commas) are read in
+// bounded memory, and reading stops at the first record past the limit. Each case reads in a
+// child process under an address-space limit and reports its peak resident memory; inputs are
+// generated at test time (a pipe stands in for a file of a gigabyte).
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "csv_errors.h"
+#include "read_ahead_reader.h"
+
+namespace tabulon::csv {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr long kPeakLimitKb = 64 * 1024;
+constexpr rlim_t kAddressSpaceLimit = rlim_t{1} << 30;
+constexpr std::uint64_t kRowLimit = 1'048'576;
+constexpr int kChildFailed = 2;
+constexpr int kChildOverMemory = 3;
+
+// Runs body in a child under the address-space limit; the child's exit status: 0 when body
+// returned true within the peak-memory limit.
+int runLimited(const std::function<bool()>& body) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
+        setrlimit(RLIMIT_AS, &limit);
+        bool ok = false;
+        try {
+            ok = body();
+        } catch (...) {
+            ok = false;
+        }
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        if (ok && usage.ru_maxrss >= kPeakLimitKb) {
+            std::fprintf(stderr, "peak resident memory %ld KB\n", usage.ru_maxrss);
+            _exit(kChildOverMemory);
+        }
+        _exit(ok ? 0 : kChildFailed);
+    }
+    return child;
+}
+
+int exitStatusOf(pid_t child) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads every record; true when the reader stopped with the error E at the expected record,
+// or (no error expected) when it reached the end after the expected number of records.
+template <typename E>
+bool readsUntil(const fs::path& path, std::uint64_t records, ParserOptions options) {
+    ReadAheadReader reader(path, "utf-8", options);
+    std::vector<std::string_view> fields;
+    std::uint64_t count = 0;
+    try {
+        while (reader.next(fields)) ++count;
+    } catch (const E& e) {
+        return count == records && e.record == records + 1;
+    }
+    return false;
+}
+
+bool readsToTheEnd(const fs::path& path, std::uint64_t records, std::size_t fieldsEach,
+                   ParserOptions options) {
+    ReadAheadReader reader(path, "utf-8", options);
+    std::vector<std::string_view> fields;
+    std::uint64_t count = 0;
+    while (reader.next(fields)) {
+        if (fields.size() != fieldsEach) return false;
+        ++count;
+    }
+    return count == records;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+fs::path scratchPath(const char* name) {
+    return fs::temp_directory_path() / (std::string("tabulon_bounded_") + name + "_" +
+                                        std::to_string(static_cast<long>(getpid())));
+}
+
+TEST(BoundedMemory, AGigabyteOfLineEndsStopsAtTheRowAfterTheLimit) {
+    fs::path fifo = scratchPath("line_ends");
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ParserOptions options;
+    options.maxRecords = kRowLimit;
+    pid_t child = runLimited([&] { return readsUntil<TooManyRecords>(fifo, kRowLimit, options); });
+
+    // Feeds up to 1 GB of bare line ends until the reader closes its end of the pipe.
+    std::signal(SIGPIPE, SIG_IGN);
+    int out = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(out, 0);
+    const std::string block(1 << 16, '\n');
+    std::uint64_t written = 0;
+    while (written < (std::uint64_t{1} << 30)) {
+        ssize_t n = write(out, block.data(), block.size());
+        if (n <= 0) break;
+        written += static_cast<std::uint64_t>(n);
+    }
+    close(out);
+    std::signal(SIGPIPE, SIG_DFL);
+    EXPECT_EQ(exitStatusOf(child), 0);
+    // The reader stopped near the limit: its blocks and batches ahead, not the whole gigabyte.
+    EXPECT_LT(written, std::uint64_t{64} << 20);
+    fs::remove(fifo);
+}
+
+struct FloodCase {
+    const char* name;
+    std::string line;        // one line of the flood
+    std::size_t lines;       // how many times it repeats
+    std::size_t fieldsEach;  // fields of each record
+};
+
+class Floods : public ::testing::TestWithParam<FloodCase> {};
+
+TEST_P(Floods, ReadWholeInBoundedMemory) {
+    const FloodCase& c = GetParam();
+    fs::path path = scratchPath(c.name);
+    {
+        std::ofstream file(path, std::ios::binary);
+        for (std::size_t i = 0; i < c.lines; ++i) file << c.line;
+    }
+    ParserOptions options;
+    options.maxRecords = kRowLimit;
+    options.maxFields = 16'384;
+    pid_t child = runLimited([&] { return readsToTheEnd(path, c.lines, c.fieldsEach, options); });
+    EXPECT_EQ(exitStatusOf(child), 0);
+    fs::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Floods,
+    ::testing::Values(
+        // 64 MB of commas in rows of the widest sheet: 64 million empty fields.
+        FloodCase{"commas", std::string(16'383, ',') + "\n", 4'096, 16'384},
+        // Bare line ends up to the row limit: a million records without fields.
+        FloodCase{"line_ends", "\n", 1'048'576, 0},
+        // Empty quoted fields: no text, eight million fields.
+        FloodCase{"empty_quoted", repeated("\"\",", 15) + "\"\"\n", 500'000, 16}),
+    [](const ::testing::TestParamInfo<FloodCase>& param) { return std::string(param.param.name); });
+
+TEST(BoundedMemory, AFloodOfCommasWithoutALineEndStopsAtTheColumnLimit) {
+    fs::path path = scratchPath("one_line");
+    std::ofstream(path, std::ios::binary) << std::string(std::size_t{32} << 20, ',');
+    ParserOptions options;
+    options.maxFields = 16'384;
+    pid_t child = runLimited([&] { return readsUntil<TooManyFields>(path, 0, options); });
+    EXPECT_EQ(exitStatusOf(child), 0);
+    fs::remove(path);
+}
+
+}  // namespace
+}  // namespace tabulon::csv
+
+#endif
