@@ -252,10 +252,11 @@ class Codec {
     void encode(std::string_view utf8, bool last, std::string& out) {
         if (converter_ == nullptr) {
             utf8_.feed(utf8, last, [this, &out](std::string_view piece) {
-                if (kind_ == Kind::Utf8Sig && writeBom_ && atStart_) out += kUtf8Bom;
-                atStart_ = false;
+                writeBomOnce(out);
                 out += piece;
             });
+            // Every "utf-8-sig" output holds the mark, an empty one included.
+            if (last) writeBomOnce(out);
             return;
         }
         unitCount_ = 0;
@@ -275,6 +276,11 @@ class Codec {
     }
 
   private:
+    void writeBomOnce(std::string& out) {
+        if (kind_ == Kind::Utf8Sig && writeBom_ && atStart_) out += kUtf8Bom;
+        atStart_ = false;
+    }
+
     // For GBK and GB 2312, finds the first byte sequence that is valid GB18030 but outside
     // the named encoding; sets restrictionLimit_ to the bytes of this chunk that come before
     // it (ICU reports errors that lie before it first).

@@ -90,9 +90,10 @@ class Decoder {
 enum class ByteOrderMark { Write, Omit };
 
 // Streaming strict encoder from UTF-8. With ByteOrderMark::Write, "utf-8-sig" output begins
-// with EF BB BF as soon as the first byte is written (an empty output stays empty, as Python
-// writes it). Encodings whose ICU converter writes a mark of its own (utf-16, utf-32) always
-// do.
+// with EF BB BF as soon as the first byte is written, and an output that ends empty is the
+// mark alone (finish writes it), so every file in that encoding starts with one. Encodings
+// whose ICU converter writes a mark of its own (utf-16, utf-32) do so before their first
+// character.
 class Encoder {
   public:
     explicit Encoder(std::string_view encodingName, ByteOrderMark mark = ByteOrderMark::Write);

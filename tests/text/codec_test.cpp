@@ -155,6 +155,18 @@ TEST(Encoder, Utf8SigWritesOneBomBeforeTheFirstByte) {
               "ab");
 }
 
+TEST(Encoder, Utf8SigWritesItsBomIntoAnEmptyOutput) {
+    Encoder encoder("utf-8-sig");
+    std::string bytes;
+    encoder.encode("", bytes);
+    encoder.finish(bytes);
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF");
+    Encoder omitting("utf-8-sig", ByteOrderMark::Omit);
+    std::string none;
+    omitting.finish(none);
+    EXPECT_EQ(none, "");
+}
+
 TEST(Encoder, Utf8WritesNoBom) {
     Encoder encoder("utf-8");
     std::string bytes;
