@@ -33,7 +33,9 @@ constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
 constexpr const char* kEncodingWrong = "csv字符编码有误!";
 constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
 constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!";
-constexpr const char* kFallbackEncoding = "gb18030";
+// GB18030 that also reads code page 936's lone 0x80 (U+20AC): a GBK file with a euro sign
+// reads as `--encoding gbk` reads it.
+constexpr const char* kFallbackEncoding = text::kGb18030Cp936;
 constexpr std::size_t kMaxSheetNameLength = 31;
 
 // Ends the run at the file in work with this message.

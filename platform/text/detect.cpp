@@ -94,11 +94,11 @@ std::optional<std::string> detectEncoding(std::string_view firstBytes) {
     std::string guess = uchardetGuess(firstBytes);
     if (guess == "uhc") guess = "cp949";
     if (isOneOf(guess, kEastAsianTrusted) && decodesAsPrefix(firstBytes, guess)) return guess;
-    bool gb18030 = decodesAsPrefix(firstBytes, "gb18030");
+    bool gb18030 = decodesAsPrefix(firstBytes, kGb18030Cp936);
     if (isOneOf(guess, kWesternLatin) && !(gb18030 && highBytesComeInPairs(firstBytes))) {
         return std::string("windows-1252");
     }
-    if (gb18030) return std::string("gb18030");
+    if (gb18030) return std::string(kGb18030Cp936);
     if (!guess.empty() && isKnownEncoding(guess)) return guess;
     return std::nullopt;
 }

@@ -22,7 +22,8 @@ inline constexpr std::size_t kDetectionBytes = 32;
 //                                            GB18030 whose high bytes all come in pairs
 //                                            (uchardet takes ASCII followed by a few GBK
 //                                            characters for Latin-1)
-//   valid GB18030 (the last character may be cut) -> gb18030
+//   valid GB18030 as code page 936 reads it (a lone 0x80 is U+20AC; the last character may
+//   be cut)                                  -> gb18030-cp936
 //   otherwise uchardet's name, if the codec knows it
 // A plain "valid GB18030" test alone would read Big5, Shift_JIS and Korean text as silent
 // mojibake; hence uchardet's word on those first.

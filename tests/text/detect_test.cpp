@@ -35,9 +35,9 @@ const std::string kChinese = "姓名,年龄,城市,备注\n张三,28,北京,销�
 INSTANTIATE_TEST_SUITE_P(
     Samples, DetectTable,
     ::testing::Values(
-        Sample{"gbk", head(kChinese, "gbk"), "gb18030"},
+        Sample{"gbk", head(kChinese, "gbk"), "gb18030-cp936"},
         Sample{"gb18030_four_byte", head("产品㐀编号,名称,数量\n螺丝㐁钉,12,三号仓库\n", "gb18030"),
-               "gb18030"},
+               "gb18030-cp936"},
         Sample{"utf8_cut_character", head(kChinese, "utf-8"), "utf-8"},
         Sample{"utf8_bom", head(kChinese, "utf-8", "\xEF\xBB\xBF"), "utf-8-sig"},
         Sample{"utf16le_bom", head(kChinese, "utf-16le", "\xFF\xFE"), "utf-16"},
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                "shift_jis"},
         Sample{"euc_kr", head("이름,나이,도시,비고\n홍길동,28,서울,영업부\n", "euc-kr"), "cp949"},
         Sample{"ascii_then_gbk", head("id,name,city,remark\n1,zhang,北京,销售部经理\n", "gbk"),
-               "gb18030"},
+               "gb18030-cp936"},
         Sample{"ascii_only", head("id,name,city,remark\n1,zhang,beijing\n", "gbk"), "utf-8"},
         Sample{"latin1", head("Prénom,Âge,Ville,Remarque\nJosé,28,Montréal\n", "latin1"),
                "windows-1252"},
