@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "codec.h"
+#include "detect_signs.h"
 
 namespace tabulon::text {
 
@@ -34,15 +35,16 @@ std::string lowerCase(std::string_view text) {
     return lower;
 }
 
-// True when the bytes decode strictly, allowing a character cut by the end of the sample.
-bool decodesAsPrefix(std::string_view bytes, std::string_view encoding) {
+// The text of the bytes when they decode strictly, a character cut by the end of the sample
+// allowed.
+std::optional<std::string> prefixReading(std::string_view bytes, std::string_view encoding) {
     try {
         Decoder decoder(encoding);
         std::string text;
         decoder.decode(bytes, text);
-        return true;
+        return text;
     } catch (const DecodeError&) {
-        return false;
+        return std::nullopt;
     }
 }
 
@@ -53,6 +55,16 @@ std::string uchardetGuess(std::string_view bytes) {
     uchardet_data_end(detector.get());
     const char* charset = uchardet_get_charset(detector.get());
     return charset != nullptr ? lowerCase(charset) : std::string();
+}
+
+constexpr int kFewestForCore = 2;
+
+// The character set of one of kEastAsianTrusted.
+DoubleByteSet doubleByteSetOf(const std::string& name) {
+    if (name == "big5") return DoubleByteSet::Big5;
+    if (name == "shift_jis") return DoubleByteSet::ShiftJis;
+    if (name == "euc-jp") return DoubleByteSet::EucJp;
+    return DoubleByteSet::Korean;
 }
 
 constexpr std::array<std::string_view, 7> kEastAsianTrusted{
@@ -81,24 +93,70 @@ bool isOneOf(const std::string& name, const std::array<std::string_view, N>& nam
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// The double-byte reading whose characters lie most in their set's common core, among those
+// that the bytes are valid in; GB18030 first on a tie (the users' own text), and never a GB18030
+// reading that yields private-use characters (Big5 bytes read as GBK's user-defined areas).
+struct DoubleByteReading {
+    std::string encoding;
+    CoreCount count;
+};
+
+std::optional<DoubleByteReading> bestDoubleByteReading(std::string_view bytes) {
+    struct Candidate {
+        const char* encoding;
+        DoubleByteSet set;
+    };
+    constexpr std::array kCandidates{
+        Candidate{kGb18030Cp936, DoubleByteSet::Gb},     Candidate{"big5", DoubleByteSet::Big5},
+        Candidate{"shift_jis", DoubleByteSet::ShiftJis}, Candidate{"euc-jp", DoubleByteSet::EucJp},
+        Candidate{"cp949", DoubleByteSet::Korean},
+    };
+    std::optional<DoubleByteReading> best;
+    for (const Candidate& candidate : kCandidates) {
+        std::optional<std::string> text = prefixReading(bytes, candidate.encoding);
+        if (!text) continue;
+        if (candidate.set == DoubleByteSet::Gb && holdsPrivateUse(*text)) continue;
+        CoreCount count = coreCount(bytes, candidate.set);
+        if (!best || count.share() > best->count.share()) {
+            best = DoubleByteReading{candidate.encoding, count};
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::optional<std::string> detectEncoding(std::string_view firstBytes) {
     for (const Mark& mark : kMarks) {
         if (firstBytes.starts_with(mark.bytes)) return std::string(mark.encoding);
     }
+    if (auto utf16 = utf16ByNulBytes(firstBytes)) return utf16;
     bool ascii = std::all_of(firstBytes.begin(), firstBytes.end(),
                              [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || decodesAsPrefix(firstBytes, "utf-8")) return std::string("utf-8");
+    if (ascii || prefixReading(firstBytes, "utf-8")) return std::string("utf-8");
+    if (looksLikeLatinWords(firstBytes)) return std::string("windows-1252");
 
     std::string guess = uchardetGuess(firstBytes);
     if (guess == "uhc") guess = "cp949";
-    if (isOneOf(guess, kEastAsianTrusted) && decodesAsPrefix(firstBytes, guess)) return guess;
-    bool gb18030 = decodesAsPrefix(firstBytes, kGb18030Cp936);
-    if (isOneOf(guess, kWesternLatin) && !(gb18030 && highBytesComeInPairs(firstBytes))) {
+    std::optional<DoubleByteReading> doubleByte = bestDoubleByteReading(firstBytes);
+    if (isOneOf(guess, kEastAsianTrusted) && prefixReading(firstBytes, guess)) {
+        // On a few bytes uchardet names Big5 or Korean for GBK text whose characters are all
+        // common Hanzi: a GB18030 reading more in its core than uchardet's outweighs it.
+        bool gbMoreInCore =
+            doubleByte && doubleByte->encoding == kGb18030Cp936 &&
+            doubleByte->count.share() > coreCount(firstBytes, doubleByteSetOf(guess)).share();
+        if (!gbMoreInCore) return guess;
+    }
+    bool gb18030 = prefixReading(firstBytes, kGb18030Cp936).has_value();
+    // uchardet takes short East Asian samples for Latin too: a reading of several characters,
+    // all in the common core of their set, outweighs its word.
+    bool allInCore = doubleByte && doubleByte->count.characters >= kFewestForCore &&
+                     doubleByte->count.inCore == doubleByte->count.characters;
+    if (isOneOf(guess, kWesternLatin) && !(gb18030 && highBytesComeInPairs(firstBytes)) &&
+        !allInCore) {
         return std::string("windows-1252");
     }
-    if (gb18030) return std::string(kGb18030Cp936);
+    if (doubleByte) return doubleByte->encoding;
     if (!guess.empty() && isKnownEncoding(guess)) return guess;
     return std::nullopt;
 }
