@@ -20,8 +20,8 @@ inline constexpr std::size_t kDetectionBytes = 32;
 //   valid UTF-8 (the last character may be cut) -> utf-8
 //   every high byte a windows-1252 letter, in runs of at most two touching an ASCII letter
 //   ("Größe", "Año")                         -> windows-1252
-//   uchardet says Big5, Shift_JIS, EUC-KR/UHC or EUC-JP and the bytes are valid in it, unless
-//   a GB18030 reading has more of its characters in its common core -> that encoding
+//   uchardet says Big5, Shift_JIS, EUC-KR/UHC or EUC-JP and the bytes are valid in it
+//                                            -> that encoding
 //   uchardet says a Western Latin charset    -> windows-1252, unless the bytes are valid
 //                                            GB18030 whose high bytes all come in pairs
 //                                            (uchardet takes ASCII followed by a few GBK
@@ -29,8 +29,9 @@ inline constexpr std::size_t kDetectionBytes = 32;
 //                                            reading of two or more characters lies wholly
 //                                            in its set's common core
 //   of the double-byte readings the bytes are valid in (gb18030-cp936, big5, shift_jis,
-//   euc-jp, cp949), the one most in its common core, GB18030 first on a tie; a GB18030
-//   reading that yields private-use characters is never taken
+//   euc-jp, cp949), the one most in its common core, GB18030 unless another has clearly
+//   more (a margin of 0.2 of its characters); a GB18030 reading that yields private-use
+//   characters is never taken
 //                                            -> that encoding
 //   otherwise uchardet's name, if the codec knows it
 // A plain "valid GB18030" test alone would read Big5, Shift_JIS and Korean text as silent

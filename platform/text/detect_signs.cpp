@@ -67,7 +67,7 @@ bool inCore(std::uint8_t lead, std::uint8_t trail, std::size_t length, DoubleByt
         case DoubleByteSet::Big5:
             return inRange(lead, 0xA1, 0xC6);
         case DoubleByteSet::ShiftJis:
-            return length == 1 || inRange(lead, 0x81, 0x84) || inRange(lead, 0x88, 0x9F);
+            return length == 2 && (inRange(lead, 0x81, 0x84) || inRange(lead, 0x88, 0x9F));
         case DoubleByteSet::EucJp:
             return lead == 0x8E || inRange(lead, 0xA1, 0xA5) || inRange(lead, 0xB0, 0xCF);
         case DoubleByteSet::Korean:

@@ -28,20 +28,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Under AddressSanitizer the shadow memory and the allocator's quarantine dwarf what is
+// measured, and an address-space limit stops the sanitizer itself: the cases then check the
+// records only.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryMeasured = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
+
 constexpr long kPeakLimitKb = 64 * 1024;
 constexpr rlim_t kAddressSpaceLimit = rlim_t{1} << 30;
 constexpr std::uint64_t kRowLimit = 1'048'576;
 constexpr int kChildFailed = 2;
 constexpr int kChildOverMemory = 3;
 
-// Runs body in a child under the address-space limit; the child's exit status: 0 when body
-// returned true within the peak-memory limit.
+// Starts body in a child under the address-space limit; the child's exit status is 0 when
+// body returned true within the peak-memory limit.
 int runLimited(const std::function<bool()>& body) {
     std::fflush(nullptr);
     pid_t child = fork();
     if (child == 0) {
         rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
-        setrlimit(RLIMIT_AS, &limit);
+        if (kMemoryMeasured) setrlimit(RLIMIT_AS, &limit);
         bool ok = false;
         try {
             ok = body();
@@ -50,7 +65,7 @@ int runLimited(const std::function<bool()>& body) {
         }
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        if (ok && usage.ru_maxrss >= kPeakLimitKb) {
+        if (ok && kMemoryMeasured && usage.ru_maxrss >= kPeakLimitKb) {
             std::fprintf(stderr, "peak resident memory %ld KB\n", usage.ru_maxrss);
             _exit(kChildOverMemory);
         }

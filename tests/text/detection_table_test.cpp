@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +195,127 @@ TEST(DetectionTable, CountsStayAtLeastAsGoodAsMeasured) {
     EXPECT_GE(counts.correct, kAtLeastCorrect);
     EXPECT_LE(counts.silentlyWrong, kAtMostSilentlyWrong);
 }
+
+// Generated short CSV files: one to three lines of one to four fields, each field a number or
+// one to six characters drawn from one pool of its encoding; a fixed seed gives the same
+// files every run.
+using Pool = std::vector<std::string>;  // characters, in UTF-8
+
+std::string utf8Of(char32_t c) {
+    std::string text;
+    if (c < 0x800) {
+        text += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+        text += static_cast<char>(0xE0 | (c >> 12));
+        text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    text += static_cast<char>(0x80 | (c & 0x3F));
+    return text;
+}
+
+// The characters of [first, last] (from U+0800, below U+10000) that the encoding holds in
+// two bytes whose lead byte lies in [lowLead, highLead] and trail byte at or above lowTrail.
+Pool poolOf(char32_t first, char32_t last, const char* encoding, unsigned lowLead,
+            unsigned highLead, unsigned lowTrail = 0) {
+    Pool pool;
+    for (char32_t c = first; c <= last; ++c) {
+        std::string text = utf8Of(c);
+        try {
+            std::string bytes = encodeFromUtf8(text, encoding);
+            auto lead = static_cast<unsigned char>(bytes[0]);
+            auto trail = static_cast<unsigned char>(bytes.back());
+            if (bytes.size() == 2 && lead >= lowLead && lead <= highLead && trail >= lowTrail)
+                pool.push_back(text);
+        } catch (const EncodeError&) {
+        }
+    }
+    return pool;
+}
+
+struct GeneratedSet {
+    const char* encoding;
+    Pool often;   // four fields in five
+    Pool seldom;  // the fifth
+};
+
+std::vector<GeneratedSet> generatedSets() {
+    Pool kana;
+    for (char32_t c = U'\u3042'; c <= U'\u3093'; ++c) kana.push_back(utf8Of(c));
+    for (char32_t c = U'\u30A2'; c <= U'\u30F3'; ++c) kana.push_back(utf8Of(c));
+    const Pool kanji = poolOf(U'\u4E00', U'\u9FFF', "euc-jp", 0xB0, 0xCF);
+    const Pool hangul = poolOf(U'\uAC00', U'\uD7A3', "euc-kr", 0xB0, 0xC8);
+    return {
+        // GB 2312's first level, and GBK's rarer Hanzi (lead bytes 81-A0)
+        {"gbk", poolOf(U'\u4E00', U'\u9FFF', "gbk", 0xB0, 0xD7, 0xA1),
+         poolOf(U'\u4E00', U'\u9FFF', "gbk", 0x81, 0xA0)},
+        // Big5's frequent Hanzi, and its less frequent ones
+        {"big5", poolOf(U'\u4E00', U'\u9FFF', "big5", 0xA4, 0xC6),
+         poolOf(U'\u4E00', U'\u9FFF', "big5", 0xC9, 0xF9)},
+        {"shift_jis", kana, kanji},
+        {"euc-jp", kana, kanji},
+        {"euc-kr", hangul, hangul},
+    };
+}
+
+std::string generatedCsv(std::mt19937& random, const GeneratedSet& set) {
+    auto below = [&random](std::uint32_t n) { return static_cast<std::size_t>(random() % n); };
+    std::string text;
+    for (std::size_t line = 0, lines = 1 + below(3); line < lines; ++line) {
+        for (std::size_t field = 0, fields = 1 + below(4); field < fields; ++field) {
+            if (field > 0) text += ',';
+            if (below(5) == 0) {
+                text += std::to_string(1 + below(9999));
+                continue;
+            }
+            const Pool& pool = below(5) == 0 ? set.seldom : set.often;
+            for (std::size_t n = 0, length = 1 + below(6); n < length; ++n)
+                text += pool[below(static_cast<std::uint32_t>(pool.size()))];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+struct GeneratedCase {
+    const char* encoding;
+    int atLeastCorrect;  // of kGeneratedFiles
+};
+
+constexpr int kGeneratedFiles = 300;
+
+class GeneratedFiles : public ::testing::TestWithParam<GeneratedCase> {};
+
+// Measured, correct of 300 with uchardet and the GB18030 test alone / with the guards: GBK
+// 297 / 295 (two files whose every Hanzi is outside GB 2312 now read as Shift_JIS), Big5
+// 6 / 243, Shift_JIS 219 / 300, EUC-JP 228 / 230, EUC-KR 10 / 10 (Hangul bytes are common
+// GB 2312 Hanzi too).
+TEST_P(GeneratedFiles, ReadRightAtLeastAsOftenAsMeasured) {
+    const GeneratedCase& c = GetParam();
+    static const std::vector<GeneratedSet> sets = generatedSets();
+    const GeneratedSet& set = *std::find_if(sets.begin(), sets.end(), [&](const GeneratedSet& s) {
+        return std::string(s.encoding) == c.encoding;
+    });
+    std::mt19937 random(20261225);
+    int correct = 0;
+    for (int i = 0; i < kGeneratedFiles; ++i) {
+        std::string utf8 = generatedCsv(random, set);
+        if (readingOf(utf8, encodeFromUtf8(utf8, set.encoding)) == Reading::Correct) ++correct;
+    }
+    std::printf("%s: %d of %d read right\n", c.encoding, correct, kGeneratedFiles);
+    EXPECT_GE(correct, c.atLeastCorrect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, GeneratedFiles,
+                         ::testing::Values(GeneratedCase{"gbk", 295}, GeneratedCase{"big5", 243},
+                                           GeneratedCase{"shift_jis", 300},
+                                           GeneratedCase{"euc-jp", 230},
+                                           GeneratedCase{"euc-kr", 10}),
+                         [](const ::testing::TestParamInfo<GeneratedCase>& param) {
+                             std::string name = param.param.encoding;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
 
 // Ordinary Chinese office text in GBK, cut at every character while a whole sample is left:
 // the guards must never turn a GBK file into another reading. (A shorter tail such as "十\n",
