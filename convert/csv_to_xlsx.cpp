@@ -38,7 +38,9 @@ constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
 constexpr const char* kEncodingWrong = "csv字符编码有误!";
 constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
 constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!";
-constexpr const char* kFallbackEncoding = "gb18030";
+// GB18030 that also reads code page 936's lone 0x80 (U+20AC): a GBK file with a euro sign
+// reads as `--encoding gbk` reads it.
+constexpr const char* kFallbackEncoding = text::kGb18030Cp936;
 constexpr std::size_t kMaxSheetNameLength = 31;
 
 // Ends the run at the file in work with this message.
@@ -123,6 +125,9 @@ class FileConversion {
         // UTF-16 unit takes at most three bytes of UTF-8).
         parser_.maxFieldBytes = workbook::kMaxCellCharacters * 3;
         parser_.maxFields = workbook::kMaxColumns;
+        // The reader stops at the first record past the sheet's last row, so that a flood of
+        // line ends costs no more than the rows a sheet can hold.
+        parser_.maxRecords = workbook::kMaxRows;
     }
 
     // Converts and saves the file; throws RunEnd.
@@ -201,6 +206,9 @@ class FileConversion {
             throw SheetOverflow{limitMessage(
                 SheetLimitError(SheetLimitError::Limit::CellCharacters, e.record, e.field),
                 inputText_)};
+        } catch (const csv::TooManyRecords& e) {
+            throw SheetOverflow{limitMessage(
+                SheetLimitError(SheetLimitError::Limit::Rows, e.record, 0), inputText_)};
         } catch (const csv::TooManyFields& e) {
             throw SheetOverflow{limitMessage(
                 SheetLimitError(SheetLimitError::Limit::Columns, e.record, 0), inputText_)};

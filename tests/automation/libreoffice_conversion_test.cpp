@@ -15,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "../test_names.h"
 #include "damaged_xlsx.h"
@@ -303,6 +304,9 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
         EXPECT_EQ(e.failure(), Failure::Open);
         EXPECT_THAT(e.what(), HasSubstr("no answer within 5 s; the office was stopped"));
     }
+    // Killed processes leave the process table a moment later on a busy machine.
+    for (int wait = 0; wait < 100 && officesOfThisProcess() != 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(officesOfThisProcess(), 0);
     auto workbook = app->openWorkbook(utf8Text(root / "src" / "after.xls"));
     workbook->saveAs(utf8Text(root / "save" / "after.xlsx"), automation::kOpenXmlWorkbook);

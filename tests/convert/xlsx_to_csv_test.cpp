@@ -645,6 +645,22 @@ TEST(XlsxToCsvRun, EncodesEachFileStrictlyWithItsOwnMark) {
     }
 }
 
+TEST(XlsxToCsvRun, EmptyUtf8SigFileStartsWithTheMarkToo) {
+    for (const char* cells : {"", "C:E"}) {
+        Folders folders;
+        testdoubles::writeWorkbook(folders.source / "b.xlsx", oneSheet(""));
+        XlsxToCsvOptions options = optionsFor(folders);
+        options.encoding = "utf-8-sig";
+        if (*cells != '\0') {
+            options.cellSelection = CellSelection::Areas;
+            options.cellRangeText = cells;
+        }
+        RecordingHost host;
+        EXPECT_TRUE(runXlsxToCsv(options, host).complete) << cells;
+        EXPECT_EQ(contents(folders.save / "b_Sheet1.csv"), "\xEF\xBB\xBF") << cells;
+    }
+}
+
 TEST(OutputEncodingName, TrimsAndReadsThePlaceholderAsGbk) {
     EXPECT_EQ(outputEncodingName(" 字符编码 "), "gbk");
     EXPECT_EQ(outputEncodingName("\tutf-8-sig "), "utf-8-sig");
