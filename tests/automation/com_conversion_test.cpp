@@ -261,6 +261,39 @@ TEST_F(ComConversionTest, NoRegisteredApplicationEndsTheRunBeforeAnyFile) {
     EXPECT_FALSE(fs::exists(save / u8"子"));
 }
 
+TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
+    struct Case {
+        XlsToXlsxOptions options;
+        std::string message;
+    } cases[] = {
+        {{utf8Text(source / "missing"), utf8Text(save)}, kErr + kSourceFolderMissing},
+        {{".", utf8Text(save)}, kErr + kSourceFolderMissing},
+        {{utf8Text(source), utf8Text(save / "missing")}, kErr + kSaveFolderMissing},
+    };
+    for (const Case& c : cases) {
+        options = c.options;
+        host = RecordingHost();
+        EXPECT_FALSE(run().complete);
+        EXPECT_THAT(host.messages, ElementsAre(c.message)) << c.options.sourceFolder;
+        EXPECT_THAT(backend->tried, IsEmpty());
+    }
+    EXPECT_THAT(server.calls(), IsEmpty());
+}
+
+// A failure outside the application's calls ends the run with its cause; the application is
+// still asked to quit.
+TEST_F(ComConversionTest, AnOutputFolderThatCannotBeMadeStillQuitsTheApplication) {
+    std::ofstream(save / u8"子") << "a file where the folder goes";
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.converted, 2);
+    EXPECT_THAT(host.messages, ElementsAre(StartsWith(kErr + "无法创建输出文件夹 ")));
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(TestExcelServer::count(log, "Quit"), 1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "exit");
+}
+
 TEST_F(ComConversionTest, TextNamedXlsIsUnreadableAndClosedUnsaved) {
     std::ofstream(source / "d.xls", std::ios::binary) << "名称,数量\r\n甲,1\r\n";
     host.answers = {true};
