@@ -195,12 +195,12 @@ std::string firstCell(const fs::path& workbook) {
 class ComConversionTest : public ::testing::Test {
   public:
     void SetUp() override {
-        fs::create_directories(source / u8"子");
+        fs::create_directories(source / fsPath("子"));
         fs::create_directories(save);
         for (const char* name : {"a.xls", "b.XLS"})
             std::ofstream(source / name, std::ios::binary)
                 << testdoubles::excel21Worksheet(name, 1);
-        writeSingleCellWorkbook(source / u8"子" / "c.xlsx", "c 的单元格");
+        writeSingleCellWorkbook(source / fsPath("子") / "c.xlsx", "c 的单元格");
         writeSingleCellWorkbook(folders.root / "session" / "prepared.xlsx", "prepared");
         options = {utf8Text(source), utf8Text(save)};
     }
@@ -211,8 +211,8 @@ class ComConversionTest : public ::testing::Test {
     }
 
     Folders folders;
-    fs::path source = folders.root / u8"源";
-    fs::path save = folders.root / u8"保存";
+    fs::path source = folders.root / fsPath("源");
+    fs::path save = folders.root / fsPath("保存");
     TestExcelServer server{folders.root / "session"};
     XlsToXlsxOptions options;
     RecordingHost host;
@@ -225,7 +225,7 @@ TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance
     EXPECT_EQ(result.converted, 3);
     EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
     EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
-    EXPECT_EQ(firstCell(save / u8"子" / "c.xlsx"), "c 的单元格");
+    EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
     EXPECT_THAT(host.statuses.back(), AllOf(StartsWith("成功转换3个文件，耗时"), EndsWith("秒!")));
 
     std::vector<std::string> log = server.calls();
@@ -258,7 +258,7 @@ TEST_F(ComConversionTest, NoRegisteredApplicationEndsTheRunBeforeAnyFile) {
     EXPECT_THAT(host.messages, ElementsAre(kErr + kApplicationMissing));
     EXPECT_EQ(backend->tried.size(), kSpreadsheetProgIds.size());
     EXPECT_THAT(server.calls(), IsEmpty());
-    EXPECT_FALSE(fs::exists(save / u8"子"));
+    EXPECT_FALSE(fs::exists(save / fsPath("子")));
 }
 
 TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
@@ -283,7 +283,7 @@ TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
 // A failure outside the application's calls ends the run with its cause; the application is
 // still asked to quit.
 TEST_F(ComConversionTest, AnOutputFolderThatCannotBeMadeStillQuitsTheApplication) {
-    std::ofstream(save / u8"子") << "a file where the folder goes";
+    std::ofstream(save / fsPath("子")) << "a file where the folder goes";
     XlsToXlsxResult result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 2);
@@ -394,7 +394,7 @@ TEST_F(ComConversionTest, SkippingLeavesTheUnreadableFileOutOfTheSaveFolder) {
     run();
     EXPECT_TRUE(fs::exists(save / "a.xlsx"));
     EXPECT_FALSE(fs::exists(save / "b.XLS"));
-    EXPECT_TRUE(fs::exists(save / u8"子" / "c.xlsx"));
+    EXPECT_TRUE(fs::exists(save / fsPath("子") / "c.xlsx"));
     EXPECT_THAT(host.statuses.back(), StartsWith("成功转换2个文件，耗时"));
 }
 
