@@ -3,11 +3,12 @@
 // folder: "fail.txt" names the calls to refuse, "calls.log" receives one line per call, and
 // "prepared.xlsx" is the workbook saved for an input that is not an Open XML workbook itself.
 //
-// A log line is a member and its argument: "start", "create", "Visible=0", "DisplayAlerts=0",
+// A log line is a member and its argument: "Visible=0", "DisplayAlerts=0",
 // "AutomationSecurity=3", "Workbooks", "Open <path>", "FileFormat", "SaveAs FileFormat=51 <path>",
-// "Close", "Application", "Quit", "exit". A line of fail.txt is a member ("SaveAs"), which
-// refuses every call of it, or a member and a tail ("Open b.XLS"), which refuses the calls
-// whose argument ends with the tail.
+// "Close" (or "Close SaveChanges=0"), "Application", "Quit"; or an event of the server process:
+// "start", "create" (an Application object asked for), "timeout" (it ended on its own), "exit".
+// A line of fail.txt is a member or "create" ("SaveAs"), which refuses every call of it, or a
+// member and a tail ("Open b.XLS"), which refuses the calls whose argument ends with the tail.
 
 #include <filesystem>
 #include <string>
