@@ -50,8 +50,9 @@ fs::path serverExecutable() {
     return fs::path(self).parent_path() / L"tabulon_test_excel_server.exe";
 }
 
-void setRegistryText(HKEY root, const std::wstring& key, const std::wstring& value) {
-    LSTATUS status = RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, value.c_str(),
+void setRegistryText(HKEY root, const std::wstring& key, const std::wstring& value,
+                     const wchar_t* valueName = nullptr) {
+    LSTATUS status = RegSetKeyValueW(root, key.c_str(), valueName, REG_SZ, value.c_str(),
                                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
     ASSERT_EQ(status, ERROR_SUCCESS) << "cannot write the registry key " << fs::path(key);
 }
@@ -78,11 +79,9 @@ class TestExcelServer {
         clsid_ = text;
         progId_ = L"Tabulon.TestExcel." + clsid_.substr(1, 8);
         fs::create_directories(session_);
-        std::wstring command = L"\"" + serverExecutable().wstring() + L"\" " + clsid_ + L" \"" +
-                               session_.wstring() + L"\"";
-        registerIn(HKEY_CURRENT_USER, command);
+        registerIn(HKEY_CURRENT_USER);
         if (!classesRootHas(progId_ + L"\\CLSID")) {
-            registerIn(HKEY_LOCAL_MACHINE, command);
+            registerIn(HKEY_LOCAL_MACHINE);
             machineWide_ = true;
         }
     }
@@ -117,10 +116,15 @@ class TestExcelServer {
     }
 
   private:
-    void registerIn(HKEY root, const std::wstring& command) const {
+    // Wine reads at most MAX_PATH characters of LocalServer32, so the session folder, whose
+    // path may be long, is a value of its own beside it.
+    void registerIn(HKEY root) const {
+        std::wstring classKey = L"Software\\Classes\\CLSID\\" + clsid_;
         setRegistryText(root, L"Software\\Classes\\" + progId_ + L"\\CLSID", clsid_);
-        setRegistryText(root, L"Software\\Classes\\CLSID\\" + clsid_ + L"\\ProgID", progId_);
-        setRegistryText(root, L"Software\\Classes\\CLSID\\" + clsid_ + L"\\LocalServer32", command);
+        setRegistryText(root, classKey + L"\\ProgID", progId_);
+        setRegistryText(root, classKey + L"\\LocalServer32",
+                        L"\"" + serverExecutable().wstring() + L"\" " + clsid_);
+        setRegistryText(root, classKey, session_.wstring(), L"TabulonTestSession");
     }
     void unregisterIn(HKEY root) const {
         RegDeleteTreeW(root, (L"Software\\Classes\\" + progId_).c_str());

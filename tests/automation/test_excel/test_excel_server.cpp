@@ -1,7 +1,8 @@
 // A stand-in for Excel in the tests of the COM path: an out-of-process automation server that
 // COM starts for the test's own CLSID and that answers the members the XLS to XLSX conversion
 // calls. Its command line, as the test registers it under LocalServer32:
-//     tabulon_test_excel_server.exe {CLSID} "<session folder>" [-Embedding]
+//     tabulon_test_excel_server.exe {CLSID} [-Embedding]
+// and its session folder (server_script.h) is the value "TabulonTestSession" of the class's key.
 // Each process serves one Application object (REGCLS_SINGLEUSE), so the log's "start" lines
 // count the instances a run created. It ends when its last object is released, and after two
 // minutes at the latest so that a crashed test leaves nothing running.
@@ -21,6 +22,21 @@ namespace {
 using tabulon::testexcel::ServerScript;
 
 constexpr UINT kLifetimeMs = 120000;
+
+// The session folder registered with the class; empty when there is none.
+std::wstring sessionOf(const std::wstring& clsid) {
+    std::wstring key = L"CLSID\\" + clsid;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), L"TabulonTestSession", RRF_RT_REG_SZ, nullptr,
+                     nullptr, &size) != ERROR_SUCCESS)
+        return L"";
+    std::wstring folder(size / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), L"TabulonTestSession", RRF_RT_REG_SZ, nullptr,
+                     folder.data(), &size) != ERROR_SUCCESS)
+        return L"";
+    folder.resize(wcslen(folder.c_str()));
+    return folder;
+}
 
 DWORD g_mainThread = 0;
 
@@ -66,9 +82,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     int count = 0;
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
     CLSID clsid;
-    if (!args || count < 3 || FAILED(CLSIDFromString(args[1], &clsid))) return 2;
-    ServerScript script{std::filesystem::path(args[2])};
+    if (!args || count < 2 || FAILED(CLSIDFromString(args[1], &clsid))) return 2;
+    std::wstring session = sessionOf(args[1]);
     LocalFree(args);
+    if (session.empty()) return 2;
+    ServerScript script{std::filesystem::path(session)};
     g_mainThread = GetCurrentThreadId();
     script.record("start");
 
