@@ -87,6 +87,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     LocalFree(args);
     if (session.empty()) return 2;
     ServerScript script{std::filesystem::path(session)};
+    // Excel works in a folder of its own, never the caller's: a relative path that reaches the
+    // server does not find the caller's files either.
+    SetCurrentDirectoryW(session.c_str());
     g_mainThread = GetCurrentThreadId();
     script.record("start");
 
