@@ -1,6 +1,9 @@
 // The XLS to XLSX conversion through the real COM backend, against the test automation server
 // (test_excel/): a separate process that COM starts from its registration, answering the Excel
 // object model's members and refusing the calls each test names. Windows only.
+// Under Wine the prefix's services must be running before the first activation, as the Windows
+// test script has them: in a prefix whose very first program was a COM client, the activation
+// did not complete within a minute.
 #ifdef _WIN32
 
 #include <objbase.h>
