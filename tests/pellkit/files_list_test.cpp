@@ -12,6 +12,16 @@ using tabulon::pellkit::ListError;
 
 namespace {
 
+// Whether taking a folder's permissions away stops this process reading it: not for root, and
+// not on Windows, where permissions set no more than the read-only attribute.
+bool folderPermissionsBind() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
 class FilesList : public testing::Test {
   protected:
     void SetUp() override {
@@ -57,7 +67,7 @@ TEST_F(FilesList, KeepsTheFolderTextExactlyAsPassed) {
 
 TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
     EXPECT_THROW(get_files_list(rootText() + "/missing", {"csv"}), ListError);
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (!folderPermissionsBind()) GTEST_SKIP() << "folder permissions do not bind this process";
     touch("locked/a.csv");
     fs::permissions(root_ / "locked", fs::perms::none);
     try {
