@@ -9,7 +9,9 @@ triplet=x86_64-w64-mingw32
 gcc_dir=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
 search=("$prefix/bin" "$gcc_dir" "/usr/$triplet/lib" "/usr/$triplet/bin")
 
-for plugin in platforms/qwindows platforms/qoffscreen platforms/qminimal styles/qwindowsvistastyle; do
+# qico reads the window icon images/tvq.ico.
+for plugin in platforms/qwindows platforms/qoffscreen platforms/qminimal styles/qwindowsvistastyle \
+  imageformats/qico; do
   mkdir -p "$stage/$(dirname "$plugin")"
   cp "$prefix/plugins/$plugin.dll" "$stage/$plugin.dll"
 done

@@ -46,8 +46,12 @@ class XlsToXlsxRunTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::string src(const std::string& rel) const { return options.sourceFolder + "/" + rel; }
-    std::string save(const std::string& rel) const { return options.saveFolder + "/" + rel; }
+    std::string src(const std::string& rel) const { return nativeJoin(options.sourceFolder, rel); }
+    std::string save(const std::string& rel) const { return nativeJoin(options.saveFolder, rel); }
+    // The run names files with the platform's separator (a backslash on Windows).
+    static std::string nativeJoin(const std::string& folder, const std::string& rel) {
+        return utf8Text(fsPath(folder) / fsPath(rel).make_preferred());
+    }
     XlsToXlsxResult run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
