@@ -38,11 +38,16 @@ key=$(
   } | sha256sum | cut -c1-16
 )
 prefix=$cache/$key/prefix
+# One build of the libraries at a time: a second run of the same key waits for the first.
+mkdir -p "$cache/$key"
+exec 9>"$cache/$key/.lock"
+flock 9
 if [ ! -e "$prefix/.complete" ]; then
   bash "$here/deps.sh" "$prefix" "$cache/$key/work" "$cache/src" "$toolchain"
   # The build trees are large and never read again.
   rm -rf "$cache/$key/work"
 fi
+flock -u 9
 echo "== windows libraries: $prefix"
 
 # The runner through which CMake and CTest start Windows programs of this build.

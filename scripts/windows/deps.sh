@@ -72,6 +72,15 @@ build_uchardet() {
 
 build_libxlsxwriter() {
   unpack libxlsxwriter
+  # Built with MinGW it would open files through the ANSI code page: a UTF-8 name with Chinese
+  # letters names another file. Use its own UTF-8 to UTF-16 file opening, as with MSVC.
+  sed -i -z 's/#ifdef __MINGW32__\n#undef _WIN32\n/#if 0\n/' src/packager.c src/utility.c
+  sed -i -z 's|if(MSVC)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)|if(WIN32)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)|' CMakeLists.txt
+  # A sheet without cells never closed its temporary file: on Windows the file stays (it is
+  # deleted on close) and keeps the save folder busy until the program exits.
+  sed -i -z 's|no data to write. \*/\n        lxw_xml_empty_tag(self->file, "sheetData", NULL);\n|&        fclose(self->optimize_tmpfile);\n|' \
+    src/worksheet.c
+  [ "$(grep -c 'fclose(self->optimize_tmpfile)' src/worksheet.c)" = 2 ]
   cmake_build -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
   if [ ! -e "$prefix/lib/pkgconfig/xlsxwriter.pc" ]; then
     mkdir -p "$prefix/lib/pkgconfig"
