@@ -13,7 +13,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 tools_tree=$(cd "$here/../.." && pwd)
 source_tree=$(cd "${TABULON_SOURCE_DIR:-$tools_tree}" && pwd)
 build_dir=$(realpath -m "${1:?usage: scripts/windows/build.sh BUILD_DIR}")
-jobs=${TABULON_JOBS:-8}
+# At most 8 parallel jobs (the machine is shared), fewer where there are fewer cores.
+export TABULON_JOBS=${TABULON_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
+jobs=$TABULON_JOBS
 cache=${TABULON_WINDOWS_CACHE:-/var/cache/tabulon-windows}
 toolchain=$tools_tree/cmake/MingwW64Toolchain.cmake
 triplet=x86_64-w64-mingw32
