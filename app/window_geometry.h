@@ -6,7 +6,7 @@
 
 #include "tabulon_global.h"
 
-struct WindowGeometry {
+struct TABULON_EXPORT WindowGeometry {
     int width, height, x, y;
     // The geometry request "WxH+X+Y".
     QString text() const;

@@ -39,7 +39,9 @@ InitFunction loadModule(const std::string& path, const char* entryName) {
     if (module == nullptr)
         throw std::runtime_error("cannot load the application module " + path + ": error " +
                                  std::to_string(GetLastError()));
-    auto entry = reinterpret_cast<InitFunction>(GetProcAddress(module, entryName));
+    // FARPROC stands for any function type: go through the generic one to name the real one.
+    auto entry = reinterpret_cast<InitFunction>(
+        reinterpret_cast<void (*)()>(GetProcAddress(module, entryName)));
     if (entry == nullptr)
         throw std::runtime_error("the application module " + path + " has no " + entryName);
     return entry;

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "../test_names.h"
@@ -10,6 +9,7 @@
 
 #include "atomic_file.h"
 #include "ini_edit.h"
+#include "shared_library.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -131,14 +131,16 @@ using Writer = int (*)(const char*, const char*, const char*);
 class SupportLibrary : public testing::Test {
   protected:
     void SetUp() override {
-        handle_ = dlopen(TABULON_STAGE_DIR "/Tabulon.so", RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
-        write_ = reinterpret_cast<Writer>(dlsym(handle_, "Pell_IniSetValueToFile"));
+        ASSERT_TRUE(library_.loaded()) << library_.error();
+        write_ = library_.function<Writer>("Pell_IniSetValueToFile");
         ASSERT_NE(write_, nullptr);
         path_ = std::filesystem::path(dir_.path().toStdString()) / "Tabulon.tvq";
     }
-    void TearDown() override {
-        if (handle_) dlclose(handle_);
+    // The settings file's path as the program hands it over: GBK text (the temporary folder's
+    // name is ASCII, the same in every encoding).
+    const char* file() const {
+        pathText_ = path_.string();
+        return pathText_.c_str();
     }
     std::string read() const {
         std::ifstream in(path_, std::ios::binary);
@@ -153,16 +155,17 @@ class SupportLibrary : public testing::Test {
     }
 
     QTemporaryDir dir_;
-    void* handle_ = nullptr;
+    tabulon::testdoubles::SharedLibrary library_{TABULON_SETTINGS_LIBRARY};
     Writer write_ = nullptr;
     std::filesystem::path path_;
+    mutable std::string pathText_;
 };
 
 TEST_F(SupportLibrary, WritesTheKeyThroughAnAtomicReplace) {
     put("# keep me\r\nsrcpath=old\r\nsavepath=\r\n");
-    EXPECT_NE(write_(path_.c_str(), "srcpath", "/new/\xca\xfd\xbe\xdd"), 0);
+    EXPECT_NE(write_(file(), "srcpath", "/new/\xca\xfd\xbe\xdd"), 0);
     EXPECT_EQ(read(), "# keep me\r\nsrcpath=/new/\xca\xfd\xbe\xdd\r\nsavepath=\r\n");
-    EXPECT_NE(write_(path_.c_str(), "savepath", "/out"), 0);
+    EXPECT_NE(write_(file(), "savepath", "/out"), 0);
     EXPECT_EQ(read(), "# keep me\r\nsrcpath=/new/\xca\xfd\xbe\xdd\r\nsavepath=/out\r\n");
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"Tabulon.tvq"});  // no temporary left
 }
@@ -173,11 +176,13 @@ TEST_F(SupportLibrary, AFailedWriteLeavesTheFileAsItWasAndReportsZero) {
     std::filesystem::path blocker = path_;
     blocker += ".tmp" + std::to_string(::getpid());
     std::filesystem::create_directory(blocker);
-    EXPECT_EQ(write_(path_.c_str(), "srcpath", "B"), 0);
+    EXPECT_EQ(write_(file(), "srcpath", "B"), 0);
     EXPECT_EQ(read(), "srcpath=A\n");
     std::filesystem::remove(blocker);
-    EXPECT_EQ(write_((path_.parent_path() / "missing" / "Tabulon.tvq").c_str(), "srcpath", "B"), 0);
-    EXPECT_EQ(write_(path_.c_str(), "srcpath", "two\nlines"), 0);
+    EXPECT_EQ(
+        write_((path_.parent_path() / "missing" / "Tabulon.tvq").string().c_str(), "srcpath", "B"),
+        0);
+    EXPECT_EQ(write_(file(), "srcpath", "two\nlines"), 0);
     EXPECT_EQ(read(), "srcpath=A\n");
 }
 

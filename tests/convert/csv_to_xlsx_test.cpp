@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +28,12 @@ using tabulon::testdoubles::readWorkbook;
 using tabulon::testdoubles::RecordingHost;
 using tabulon::testdoubles::Rows;
 using ::testing::HasSubstr;
-using ::testing::MatchesRegex;
+
+// gtest's regular expressions are POSIX ones on Linux but a small subset without brackets on
+// Windows: the standard library's are the same everywhere.
+MATCHER_P(FullyMatches, pattern, std::string("matches ") + pattern) {
+    return std::regex_match(arg, std::regex(pattern));
+}
 
 // The cause shown when a folder stands where an output should take its name.
 std::string directoryInTheWayCause() {
@@ -88,7 +94,7 @@ TEST_F(CsvToXlsx, EmptySourceFolderEndsAtOnceWithCountZero) {
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.converted, 0);
     ASSERT_EQ(host_.statuses.size(), 1u);
-    EXPECT_THAT(host_.statuses[0], MatchesRegex("成功转换0个文件，耗时[0-9]+\\.[0-9]+秒!"));
+    EXPECT_THAT(host_.statuses[0], FullyMatches("成功转换0个文件，耗时[0-9]+\\.[0-9]+秒!"));
     EXPECT_TRUE(host_.messages.empty());
 }
 
@@ -101,7 +107,7 @@ TEST_F(CsvToXlsx, ConvertsTreeInListOrderWithStatusAndEndMessage) {
     ASSERT_EQ(host_.statuses.size(), 3u);
     EXPECT_EQ(host_.statuses[0], options_.sourceFolder + "/a.csv");
     EXPECT_EQ(host_.statuses[1], options_.sourceFolder + "/sub/b.csv");
-    EXPECT_THAT(host_.statuses[2], MatchesRegex("成功转换2个文件，耗时[0-9]+\\.[0-9]+秒!"));
+    EXPECT_THAT(host_.statuses[2], FullyMatches("成功转换2个文件，耗时[0-9]+\\.[0-9]+秒!"));
     EXPECT_EQ(rowsOf("a.xlsx"), (Rows{{"x", "y"}, {"1", "2"}}));
     auto empty = readWorkbook(root_ / "save" / "sub" / "b.xlsx");
     EXPECT_TRUE(empty.rows.empty());

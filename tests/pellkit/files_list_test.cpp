@@ -12,6 +12,25 @@ using tabulon::pellkit::ListError;
 
 namespace {
 
+// Whether taking a folder's permissions away stops this process reading it: not for root, and
+// not on Windows, where permissions set no more than the read-only attribute.
+bool folderPermissionsBind() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
+// Symbolic links need a privilege on Windows, and this C++ library makes none there.
+bool symbolicLinksCanBeMade() {
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
 class FilesList : public testing::Test {
   protected:
     void SetUp() override {
@@ -28,6 +47,11 @@ class FilesList : public testing::Test {
         std::ofstream(root_ / relative) << "x";
     }
     std::string rootText() const { return root_.string(); }
+    // The listed name of `relative` under the folder text: joined with the platform's separator
+    // (a backslash on Windows), the folder text kept as it is.
+    static std::string under(const std::string& folder, const std::string& relative) {
+        return folder + fs::path("/" + relative).make_preferred().string();
+    }
 
     fs::path root_;
 };
@@ -36,12 +60,16 @@ TEST_F(FilesList, ListsFilesByNameThenSubFoldersDepthFirst) {
     for (const char* f : {"b.csv", "a.CSV", "~$a.csv", "note.txt", "csv", "z/2.csv", "z/1.Csv",
                           "m/k/x.csv", "m/w.csv", "m/k.csv.bak"})
         touch(f);
-    fs::create_directory_symlink(root_ / "m", root_ / "link-to-m");  // would loop if followed
-    fs::create_symlink(root_ / "b.csv", root_ / "c.csv");            // a link to a file is a file
+    std::vector<std::string> names = {"a.CSV",     "b.csv",   "m/w.csv",
+                                      "m/k/x.csv", "z/1.Csv", "z/2.csv"};
+    if (symbolicLinksCanBeMade()) {
+        fs::create_directory_symlink(root_ / "m", root_ / "link-to-m");  // would loop if followed
+        fs::create_symlink(root_ / "b.csv", root_ / "c.csv");  // a link to a file is a file
+        names.insert(names.begin() + 2, "c.csv");
+    }
     std::string r = rootText();
-    std::vector<std::string> expected = {r + "/a.CSV",   r + "/b.csv",     r + "/c.csv",
-                                         r + "/m/w.csv", r + "/m/k/x.csv", r + "/z/1.Csv",
-                                         r + "/z/2.csv"};
+    std::vector<std::string> expected;
+    for (const std::string& name : names) expected.push_back(under(r, name));
     EXPECT_EQ(get_files_list(r, {"csv"}), expected);
 }
 
@@ -62,7 +90,7 @@ TEST_F(FilesList, KeepsTheFolderTextExactlyAsPassed) {
     touch("s/b.xlsx");
     std::string text = rootText() + "/./s";
     EXPECT_EQ(get_files_list(text, {"xlsx", "xls"}),
-              (std::vector<std::string>{text + "/a.xls", text + "/b.xlsx"}));
+              (std::vector<std::string>{under(text, "a.xls"), under(text, "b.xlsx")}));
     EXPECT_EQ(get_files_list(text + "/", {"xls"}), (std::vector<std::string>{text + "/a.xls"}));
     EXPECT_TRUE(get_files_list(text, {"csv"}).empty());
 }
@@ -87,7 +115,7 @@ TEST_F(FilesList, TheLeftOutFolderIsNotEnteredHoweverItIsSpelled) {
 
 TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
     EXPECT_THROW(get_files_list(rootText() + "/missing", {"csv"}), ListError);
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    if (!folderPermissionsBind()) GTEST_SKIP() << "folder permissions do not bind this process";
     touch("locked/a.csv");
     fs::permissions(root_ / "locked", fs::perms::none);
     try {

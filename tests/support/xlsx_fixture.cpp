@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "../zip_file_name.h"
+
 namespace tabulon::testdoubles {
 
 namespace {
@@ -67,7 +69,7 @@ void addPart(zip_t* archive, const std::string& name, const std::string& text) {
 
 void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book) {
     int error = 0;
-    zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(zip_file_name(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) throw std::runtime_error("cannot create " + path.string());
 
     std::ostringstream types, sheets, rels;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../test_names.h"
 #include "writer_cell_text.h"
 #include "xlsx_cells.h"
 
@@ -152,6 +153,35 @@ TEST_F(SheetWriter, UnsavedWorkbookLeavesNothing) {
     }
     EXPECT_TRUE(folderNames().empty());
 }
+
+struct SavedCase {
+    const char* what;
+    std::u8string file;
+    std::vector<std::string> row;  // empty: a sheet without cells
+};
+
+class SavedWorkbook : public SheetWriter, public ::testing::WithParamInterface<SavedCase> {};
+
+// The saved workbook is the only file left: its temporary sheet data is gone at once (also for a
+// sheet without cells), under the name asked for (also one with Chinese letters on Windows).
+TEST_P(SavedWorkbook, IsTheOnlyFileLeftUnderItsName) {
+    const fs::path target = dir_ / GetParam().file;
+    {
+        TextSheetWriter writer(target, "");
+        if (!GetParam().row.empty()) append(writer, GetParam().row);
+        writer.save();
+    }
+    const std::u8string name = GetParam().file;
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{std::string(name.begin(), name.end())}));
+    const Rows expected = GetParam().row.empty() ? Rows{} : Rows{GetParam().row};
+    EXPECT_EQ(readWorkbook(target).rows, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedWorkbook,
+                         ::testing::Values(SavedCase{"no_cells", u8"empty.xlsx", {}},
+                                           SavedCase{"chinese_name", u8"订单.xlsx", {"1", "二"}},
+                                           SavedCase{"chinese_name_no_cells", u8"空表.xlsx", {}}),
+                         NamedByWhat());
 
 TEST_F(SheetWriter, SaveIntoMissingFolderFailsWithTheTarget) {
     try {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../zip_file_name.h"
 #include "workbook_fixture.h"
 
 namespace tabulon::xlsx::testing {
@@ -266,7 +267,7 @@ TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
 TEST(Failures, UnsupportedCompressionIsNamed) {
     if (!zip_compression_method_supported(ZIP_CM_BZIP2, 1)) GTEST_SKIP() << "libzip without bzip2";
     const auto path = write_zip(workbook_parts(one_cell));
-    zip_t* archive = zip_open(path.c_str(), 0, nullptr);
+    zip_t* archive = zip_open(zip_file_name(path).c_str(), 0, nullptr);
     ASSERT_NE(archive, nullptr);
     zip_set_file_compression(
         archive, static_cast<zip_uint64_t>(zip_name_locate(archive, "xl/worksheets/sheet1.xml", 0)),
@@ -279,7 +280,7 @@ TEST(Failures, UnsupportedCompressionIsNamed) {
 TEST(Failures, EncryptedZipEntriesArePasswordProtected) {
     if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) GTEST_SKIP() << "libzip without AES";
     const auto path = write_zip(workbook_parts(one_cell));
-    zip_t* archive = zip_open(path.c_str(), 0, nullptr);
+    zip_t* archive = zip_open(zip_file_name(path).c_str(), 0, nullptr);
     ASSERT_NE(archive, nullptr);
     zip_file_set_encryption(
         archive, static_cast<zip_uint64_t>(zip_name_locate(archive, "xl/worksheets/sheet1.xml", 0)),

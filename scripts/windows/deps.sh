@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Cross-builds every library the Windows program needs from Debian's source packages into
+# PREFIX: scripts/windows/deps.sh PREFIX WORK_DIR SOURCE_DIR TOOLCHAIN_FILE
+# PREFIX is complete when PREFIX/.complete exists; each library leaves PREFIX/.done-NAME so an
+# interrupted run goes on where it stopped.
+set -euo pipefail
+prefix=$1 work=$2 sources=$3 toolchain=$4
+jobs=${TABULON_JOBS:-8}
+triplet=x86_64-w64-mingw32
+export CC=$triplet-gcc-posix CXX=$triplet-g++-posix
+mkdir -p "$prefix"/{bin,lib,include} "$work"
+
+# Unpacks one source package (Debian's patches applied) into WORK_DIR/NAME and enters it.
+unpack() {
+  local name=$1 dsc
+  dsc=$(ls "$sources"/"$name"_*.dsc)
+  rm -rf "$work/$name"
+  dpkg-source --no-check -x "$dsc" "$work/$name"
+  cd "$work/$name"
+}
+
+cmake_build() {
+  cmake -S "${src:-.}" -B _build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTABULON_WINDOWS_PREFIX="$prefix" \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON "$@"
+  cmake --build _build --parallel "$jobs"
+  cmake --install _build
+}
+
+step() {
+  local name=$1
+  [ -e "$prefix/.done-$name" ] && return 0
+  echo "== windows deps: $name ($(date +%T))"
+  if ! (set -e; "build_$name") >"$work/$name.log" 2>&1; then
+    tail -n 40 "$work/$name.log" >&2
+    echo "windows deps: building $name failed (whole log: $work/$name.log)" >&2
+    exit 1
+  fi
+  touch "$prefix/.done-$name"
+}
+
+build_zlib() {
+  unpack zlib
+  # The source package drops the resource script its Windows build names.
+  mkdir -p win32
+  printf '1 VERSIONINFO\nFILEVERSION 1,2,13,0\nBEGIN\nEND\n' >win32/zlib1.rc
+  cmake_build
+  # zlib.pc says -lz: give the import library that name too.
+  cp "$prefix/lib/libzlib.dll.a" "$prefix/lib/libz.dll.a"
+}
+
+build_expat() {
+  unpack expat
+  # A security patch tests XML_DTD == 1 where the template defines it empty.
+  sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/;s/^#cmakedefine XML_NS$/#cmakedefine XML_NS 1/' \
+    expat/expat_config.h.cmake
+  src=expat cmake_build -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_DOCS=OFF
+}
+
+build_libzip() {
+  unpack libzip
+  cmake_build -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+    -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_GNUTLS=OFF \
+    -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF
+}
+
+build_uchardet() {
+  unpack uchardet
+  cmake_build -DBUILD_BINARY=OFF -DBUILD_STATIC=OFF
+}
+
+build_libxlsxwriter() {
+  unpack libxlsxwriter
+  # Built with MinGW it would open files through the ANSI code page: a UTF-8 name with Chinese
+  # letters names another file. Use its own UTF-8 to UTF-16 file opening, as with MSVC.
+  sed -i -z 's/#ifdef __MINGW32__\n#undef _WIN32\n/#if 0\n/' src/packager.c src/utility.c
+  sed -i -z 's|if(MSVC)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)|if(WIN32)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)|' CMakeLists.txt
+  # A sheet without cells never closed its temporary file: on Windows the file stays (it is
+  # deleted on close) and keeps the save folder busy until the program exits.
+  sed -i -z 's|no data to write. \*/\n        lxw_xml_empty_tag(self->file, "sheetData", NULL);\n|&        fclose(self->optimize_tmpfile);\n|' \
+    src/worksheet.c
+  [ "$(grep -c 'fclose(self->optimize_tmpfile)' src/worksheet.c)" = 2 ]
+  cmake_build -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+  if [ ! -e "$prefix/lib/pkgconfig/xlsxwriter.pc" ]; then
+    mkdir -p "$prefix/lib/pkgconfig"
+    cat >"$prefix/lib/pkgconfig/xlsxwriter.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: xlsxwriter
+Description: A C library for creating Excel XLSX files
+Version: 1.1.4
+Requires.private: zlib
+Libs: -L\${libdir} -lxlsxwriter
+Cflags: -I\${includedir}
+PC
+  fi
+}
+
+build_googletest() {
+  unpack googletest
+  cmake_build -DBUILD_SHARED_LIBS=OFF -Dgtest_force_shared_crt=ON
+}
+
+build_libisal() {
+  unpack libisal
+  make -f Makefile.unx arch=mingw CC="$CC" -j "$jobs" lib
+  mkdir -p "$prefix/include/isa-l"
+  install -m 644 bin/isa-l.a "$prefix/lib/libisal.a"
+  install -m 644 include/*.h "$prefix/include/isa-l/"
+}
+
+build_icu() {
+  unpack icu
+  # The Windows build runs this machine's own ICU tools (data packaging) from a native build.
+  mkdir -p native cross
+  (cd native && ../source/configure --disable-tests --disable-samples CC=gcc CXX=g++ &&
+    make -j "$jobs")
+  (cd cross && ../source/configure --host=$triplet --with-cross-build="$PWD/../native" \
+    --prefix="$prefix" --disable-tests --disable-samples --disable-extras --disable-tools &&
+    make -j "$jobs" && make install)
+  # Windows programs find their DLLs beside them or on PATH, not in lib/.
+  mv "$prefix"/lib/icu*.dll "$prefix/bin/" 2>/dev/null || true
+}
+
+build_qt() {
+  unpack qt6-base
+  cmake_build -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
+    -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF \
+    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF -DFEATURE_icu=OFF \
+    -DFEATURE_direct2d1_1=OFF -DFEATURE_testlib=ON -DFEATURE_freetype=ON \
+    -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_png=ON -DFEATURE_system_png=OFF \
+    -DFEATURE_jpeg=ON -DFEATURE_system_jpeg=OFF
+}
+
+for name in zlib expat libzip uchardet libxlsxwriter googletest libisal icu qt; do
+  step "$name"
+done
+touch "$prefix/.complete"
