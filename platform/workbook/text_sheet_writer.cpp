@@ -1,14 +1,16 @@
 #include "text_sheet_writer.h"
 
-#include <xlsxwriter.h>
-
 #include <system_error>
 
+#include "sheet_title.h"
 #include "writer_cell_text.h"
 
 namespace tabulon::workbook {
 
 namespace {
+
+// The title a sheet gets when none is fixed, as Excel names a new workbook's first sheet.
+constexpr const char* kDefaultSheetTitle = "Sheet1";
 
 std::string utf8Path(const std::filesystem::path& path) {
     std::u8string text = path.u8string();
@@ -46,21 +48,15 @@ WorkbookSaveError::WorkbookSaveError(std::string targetPath, std::string failure
 TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle)
     : target_(target), temporary_(target) {
     temporary_ += ".tabulon-part";
-    // libxlsxwriter keeps the sheet's XML in a temporary file until the workbook is closed;
-    // it goes to the target's folder (same volume, and writable where the output is).
-    std::string folder = utf8Path(target_.parent_path().empty() ? "." : target_.parent_path());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char*>(folder.c_str());
-    std::string file = utf8Path(temporary_);
-    workbook_ = workbook_new_opt(file.c_str(), &options);
-    if (workbook_ == nullptr) {
-        throw WorkbookSaveError(utf8Path(target_), "cannot start the workbook");
+    if (std::optional<std::string> problem = sheetTitleProblem(sheetTitle)) {
+        throw WorkbookSaveError(utf8Path(target_),
+                                "sheet title refused (" + *problem + "): " + sheetTitle);
     }
-    sheet_ = workbook_add_worksheet(workbook_, sheetTitle.empty() ? nullptr : sheetTitle.c_str());
-    if (sheet_ == nullptr) {
+    try {
+        package_.emplace(temporary_, sheetTitle.empty() ? kDefaultSheetTitle : sheetTitle);
+    } catch (const std::runtime_error& e) {
         discard();
-        throw WorkbookSaveError(utf8Path(target_), "sheet title refused: " + sheetTitle);
+        throw WorkbookSaveError(utf8Path(target_), e.what());
     }
 }
 
@@ -78,28 +74,27 @@ void TextSheetWriter::appendRow(std::span<const std::string_view> cells) {
             throw SheetLimitError(SheetLimitError::Limit::CellCharacters, rows_ + 1, column + 1);
         }
         std::string_view text = escapeCellText(cell, escaped_);
-        if (text.data() != escaped_.data()) escaped_.assign(text);
-        lxw_error status =
-            worksheet_write_string(sheet_, static_cast<lxw_row_t>(rows_),
-                                   static_cast<lxw_col_t>(column), escaped_.c_str(), nullptr);
-        if (status == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-            // Only when escaping NUL characters pushed the text over the limit.
+        // The escaped text is what the cell stores: escaping NUL characters can push it over.
+        if (text.size() > kMaxCellCharacters && utf16Length(text) > kMaxCellCharacters) {
             throw SheetLimitError(SheetLimitError::Limit::CellCharacters, rows_ + 1, column + 1);
         }
-        if (status != LXW_NO_ERROR) {
-            throw WorkbookSaveError(utf8Path(target_), lxw_strerror(status));
+        try {
+            package_->appendCell(rows_ + 1, column, text);
+        } catch (const std::runtime_error& e) {
+            throw WorkbookSaveError(utf8Path(target_), e.what());
         }
     }
     ++rows_;
 }
 
 void TextSheetWriter::save() {
-    lxw_error status = workbook_close(workbook_);
-    workbook_ = nullptr;
-    if (status != LXW_NO_ERROR) {
+    try {
+        package_->finish();
+    } catch (const std::runtime_error& e) {
         discard();
-        throw WorkbookSaveError(utf8Path(target_), lxw_strerror(status));
+        throw WorkbookSaveError(utf8Path(target_), e.what());
     }
+    package_.reset();
     std::error_code error;
     std::filesystem::rename(temporary_, target_, error);
     if (error) {
@@ -109,11 +104,7 @@ void TextSheetWriter::save() {
 }
 
 void TextSheetWriter::discard() noexcept {
-    if (workbook_ != nullptr) {
-        // Closing writes the unfinished workbook under the temporary name; it is deleted below.
-        workbook_close(workbook_);
-        workbook_ = nullptr;
-    }
+    package_.reset();  // closes the unfinished file; it is deleted below
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
 }

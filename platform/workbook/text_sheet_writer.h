@@ -1,19 +1,19 @@
 #pragma once
 // A workbook of one sheet of text cells, written row by row in constant memory
-// (libxlsxwriter's constant_memory mode). The workbook is built under a temporary name in the
+// (text_workbook_package.h). The workbook is built under a temporary name in the
 // target's folder and takes the target's name only once it has been saved whole; a workbook
 // that is not saved leaves nothing behind.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-struct lxw_workbook;
-struct lxw_worksheet;
+#include "text_workbook_package.h"
 
 namespace tabulon::workbook {
 
@@ -30,7 +30,8 @@ struct SheetLimitError : std::runtime_error {
     std::size_t column;
 };
 
-// The workbook could not be created or saved; cause is libxlsxwriter's or the system's text.
+// The workbook could not be created or saved; cause says why (the system's text where it
+// gave one).
 struct WorkbookSaveError : std::runtime_error {
     WorkbookSaveError(std::string targetPath, std::string failure);
     std::string path;
@@ -40,7 +41,7 @@ struct WorkbookSaveError : std::runtime_error {
 class TextSheetWriter {
   public:
     // sheetTitle empty: the writer's default title "Sheet1". Throws WorkbookSaveError when the
-    // workbook cannot be started or libxlsxwriter refuses the title.
+    // workbook cannot be started or Excel would refuse the title (sheet_title.h).
     TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle);
     ~TextSheetWriter();
     TextSheetWriter(const TextSheetWriter&) = delete;
@@ -61,8 +62,7 @@ class TextSheetWriter {
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
-    lxw_workbook* workbook_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
+    std::optional<TextWorkbookPackage> package_;
     std::uint64_t rows_ = 0;
     std::string escaped_;
 };

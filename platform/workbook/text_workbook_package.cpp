@@ -1,0 +1,94 @@
+#include "text_workbook_package.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "workbook_parts.h"
+
+namespace tabulon::workbook {
+
+namespace {
+
+constexpr std::size_t kDeflateBlock = 256 * 1024;
+
+std::string_view asText(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The header of a stored deflate block that is not the last: BFINAL 0, BTYPE 00, then (at the
+// next byte) LEN and its complement NLEN, little-endian.
+std::string storedBlockHeader(std::size_t length) {
+    const auto len = static_cast<std::uint16_t>(length);
+    const auto nlen = static_cast<std::uint16_t>(~len);
+    return {'\0', static_cast<char>(len & 0xFF), static_cast<char>(len >> 8),
+            static_cast<char>(nlen & 0xFF), static_cast<char>(nlen >> 8)};
+}
+
+}  // namespace
+
+TextWorkbookPackage::TextWorkbookPackage(const std::filesystem::path& file,
+                                         std::string_view sheetTitle, std::uint64_t zip64Above)
+    : file_(file), zip_(file_, zip64Above) {
+    for (const FixedPart& part : fixedParts(sheetTitle)) writePart(part.name, part.xml);
+    zip_.beginEntry(kSheetPartName);
+    file_.append(storedBlockHeader(sheetHeadSize()));
+    headOffset_ = file_.size();
+    file_.append(sheetHead(rangeReference(0, 0, 0, 0)));
+    xml_.reserve(kDeflateBlock + 64 * 1024);
+    xml_ = sheetBodyStart();
+}
+
+void TextWorkbookPackage::writePart(std::string_view name, std::string_view xml) {
+    RawDeflater deflater;
+    std::vector<std::uint8_t> deflated;
+    deflater.deflate(xml, true, deflated);
+    zip_.beginEntry(name);
+    zip_.appendEntryData(asText(deflated));
+    zip_.endEntry(crc32Update(0, xml), xml.size());
+}
+
+void TextWorkbookPackage::appendCell(std::uint64_t row, std::size_t column,
+                                     std::string_view text) {
+    if (row != openRow_) {
+        if (openRow_ != 0) xml_ += "</row>";
+        openRow_ = row;
+        rowTextSize_ = static_cast<std::size_t>(
+            std::to_chars(rowText_, rowText_ + sizeof rowText_, row).ptr - rowText_);
+        xml_ += "<row r=\"";
+        xml_.append(rowText_, rowTextSize_);
+        xml_ += "\">";
+        if (firstRow_ == 0) firstRow_ = row;
+        lastRow_ = row;
+    }
+    firstColumn_ = std::min(firstColumn_, column);
+    lastColumn_ = std::max(lastColumn_, column);
+    char reference[32];
+    std::size_t letters = columnLetters(column, reference);
+    std::copy(rowText_, rowText_ + rowTextSize_, reference + letters);
+    appendInlineStringCell(xml_, {reference, letters + rowTextSize_}, text);
+    if (xml_.size() >= kDeflateBlock) deflatePending(false);
+}
+
+void TextWorkbookPackage::deflatePending(bool last) {
+    bodyCrc_ = crc32Update(bodyCrc_, xml_);
+    bodySize_ += xml_.size();
+    deflater_.deflate(xml_, last, deflated_);
+    xml_.clear();
+    zip_.appendEntryData(asText(deflated_));
+    deflated_.clear();
+}
+
+void TextWorkbookPackage::finish() {
+    if (openRow_ != 0) xml_ += "</row>";
+    xml_ += sheetTail();
+    deflatePending(true);
+    const std::string head =
+        sheetHead(rangeReference(firstRow_, firstRow_ == 0 ? 0 : firstColumn_, lastRow_,
+                                 lastColumn_));
+    file_.writeAt(headOffset_, head);
+    zip_.endEntry(crc32Combine(crc32Update(0, head), bodyCrc_, bodySize_), head.size() + bodySize_);
+    zip_.finish();
+    file_.close();
+}
+
+}  // namespace tabulon::workbook
