@@ -47,8 +47,7 @@ void TextWorkbookPackage::writePart(std::string_view name, std::string_view xml)
     zip_.endEntry(crc32Update(0, xml), xml.size());
 }
 
-void TextWorkbookPackage::appendCell(std::uint64_t row, std::size_t column,
-                                     std::string_view text) {
+void TextWorkbookPackage::appendCell(std::uint64_t row, std::size_t column, std::string_view text) {
     if (row != openRow_) {
         if (openRow_ != 0) xml_ += "</row>";
         openRow_ = row;
@@ -82,9 +81,8 @@ void TextWorkbookPackage::finish() {
     if (openRow_ != 0) xml_ += "</row>";
     xml_ += sheetTail();
     deflatePending(true);
-    const std::string head =
-        sheetHead(rangeReference(firstRow_, firstRow_ == 0 ? 0 : firstColumn_, lastRow_,
-                                 lastColumn_));
+    const std::string head = sheetHead(
+        rangeReference(firstRow_, firstRow_ == 0 ? 0 : firstColumn_, lastRow_, lastColumn_));
     file_.writeAt(headOffset_, head);
     zip_.endEntry(crc32Combine(crc32Update(0, head), bodyCrc_, bodySize_), head.size() + bodySize_);
     zip_.finish();

@@ -39,13 +39,13 @@ class TextWorkbookPackage {
     PackageFile file_;
     ZipWriter zip_;
     RawDeflater deflater_;
-    std::string xml_;                        // sheet XML not yet deflated
-    std::vector<std::uint8_t> deflated_;     // its deflated form, not yet written
-    std::uint32_t bodyCrc_ = 0;              // of the sheet XML after the head
+    std::string xml_;                     // sheet XML not yet deflated
+    std::vector<std::uint8_t> deflated_;  // its deflated form, not yet written
+    std::uint32_t bodyCrc_ = 0;           // of the sheet XML after the head
     std::uint64_t bodySize_ = 0;
-    std::uint64_t headOffset_ = 0;           // of the head's bytes in the file
-    std::uint64_t openRow_ = 0;              // the row whose element is open, 0 for none
-    char rowText_[24] = {};                  // its number in decimal
+    std::uint64_t headOffset_ = 0;  // of the head's bytes in the file
+    std::uint64_t openRow_ = 0;     // the row whose element is open, 0 for none
+    char rowText_[24] = {};         // its number in decimal
     std::size_t rowTextSize_ = 0;
     std::uint64_t firstRow_ = 0, lastRow_ = 0;
     std::size_t firstColumn_ = SIZE_MAX, lastColumn_ = 0;

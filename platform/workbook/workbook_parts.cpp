@@ -22,11 +22,20 @@ std::string attributeText(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -59,14 +68,17 @@ void appendCellText(std::string& xml, std::string_view text) {
         xml.append(text.data() + run, i - run);
         run = i + 1;
         switch (kind) {
-            case 1: xml += byte == '&' ? "&amp;" : byte == '<' ? "&lt;" : "&gt;"; break;
+            case 1:
+                xml += byte == '&' ? "&amp;" : byte == '<' ? "&lt;" : "&gt;";
+                break;
             case 2:
                 xml += "_x00";
                 xml += kHex[byte >> 4];
                 xml += kHex[byte & 0xF];
                 xml += '_';
                 break;
-            default: xml += "&#13;";
+            default:
+                xml += "&#13;";
         }
     }
     xml.append(text.data() + run, text.size() - run);
@@ -94,7 +106,8 @@ std::string packageRelationshipsXml() {
     return prolog() +
            "<Relationships "
            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" Type=\"" + std::string(kRelationshipNamespace) +
+           "<Relationship Id=\"rId1\" Type=\"" +
+           std::string(kRelationshipNamespace) +
            "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
 }
 
@@ -110,10 +123,11 @@ std::string workbookRelationshipsXml() {
     return prolog() +
            "<Relationships "
            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-           "<Relationship Id=\"rId1\" Type=\"" + type +
+           "<Relationship Id=\"rId1\" Type=\"" +
+           type +
            "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-           "<Relationship Id=\"rId2\" Type=\"" + type +
-           "styles\" Target=\"styles.xml\"/></Relationships>";
+           "<Relationship Id=\"rId2\" Type=\"" +
+           type + "styles\" Target=\"styles.xml\"/></Relationships>";
 }
 
 std::string stylesXml() {
