@@ -65,7 +65,9 @@ TEST_P(RawDeflate, ZlibInflatesItBackExactly) {
         if (last) break;
     }
     EXPECT_EQ(inflateRaw(deflated, c.size), input);
-    if (c.text && c.size > 100000) EXPECT_LT(deflated.size(), c.size / 3);
+    if (c.text && c.size > 100000) {
+        EXPECT_LT(deflated.size(), c.size / 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RawDeflate,

@@ -78,8 +78,12 @@ TEST_P(SheetDimension, EveryPartIsWellFormedAndTheRangeIsTheCells) {
         ASSERT_TRUE(xml) << part;
         ExpatCheck check{part == kSheetPartName ? "dimension" : "sheet", {}, false};
         EXPECT_EQ(expatError(*xml, check), "") << part;
-        if (part == kSheetPartName) EXPECT_EQ(check.attributes["ref"], c.range);
-        if (part == "xl/workbook.xml") EXPECT_EQ(check.attributes["name"], "T & <\"x\">");
+        if (part == kSheetPartName) {
+            EXPECT_EQ(check.attributes["ref"], c.range);
+        }
+        if (part == "xl/workbook.xml") {
+            EXPECT_EQ(check.attributes["name"], "T & <\"x\">");
+        }
     }
     fs::remove(path);
 }
