@@ -58,16 +58,18 @@ RawDeflater::RawDeflater() : state_(std::make_unique<State>()) {
 
 RawDeflater::~RawDeflater() = default;
 
-void RawDeflater::deflate(std::string_view input, bool last, std::vector<std::uint8_t>& out) {
+void RawDeflater::deflate(std::string_view input, Flush flush, std::vector<std::uint8_t>& out) {
     isal_zstream& stream = state_->stream;
     // ISA-L counts in 32 bits; a larger input goes in pieces.
     while (true) {
         const std::size_t piece = std::min<std::size_t>(input.size(), UINT32_MAX);
         const bool finalPiece = piece == input.size();
+        const Flush pieceFlush = finalPiece ? flush : Flush::None;
         stream.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(input.data()));
         stream.avail_in = static_cast<std::uint32_t>(piece);
-        stream.end_of_stream = (last && finalPiece) ? 1 : 0;
-        do {
+        stream.end_of_stream = pieceFlush == Flush::Final ? 1 : 0;
+        stream.flush = pieceFlush == Flush::ByteAligned ? SYNC_FLUSH : NO_FLUSH;
+        while (true) {
             const std::size_t before = out.size();
             out.resize(before + kOutputStep);
             stream.next_out = out.data() + before;
@@ -78,8 +80,13 @@ void RawDeflater::deflate(std::string_view input, bool last, std::vector<std::ui
                 throw std::runtime_error("deflate failed (ISA-L code " + std::to_string(status) +
                                          ")");
             }
-        } while (stream.avail_in > 0 ||
-                 (stream.end_of_stream != 0 && stream.internal_state.state != ZSTATE_END));
+            if (stream.avail_in > 0) continue;
+            if (pieceFlush == Flush::None) break;
+            // A flush is complete once a call leaves room in the output; the final block once
+            // the stream says it has ended.
+            if (pieceFlush == Flush::ByteAligned && stream.avail_out > 0) break;
+            if (stream.internal_state.state == ZSTATE_END) break;
+        }
         if (finalPiece) return;
         input.remove_prefix(piece);
     }

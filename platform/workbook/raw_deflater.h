@@ -17,9 +17,14 @@ class RawDeflater {
     RawDeflater(const RawDeflater&) = delete;
     RawDeflater& operator=(const RawDeflater&) = delete;
 
-    // Compresses input and appends the compressed bytes to out; last ends the stream (its final
-    // block is written). Throws std::runtime_error when ISA-L refuses.
-    void deflate(std::string_view input, bool last, std::vector<std::uint8_t>& out);
+    // How a call leaves the stream: open (more input follows and may be held back), ended on a
+    // byte boundary by an empty stored block (every byte handed over is in the output, so that
+    // the next part of the stream may come from another deflater), or ended by its final block.
+    enum class Flush { None, ByteAligned, Final };
+
+    // Compresses input and appends the compressed bytes to out. Throws std::runtime_error when
+    // ISA-L refuses.
+    void deflate(std::string_view input, Flush flush, std::vector<std::uint8_t>& out);
 
   private:
     struct State;

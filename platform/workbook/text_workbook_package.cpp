@@ -9,7 +9,10 @@ namespace tabulon::workbook {
 
 namespace {
 
-constexpr std::size_t kDeflateBlock = 256 * 1024;
+constexpr std::size_t kDeflateBlock = 1 << 20;
+// Blocks in work at once: enough to keep the XML forming, not the deflating, the slower part,
+// and the memory bound (each block holds its XML and its output: under 3 MiB).
+constexpr std::size_t kBlocksInFlight = 4;
 
 std::string_view asText(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -22,6 +25,15 @@ std::string storedBlockHeader(std::size_t length) {
     const auto nlen = static_cast<std::uint16_t>(~len);
     return {'\0', static_cast<char>(len & 0xFF), static_cast<char>(len >> 8),
             static_cast<char>(nlen & 0xFF), static_cast<char>(nlen >> 8)};
+}
+
+TextWorkbookPackage::DeflatedBlock deflateBlock(const std::string& xml, RawDeflater::Flush flush) {
+    TextWorkbookPackage::DeflatedBlock block;
+    RawDeflater deflater;
+    deflater.deflate(xml, flush, block.bytes);
+    block.crc = crc32Update(0, xml);
+    block.size = xml.size();
+    return block;
 }
 
 }  // namespace
@@ -41,7 +53,7 @@ TextWorkbookPackage::TextWorkbookPackage(const std::filesystem::path& file,
 void TextWorkbookPackage::writePart(std::string_view name, std::string_view xml) {
     RawDeflater deflater;
     std::vector<std::uint8_t> deflated;
-    deflater.deflate(xml, true, deflated);
+    deflater.deflate(xml, RawDeflater::Flush::Final, deflated);
     zip_.beginEntry(name);
     zip_.appendEntryData(asText(deflated));
     zip_.endEntry(crc32Update(0, xml), xml.size());
@@ -65,22 +77,37 @@ void TextWorkbookPackage::appendCell(std::uint64_t row, std::size_t column, std:
     std::size_t letters = columnLetters(column, reference);
     std::copy(rowText_, rowText_ + rowTextSize_, reference + letters);
     appendInlineStringCell(xml_, {reference, letters + rowTextSize_}, text);
-    if (xml_.size() >= kDeflateBlock) deflatePending(false);
+    if (xml_.size() >= kDeflateBlock) startBlock();
 }
 
-void TextWorkbookPackage::deflatePending(bool last) {
-    bodyCrc_ = crc32Update(bodyCrc_, xml_);
-    bodySize_ += xml_.size();
-    deflater_.deflate(xml_, last, deflated_);
-    xml_.clear();
-    zip_.appendEntryData(asText(deflated_));
-    deflated_.clear();
+void TextWorkbookPackage::startBlock() {
+    std::string block;
+    block.swap(xml_);
+    xml_.reserve(kDeflateBlock + 64 * 1024);
+    blocks_.push_back(std::async(std::launch::async, [xml = std::move(block)] {
+        return deflateBlock(xml, RawDeflater::Flush::ByteAligned);
+    }));
+    if (blocks_.size() >= kBlocksInFlight) writeOldestBlock();
+}
+
+void TextWorkbookPackage::writeOldestBlock() {
+    const DeflatedBlock block = blocks_.front().get();  // rethrows the block's failure
+    blocks_.pop_front();
+    writeBlock(block);
+}
+
+void TextWorkbookPackage::writeBlock(const DeflatedBlock& block) {
+    zip_.appendEntryData(asText(block.bytes));
+    bodyCrc_ = crc32Combine(bodyCrc_, block.crc, block.size);
+    bodySize_ += block.size;
 }
 
 void TextWorkbookPackage::finish() {
     if (openRow_ != 0) xml_ += "</row>";
     xml_ += sheetTail();
-    deflatePending(true);
+    const DeflatedBlock last = deflateBlock(xml_, RawDeflater::Flush::Final);
+    while (!blocks_.empty()) writeOldestBlock();
+    writeBlock(last);
     const std::string head = sheetHead(
         rangeReference(firstRow_, firstRow_ == 0 ? 0 : firstColumn_, lastRow_, lastColumn_));
     file_.writeAt(headOffset_, head);

@@ -1,13 +1,16 @@
 #pragma once
 // The file of a workbook of one sheet of text cells, written as it is given: the fixed parts
-// first, then the sheet's XML formed cell by cell and deflated in blocks of a few hundred KiB,
-// so that memory stays the same whatever the sheet's size. The sheet's dimension, known only
-// at the end, is written back into its head: the head is a stored (uncompressed) deflate
-// block of fixed size in front of the compressed rest.
+// first, then the sheet's XML formed cell by cell and cut into blocks of 1 MiB, each deflated
+// on a thread of its own (a few at a time) into a piece of the one deflate stream that ends
+// on a byte boundary, and written in order; memory stays the same whatever the sheet's size. The
+// sheet's dimension, known only at the end, is written back into its head: the head is a stored
+// (uncompressed) deflate block of fixed size in front of the compressed rest.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,16 +35,23 @@ class TextWorkbookPackage {
     // Ends the sheet and the archive and closes the file. Throws as the constructor.
     void finish();
 
+    struct DeflatedBlock {
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t crc = 0;   // of the XML
+        std::uint64_t size = 0;  // of the XML
+    };
+
   private:
     void writePart(std::string_view name, std::string_view xml);
-    void deflatePending(bool last);
+    void startBlock();
+    void writeBlock(const DeflatedBlock& block);
+    void writeOldestBlock();
 
     PackageFile file_;
     ZipWriter zip_;
-    RawDeflater deflater_;
-    std::string xml_;                     // sheet XML not yet deflated
-    std::vector<std::uint8_t> deflated_;  // its deflated form, not yet written
-    std::uint32_t bodyCrc_ = 0;           // of the sheet XML after the head
+    std::string xml_;                                // sheet XML not yet handed to a block
+    std::deque<std::future<DeflatedBlock>> blocks_;  // in sheet order
+    std::uint32_t bodyCrc_ = 0;                      // of the sheet XML after the head
     std::uint64_t bodySize_ = 0;
     std::uint64_t headOffset_ = 0;  // of the head's bytes in the file
     std::uint64_t openRow_ = 0;     // the row whose element is open, 0 for none

@@ -60,8 +60,8 @@ TEST_P(RawDeflate, ZlibInflatesItBackExactly) {
     const std::size_t step = c.size / c.pieces + 1;
     for (std::size_t at = 0; at < c.size || at == 0; at += step) {
         const bool last = at + step >= c.size;
-        deflater.deflate(std::string_view(input).substr(std::min(at, c.size), step), last,
-                         deflated);
+        deflater.deflate(std::string_view(input).substr(std::min(at, c.size), step),
+                         last ? RawDeflater::Flush::Final : RawDeflater::Flush::None, deflated);
         if (last) break;
     }
     EXPECT_EQ(inflateRaw(deflated, c.size), input);
@@ -77,6 +77,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, RawDeflate,
                                            DeflateCase{"text_in_pieces", 3'000'000, true, 37},
                                            DeflateCase{"random_in_pieces", 1'500'000, false, 5}),
                          [](const auto& param) { return std::string(param.param.label); });
+
+// The sheet's stream: pieces from separate deflaters, each but the last ended on a byte
+// boundary, make one stream.
+TEST(RawDeflateBlocks, PiecesFromSeparateDeflatersAreOneStream) {
+    const std::string input = sample(2'500'000, true) + sample(300'000, false);
+    std::vector<std::uint8_t> stream;
+    for (std::size_t at = 0; at < input.size(); at += 700'000) {
+        const bool last = at + 700'000 >= input.size();
+        RawDeflater deflater;
+        deflater.deflate(std::string_view(input).substr(at, 700'000),
+                         last ? RawDeflater::Flush::Final : RawDeflater::Flush::ByteAligned,
+                         stream);
+    }
+    EXPECT_EQ(inflateRaw(stream, input.size()), input);
+}
 
 std::uint32_t zlibCrc(std::string_view data) {
     return static_cast<std::uint32_t>(

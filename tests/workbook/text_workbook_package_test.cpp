@@ -119,6 +119,22 @@ TEST(SheetXml, CellTextsComeBackThroughAnXmlReader) {
     fs::remove(path);
 }
 
+TEST(SheetXml, ASheetOfManyBlocksComesBackInOrder) {
+    // About 14 MB of sheet XML: blocks deflated on several threads, written in sheet order.
+    std::vector<Cell> cells;
+    testdoubles::Rows expected;
+    for (std::uint64_t row = 1; row <= 60'000; ++row) {
+        expected.emplace_back();
+        for (std::size_t column = 0; column < 5; ++column) {
+            cells.push_back({row, column, std::to_string(row * 5 + column) + "单元"});
+            expected.back().push_back(cells.back().text);
+        }
+    }
+    const fs::path path = writePackage("many_blocks", "Sheet1", cells);
+    EXPECT_EQ(testdoubles::readWorkbook(path).rows, expected);
+    fs::remove(path);
+}
+
 TEST(ColumnLetters, FirstLastAndEachCarry) {
     for (auto [column, letters] : std::vector<std::pair<std::size_t, std::string>>{
              {0, "A"}, {25, "Z"}, {26, "AA"}, {701, "ZZ"}, {702, "AAA"}, {16'383, "XFD"}}) {

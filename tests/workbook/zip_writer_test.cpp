@@ -76,11 +76,12 @@ TEST_P(ZipArchive, EveryReaderCheckPasses) {
             std::vector<std::uint8_t> out;
             // Streamed in pieces, as the sheet is.
             for (std::size_t at = 0; at < member.content.size(); at += 300'000) {
-                deflater.deflate(std::string_view(member.content).substr(at, 300'000), false, out);
+                deflater.deflate(std::string_view(member.content).substr(at, 300'000),
+                                 RawDeflater::Flush::None, out);
                 zip.appendEntryData({reinterpret_cast<const char*>(out.data()), out.size()});
                 out.clear();
             }
-            deflater.deflate({}, true, out);
+            deflater.deflate({}, RawDeflater::Flush::Final, out);
             zip.appendEntryData({reinterpret_cast<const char*>(out.data()), out.size()});
             zip.endEntry(crc32Update(0, member.content), member.content.size());
         }
