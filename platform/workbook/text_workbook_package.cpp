@@ -10,8 +10,8 @@ namespace tabulon::workbook {
 namespace {
 
 constexpr std::size_t kDeflateBlock = 1 << 20;
-// Blocks in work at once: enough to keep the XML forming, not the deflating, the slower part,
-// and the memory bound (each block holds its XML and its output: under 3 MiB).
+// Blocks in work at once: enough that forming the XML, not deflating it, sets the pace; each
+// holds its XML and its output (under 3 MiB together), which bounds the memory.
 constexpr std::size_t kBlocksInFlight = 4;
 
 std::string_view asText(const std::vector<std::uint8_t>& bytes) {
@@ -27,7 +27,7 @@ std::string storedBlockHeader(std::size_t length) {
             static_cast<char>(nlen & 0xFF), static_cast<char>(nlen >> 8)};
 }
 
-TextWorkbookPackage::DeflatedBlock deflateBlock(const std::string& xml, RawDeflater::Flush flush) {
+TextWorkbookPackage::DeflatedBlock deflateBlock(std::string_view xml, RawDeflater::Flush flush) {
     TextWorkbookPackage::DeflatedBlock block;
     RawDeflater deflater;
     deflater.deflate(xml, flush, block.bytes);
@@ -39,8 +39,8 @@ TextWorkbookPackage::DeflatedBlock deflateBlock(const std::string& xml, RawDefla
 }  // namespace
 
 TextWorkbookPackage::TextWorkbookPackage(const std::filesystem::path& file,
-                                         std::string_view sheetTitle, std::uint64_t zip64Above)
-    : file_(file), zip_(file_, zip64Above) {
+                                         std::string_view sheetTitle)
+    : file_(file), zip_(file_) {
     for (const FixedPart& part : fixedParts(sheetTitle)) writePart(part.name, part.xml);
     zip_.beginEntry(kSheetPartName);
     file_.append(storedBlockHeader(sheetHeadSize()));
@@ -51,12 +51,10 @@ TextWorkbookPackage::TextWorkbookPackage(const std::filesystem::path& file,
 }
 
 void TextWorkbookPackage::writePart(std::string_view name, std::string_view xml) {
-    RawDeflater deflater;
-    std::vector<std::uint8_t> deflated;
-    deflater.deflate(xml, RawDeflater::Flush::Final, deflated);
+    const DeflatedBlock whole = deflateBlock(xml, RawDeflater::Flush::Final);
     zip_.beginEntry(name);
-    zip_.appendEntryData(asText(deflated));
-    zip_.endEntry(crc32Update(0, xml), xml.size());
+    zip_.appendEntryData(asText(whole.bytes));
+    zip_.endEntry(whole.crc, whole.size);
 }
 
 void TextWorkbookPackage::appendCell(std::uint64_t row, std::size_t column, std::string_view text) {

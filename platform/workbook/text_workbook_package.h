@@ -25,8 +25,7 @@ class TextWorkbookPackage {
   public:
     // Creates file (replacing what is there) and writes the fixed parts. sheetTitle is not
     // empty and has passed sheetTitleProblem. Throws PackageFileError or std::runtime_error.
-    TextWorkbookPackage(const std::filesystem::path& file, std::string_view sheetTitle,
-                        std::uint64_t zip64Above = 0xFFFFFFFEu);
+    TextWorkbookPackage(const std::filesystem::path& file, std::string_view sheetTitle);
 
     // Adds a text cell; row counts from 1, column from 0; cells come row by row, left to right
     // within a row. text has its _xHHHH_ escapes applied (escapeCellText).
@@ -35,6 +34,7 @@ class TextWorkbookPackage {
     // Ends the sheet and the archive and closes the file. Throws as the constructor.
     void finish();
 
+    // A block of the sheet XML, deflated.
     struct DeflatedBlock {
         std::vector<std::uint8_t> bytes;
         std::uint32_t crc = 0;   // of the XML
