@@ -14,6 +14,7 @@
 #include "pellkit.h"
 #include "read_ahead_reader.h"
 #include "run_common.h"
+#include "run_failure.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
 #include "writer_cell_text.h"
@@ -39,6 +40,7 @@ constexpr std::size_t kMaxSheetNameLength = 31;
 // Ends the run at the file in work with this message.
 struct RunEnd {
     std::string message;
+    std::string cause = {};  // the system's words, where the message leaves them out
 };
 
 std::string withCause(const std::string& what, const std::string& subject,
@@ -107,12 +109,14 @@ std::string limitMessage(const SheetLimitError& error, const std::string& file) 
 class FileConversion {
   public:
     FileConversion(const std::string& input, const CsvToXlsxOptions& options,
-                   const std::string& delimiter, const std::string& encodingChoice)
+                   const std::string& delimiter, const std::string& encodingChoice,
+                   RowCounter& rows)
         : inputText_(input),
           input_(fsPath(input)),
           output_(outputPathFor(input, options)),
           encodingChoice_(encodingChoice),
-          title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()) {
+          title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()),
+          rows_(rows) {
         parser_.delimiter = delimiter;
         // Memory guards: past these sizes the sheet's limits are exceeded for certain (a
         // UTF-16 unit takes at most three bytes of UTF-8).
@@ -126,10 +130,12 @@ class FileConversion {
             convert();
         } catch (const csv::FileError& e) {
             throw RunEnd{withCause("无法读取文件:", inputText_, e.cause)};
-        } catch (const workbook::WorkbookSaveError&) {
-            throw RunEnd{kSaveFailed};
+        } catch (const workbook::WorkbookSaveError& e) {
+            throw RunEnd{kSaveFailed, e.cause};
         }
     }
+
+    const fs::path& output() const { return output_; }
 
   private:
     // The file does not fit one sheet; message names the file and the limit.
@@ -184,12 +190,16 @@ class FileConversion {
             reader.emplace(input_, encoding, parser_);
         } catch (const text::UnknownEncoding&) {
             throw RunEnd{kEncodingWrong};
-        } catch (const csv::FileError&) {
-            throw RunEnd{kEncodingWrong};
+        } catch (const csv::FileError& e) {
+            throw RunEnd{kEncodingWrong, e.cause};
         }
+        rows_.restartFrom(0);
         std::vector<std::string_view> fields;
         try {
-            while (reader->next(fields)) writer_->appendRow(fields);
+            while (reader->next(fields)) {
+                writer_->appendRow(fields);
+                rows_.add();
+            }
         } catch (const SheetLimitError& e) {
             throw SheetOverflow{limitMessage(e, inputText_)};
         } catch (const csv::FieldTooLong& e) {
@@ -209,6 +219,7 @@ class FileConversion {
     std::string title_;
     csv::ParserOptions parser_;
     std::optional<TextSheetWriter> writer_;
+    RowCounter& rows_;
 };
 
 }  // namespace
@@ -245,9 +256,9 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         host.showMessage(kErrTitle, kEmptyDelimiter);
         return outcome;
     }
-    std::vector<std::string> files;
+    std::vector<std::string> files = options.inputs;
     try {
-        files = pellkit::get_files_list(options.sourceFolder, {"csv"});
+        if (files.empty()) files = pellkit::get_files_list(options.sourceFolder, {"csv"});
     } catch (const pellkit::ListError& e) {
         host.showMessage(kErrTitle, withCause("无法读取文件夹:", e.folder(), e.cause()));
         return outcome;
@@ -255,18 +266,33 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     std::string encodingChoice = trimmed(options.encoding);
 
     auto start = std::chrono::steady_clock::now();
-    for (const std::string& file : files) {
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const std::string& file = files[index];
         host.setStatus(file);
+        host.fileStarted(index, files.size(), file);
+        RowCounter rows(host, index);
+        FileEnd fileEnd;
+        auto failed = [&](const std::string& message, const std::string& cause) {
+            fileEnd.status = FileStatus::Failed;
+            fileEnd.cause = withSystemCause(message, cause);
+            fileEnd.rows = rows.rows();
+            host.fileFinished(index, fileEnd);
+            host.showFailure(kErrTitle, message, cause);
+        };
         try {
-            FileConversion(file, options, delimiter, encodingChoice).run();
+            FileConversion conversion(file, options, delimiter, encodingChoice, rows);
+            conversion.run();
+            fileEnd.outputs.push_back(utf8Text(conversion.output()));
         } catch (const RunEnd& end) {
-            host.showMessage(kErrTitle, end.message);
+            failed(end.message, end.cause);
             return outcome;
         } catch (const std::exception& e) {
             // Out of memory, or no thread to read ahead with: still named, and the run ends.
-            host.showMessage(kErrTitle, withCause("无法转换文件:", file, e.what()));
+            failed(withCause("无法转换文件:", file, e.what()), {});
             return outcome;
         }
+        fileEnd.rows = rows.rows();
+        host.fileFinished(index, fileEnd);
         ++outcome.converted;
     }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

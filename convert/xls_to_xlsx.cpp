@@ -78,9 +78,10 @@ class XlsToXlsxRun {
 
     XlsToXlsxResult run() {
         if (!checkFolders(options_.sourceFolder, options_.saveFolder, host_)) return result_;
-        std::vector<std::string> files;
+        std::vector<std::string> files = options_.inputs;
         try {
-            files = pellkit::get_files_list(options_.sourceFolder, {"xlsx", "xls"});
+            if (files.empty())
+                files = pellkit::get_files_list(options_.sourceFolder, {"xlsx", "xls"});
         } catch (const pellkit::ListError& e) {
             fail(std::string("无法列出源文件夹中的文件: ") + e.what());
             return result_;
@@ -102,6 +103,12 @@ class XlsToXlsxRun {
   private:
     enum class Outcome { Saved, Unopenable, SaveFailed };
 
+    // Whether the run goes on after a file, and how the file ended.
+    struct FileResult {
+        bool goOn = false;
+        FileEnd end;
+    };
+
     // Everything between the apartment's set-up and its tear-down; false on an early end.
     bool convertAll(const std::vector<std::string>& files) {
         ThreadApartment apartment(backend_);
@@ -112,13 +119,17 @@ class XlsToXlsxRun {
             applicationMissing(e);
             return false;
         }
-        for (const std::string& input : files) {
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            const std::string& input = files[index];
+            host_.fileStarted(index, files.size(), input);
+            FileResult result;
             try {
-                if (!convertOne(app, input)) return false;
+                result = convertOne(app, input);
             } catch (const std::exception& e) {
-                fail("转换失败: " + input + ": " + e.what());
-                return false;
+                result = failed("转换失败: " + input + ": " + e.what());
             }
+            host_.fileFinished(index, result.end);
+            if (!result.goOn) return false;
         }
         app.quit();
         return true;
@@ -143,31 +154,39 @@ class XlsToXlsxRun {
         app->setDisplayAlerts(false);
     }
 
-    // False when the run ends at this file.
-    bool convertOne(ApplicationInstance& app, const std::string& input) {
+    FileResult convertOne(ApplicationInstance& app, const std::string& input) {
         host_.setStatus(input);
         std::string output = mirroredPath(input, options_.sourceFolder, options_.saveFolder);
         std::filesystem::path folder = fsPath(output).parent_path();
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (ec) {
-            fail("无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
-            return false;
-        }
-        if (!isFitForTheApplication(input)) return host_.askYesNo(kErrTitle, kSkipUnreadable);
-        std::optional<Outcome> outcome = convertRetrying(app, input, xlsxSavePath(input, output));
-        if (!outcome) return false;
+        if (ec) return failed("无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
+        if (!isFitForTheApplication(input)) return skipOrEnd();
+        const std::string savePath = xlsxSavePath(input, output);
+        std::optional<Outcome> outcome = convertRetrying(app, input, savePath);
+        if (!outcome) return {false, {FileStatus::Failed, {}, {}, lastFailure_}};
         switch (*outcome) {
             case Outcome::Unopenable:
-                return host_.askYesNo(kErrTitle, kSkipUnreadable);
+                return skipOrEnd();
             case Outcome::SaveFailed:
                 host_.showMessage(kErrTitle, kXlsxSaveFailed);
-                return false;
+                return {false, {FileStatus::Failed, {}, {}, kXlsxSaveFailed}};
             case Outcome::Saved:
                 break;
         }
         ++result_.converted;
-        return true;
+        return {true, {FileStatus::Converted, {savePath}, {}, {}}};
+    }
+
+    // The user's answer to the question for a file the application cannot open.
+    FileResult skipOrEnd() {
+        const bool skip = host_.askYesNo(kErrTitle, kSkipUnreadable);
+        return {skip, {skip ? FileStatus::Skipped : FileStatus::Failed, {}, {}, kSkipUnreadable}};
+    }
+
+    FileResult failed(const std::string& text) {
+        fail(text);
+        return {false, {FileStatus::Failed, {}, {}, text}};
     }
 
     // The file converted by the application. When the application stops during it (its process
@@ -215,12 +234,16 @@ class XlsToXlsxRun {
         host_.showMessage(kErrTitle, kApplicationMissing + backend_.missingApplicationNote(cause));
     }
 
-    void fail(const std::string& text) { host_.showMessage(kErrTitle, text); }
+    void fail(const std::string& text) {
+        lastFailure_ = text;
+        host_.showMessage(kErrTitle, text);
+    }
 
     const XlsToXlsxOptions& options_;
     RunHost& host_;
     Backend& backend_;
     XlsToXlsxResult result_;
+    std::string lastFailure_;
 };
 
 }  // namespace

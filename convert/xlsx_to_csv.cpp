@@ -25,9 +25,10 @@ struct RunSettings {
     std::string encoding;
 };
 
-std::vector<std::string> listWorkbooks(const std::string& sourceFolder) {
+std::vector<std::string> listWorkbooks(const XlsxToCsvOptions& options) {
+    if (!options.inputs.empty()) return options.inputs;
     try {
-        return pellkit::get_files_list(sourceFolder, {"xlsx"});
+        return pellkit::get_files_list(options.sourceFolder, {"xlsx"});
     } catch (const pellkit::ListError& e) {
         throw RunFailure(kErrTitle,
                          failureText("源文件夹中的文件夹无法读取：" + e.folder(), {}, e.cause()));
@@ -66,8 +67,10 @@ void createFolder(const std::filesystem::path& folder, const FailurePlace& place
             kErrTitle, failureText("保存文件夹无法创建：" + utf8Text(folder), place, ec.message()));
 }
 
-// Converts one workbook; true when at least one sheet was chosen.
-bool convertWorkbook(const std::string& workbookPath, const RunSettings& run) {
+// Converts one workbook into `end`'s outputs, counting its rows; true when at least one sheet
+// was chosen.
+bool convertWorkbook(const std::string& workbookPath, const RunSettings& run, RowCounter& rows,
+                     FileEnd& end) {
     const FailurePlace place{workbookPath, {}, {}, {}};
     std::optional<xlsx::Workbook> book;
     try {
@@ -92,7 +95,8 @@ bool convertWorkbook(const std::string& workbookPath, const RunSettings& run) {
             saveFileDir /
             fsPath(csvFileName(stem, book->sheets()[sheet].title, run.options.withSheetTitle));
         writeSheetCsv({*book, sheet, workbookPath, output, run.encoding,
-                       areas ? &run.areaTexts : nullptr, dates});
+                       areas ? &run.areaTexts : nullptr, dates, &rows});
+        end.outputs.push_back(utf8Text(output));
     }
     return !sheets.empty();
 }
@@ -100,7 +104,7 @@ bool convertWorkbook(const std::string& workbookPath, const RunSettings& run) {
 XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     XlsxToCsvOutcome outcome;
     if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
-    const std::vector<std::string> workbooks = listWorkbooks(options.sourceFolder);
+    const std::vector<std::string> workbooks = listWorkbooks(options);
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
         throw RunFailure(kErrTitle, kSheetNameIllegal);
@@ -108,9 +112,27 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
                           outputEncodingName(options.encoding)};
 
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& workbook : workbooks) {
-        host.setStatus(workbook);
-        if (convertWorkbook(workbook, run)) ++outcome.converted;
+    for (std::size_t index = 0; index < workbooks.size(); ++index) {
+        host.setStatus(workbooks[index]);
+        host.fileStarted(index, workbooks.size(), workbooks[index]);
+        RowCounter rows(host, index);
+        FileEnd end;
+        try {
+            if (convertWorkbook(workbooks[index], run, rows, end)) {
+                ++outcome.converted;
+            } else {
+                end.status = FileStatus::Skipped;
+                end.cause = "no sheet chosen";
+            }
+        } catch (const RunFailure& failure) {
+            end.status = FileStatus::Failed;
+            end.cause = withSystemCause(failure.text(), failure.cause());
+            end.rows = rows.rows();
+            host.fileFinished(index, end);
+            throw;
+        }
+        end.rows = rows.rows();
+        host.fileFinished(index, end);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     host.setStatus(endMessage(outcome.converted, elapsed.count()));
@@ -129,7 +151,7 @@ XlsxToCsvOutcome runXlsxToCsv(const XlsxToCsvOptions& options, RunHost& host) {
     try {
         return convertAll(options, host);
     } catch (const RunFailure& failure) {
-        host.showMessage(failure.title(), failure.text());
+        host.showFailure(failure.title(), failure.text(), failure.cause());
     } catch (const std::exception& e) {
         host.showMessage(kErrTitle, failureText("转换意外中断", {}, e.what()));
     }
