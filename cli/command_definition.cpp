@@ -67,7 +67,6 @@ void addReporting(CLI::App& command, Reporting& reporting) {
 
 int runInTerminal(const Folders& folders, const Reporting& reporting, bool answerYes,
                   const std::function<bool(const SourceInputs&, RunHost&)>& convert) {
-    if (!prepareSaveFolder(folders)) return 1;
     std::optional<RunLog> log;
     if (!reporting.logPath.empty()) {
         try {
@@ -78,6 +77,7 @@ int runInTerminal(const Folders& folders, const Reporting& reporting, bool answe
             return 1;
         }
     }
+    if (!prepareSaveFolder(folders)) return 1;
     TerminalHost host({answerYes, reporting.quiet, stderrIsTerminal(), log ? &*log : nullptr});
     const bool complete = convert(sourceInputs(folders.source), host);
     host.finish(complete);

@@ -40,8 +40,8 @@ struct SourceInputs {
     std::vector<std::string> files;
 };
 
-// The whole run of a command: creates SAVE when it is missing and SOURCE exists (the
-// converter's own check then reports a missing SOURCE as the window does), opens the log, runs
+// The whole run of a command: opens the log, creates SAVE when it is missing and SOURCE exists
+// (the converter's own check then reports a missing SOURCE as the window does), runs
 // `convert` with a terminal host answering every question with `answerYes`, and prints the end
 // line. Returns the exit status: 0 when `convert` says the run completed, 1 otherwise (SAVE or
 // the log that cannot be made are named on stderr with their cause).
