@@ -9,6 +9,7 @@
 
 #include "pellkit.h"
 #include "run_common.h"
+#include "run_failure.h"
 #include "xls_to_xlsx_input.h"
 
 namespace tabulon {
@@ -169,8 +170,10 @@ class XlsToXlsxRun {
             case Outcome::Unopenable:
                 return skipOrEnd();
             case Outcome::SaveFailed:
-                host_.showMessage(kErrTitle, kXlsxSaveFailed);
-                return {false, {FileStatus::Failed, {}, {}, kXlsxSaveFailed}};
+                host_.showFailure(kErrTitle, kXlsxSaveFailed, saveFailure_);
+                return {
+                    false,
+                    {FileStatus::Failed, {}, {}, withSystemCause(kXlsxSaveFailed, saveFailure_)}};
             case Outcome::Saved:
                 break;
         }
@@ -210,9 +213,8 @@ class XlsToXlsxRun {
     }
 
     // Open, SaveAs (FileFormat 51) and Close. Throws AutomationError only when the application
-    // stopped during a call.
-    static Outcome convertWith(Application& app, const std::string& input,
-                               const std::string& savePath) {
+    // stopped during a call; keeps the application's words for a failed save.
+    Outcome convertWith(Application& app, const std::string& input, const std::string& savePath) {
         std::unique_ptr<automation::Workbook> workbook;
         try {
             workbook = app.openWorkbook(input);
@@ -225,6 +227,7 @@ class XlsToXlsxRun {
             workbook->close();
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
+            saveFailure_ = e.what();
             return Outcome::SaveFailed;
         }
         return Outcome::Saved;
@@ -244,6 +247,7 @@ class XlsToXlsxRun {
     Backend& backend_;
     XlsToXlsxResult result_;
     std::string lastFailure_;
+    std::string saveFailure_;
 };
 
 }  // namespace
