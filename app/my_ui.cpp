@@ -9,6 +9,7 @@
 #include "globals.h"
 #include "paths.h"
 #include "pellkit.h"
+#include "settings.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void MyUi::chooseFolder(const char* key, StringVar* label, const QString& labelN
     // A folder GBK cannot hold, an installation path outside GBK or a failed write: the
     // folder is used in this run but not remembered, and the label says so.
     std::string gbkFolder, gbkSettingsPath;
-    bool saved = toGbk(chosen, gbkFolder) && pellDLL != nullptr &&
+    bool saved = toGbk(chosen, gbkFolder) && pellDLL != nullptr && prepareSettingsFile() &&
                  toGbk(g_tvqFilePath, gbkSettingsPath) &&
                  pellDLL(gbkSettingsPath.c_str(), key, gbkFolder.c_str()) != 0;
     label->set(chosen);

@@ -1,6 +1,9 @@
 #include "settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <filesystem>
@@ -33,31 +36,55 @@ QString lookupSettingsValue(const QString& content, const QString& name) {
 
 QString get_tvq_value(const QString& name) { return lookupSettingsValue(g_tvqFileContent, name); }
 
+namespace {
+
+QString installedSettingsPath() {
+    return joinPath(g_CurFolderPath, SOFTWARENAME + QStringLiteral(".tvq"));
+}
+
+}  // namespace
+
+QString userSettingsPath() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return joinPath(joinPath(config, SOFTWARENAME), SOFTWARENAME + QStringLiteral(".tvq"));
+}
+
+bool prepareSettingsFile() {
+    if (g_tvqFilePath != userSettingsPath() || QFileInfo::exists(g_tvqFilePath)) return true;
+    const QString folder = folderPart(g_tvqFilePath);
+    return !folder.isEmpty() && QDir().mkpath(folder) &&
+           QFile::copy(installedSettingsPath(), g_tvqFilePath) &&
+           QFile::setPermissions(g_tvqFilePath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 void init_fun() {
-    g_tvqFilePath = joinPath(g_CurFolderPath, SOFTWARENAME + QStringLiteral(".tvq"));
+    const QString installed = installedSettingsPath();
+    const bool portable = !QFileInfo::exists(installed) || QFileInfo(installed).isWritable();
+    g_tvqFilePath = portable ? installed : userSettingsPath();
+    const QString readPath = QFileInfo::exists(g_tvqFilePath) ? g_tvqFilePath : installed;
     // A FIFO or device in place of the file is refused at once: a plain open would wait on it
     // before any window exists.
     std::string cause;
     std::FILE* handle = tabulon::files::openRegularFileForReading(
-        std::filesystem::path(g_tvqFilePath.toStdU16String()), cause);
+        std::filesystem::path(readPath.toStdU16String()), cause);
     if (!handle)
         throw StartupError(QStringLiteral("cannot open the settings file %1: %2")
-                               .arg(g_tvqFilePath, QString::fromStdString(cause)));
+                               .arg(readPath, QString::fromStdString(cause)));
     QFile file;
     if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         std::fclose(handle);
         throw StartupError(QStringLiteral("cannot open the settings file %1: %2")
-                               .arg(g_tvqFilePath, file.errorString()));
+                               .arg(readPath, file.errorString()));
     }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw StartupError(QStringLiteral("cannot read the settings file %1: %2")
-                               .arg(g_tvqFilePath, file.errorString()));
+                               .arg(readPath, file.errorString()));
     try {
         g_tvqFileContent = decodeSettingsText(bytes);
     } catch (const std::exception& e) {
         throw StartupError(QStringLiteral("the settings file %1 is not GBK text: %2")
-                               .arg(g_tvqFilePath, QString::fromUtf8(e.what())));
+                               .arg(readPath, QString::fromUtf8(e.what())));
     }
     g_srcPath = get_tvq_value(QStringLiteral("srcpath"));
     g_savePath = get_tvq_value(QStringLiteral("savepath"));

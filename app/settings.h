@@ -1,16 +1,28 @@
 #pragma once
 // The settings file: GBK text of key=value lines in the installation folder, read once at
-// start-up. A value is found by a plain search for "key=" anywhere in the content (the first
-// occurrence wins) and runs to the end of its line; nothing is trimmed.
+// start-up. When this user may not write the installation's file (an installed copy), the
+// user's own copy is read instead once it exists and every choice is written there: Tabulon/
+// Tabulon.tvq in the user's configuration folder (~/.config on Linux, AppData\Local on
+// Windows), made from the installation's file at the first choice. A value is found by a plain
+// search for "key=" anywhere in the content (the first occurrence wins) and runs to the end of its
+// line; nothing is trimmed.
 
 #include <QByteArray>
 #include <QString>
 
 #include "tabulon_global.h"
 
-// Reads the settings file into g_tvqFilePath, g_tvqFileContent, g_srcPath and g_savePath.
-// Throws StartupError when it is missing, cannot be read or is not GBK text.
+// Reads the settings file into g_tvqFileContent, g_srcPath and g_savePath, and sets
+// g_tvqFilePath to the file that choices are written to. Throws StartupError when the file
+// read is missing, cannot be read or is not GBK text.
 TABULON_EXPORT void init_fun();
+
+// The user's own settings file, used when the installation's file is not writable.
+TABULON_EXPORT QString userSettingsPath();
+
+// Before a choice is written to the user's own file: makes that file, with its folder, as a
+// copy of the installation's file when it is missing. False when that fails.
+TABULON_EXPORT bool prepareSettingsFile();
 
 // The value of `name` in g_tvqFileContent, or the empty text.
 TABULON_EXPORT QString get_tvq_value(const QString& name);

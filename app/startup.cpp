@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "end_during_run.h"
 #include "globals.h"
 #include "my_ui.h"
 #include "paths.h"
@@ -76,9 +77,6 @@ extern "C" int Tabulon_init(int argc, char** argv, char* error, int errorSize) {
     root = nullptr;
     // A worker still running when the window was closed must not outlive the objects it
     // uses: end the process here, before anything is torn down under it.
-    if (g_working != 0) {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
+    if (g_working != 0) endDuringRun();
     return 0;
 }

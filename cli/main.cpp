@@ -1,9 +1,12 @@
 // tabulon-convert: the converters of the window, run from a terminal over whole folder trees.
 
 #include "command_line.h"
+#include "interrupt_cleanup.h"
 #include "utf8_arguments.h"
 
 int main(int rawCount, char** rawValues) {
+    // Ctrl-C or a termination request leaves no output in work behind.
+    tabulon::output::removeOutputsInWorkOnInterrupt();
     tabulon::cli::Utf8Arguments arguments(rawCount, rawValues);
     return tabulon::cli::runCommandLine(arguments.count(), arguments.values());
 }

@@ -45,6 +45,7 @@ std::optional<std::uint32_t> columnFromLetters(std::u32string_view letters) {
         char32_t upper = c >= U'a' ? c - (U'a' - U'A') : c;
         value = value * 26 + static_cast<std::uint32_t>(upper - U'A' + 1);
     }
+    if (value > kMaxSheetColumn) return std::nullopt;
     return value;
 }
 

@@ -19,8 +19,9 @@ namespace tabulon {
 inline constexpr const char* kCellReferenceWrong = "单元格区域正确写法应如：A1:C3";
 inline constexpr const char* kCellRangeWrong = "单元格区域填写不正确!";
 
-// The largest row number a worksheet has.
+// The largest row number a worksheet has, and its last column (XFD).
 inline constexpr std::uint32_t kMaxSheetRow = 1048576;
+inline constexpr std::uint32_t kMaxSheetColumn = 16384;
 
 // A rectangle of a sheet; 1-based and inclusive (column A is 1), first <= last.
 struct CellRect {
@@ -33,12 +34,13 @@ struct CellRect {
 
 // Why an area text names no rectangle.
 enum class CellRangeFault {
-    // A block of cells whose references are not column letters A-Z (one to three) followed by a
-    // row number from 1 to 1048576, as in A1B2:C3.
+    // A block of cells whose references are not column letters A-Z (one to three, A to XFD)
+    // followed by a row number from 1 to 1048576, as in A1B2:C3 or XFE1.
     BadReference,
     // No known form: an empty text, A:3, A1:C, $A$1, or a whole-row number of 0 or above 1048576.
     UnknownForm,
-    // Whole columns whose letters name no column: four or more letters, or letters beyond A-Z.
+    // Whole columns whose letters name no column: four or more letters, letters beyond A-Z, or
+    // a column after XFD.
     BadColumnLetters,
 };
 
@@ -82,7 +84,7 @@ bool needsUsedRange(const CellArea& area);
 std::optional<CellRect> areaRect(const CellArea& area, const std::optional<CellRect>& usedRange);
 
 // Column letters A-Z (either case), one to three, as a column number in bijective base 26
-// (A 1, Z 26, AA 27, ZZZ 18278); none for any other text.
+// (A 1, Z 26, AA 27, XFD 16384); none for any other text and for columns after XFD.
 std::optional<std::uint32_t> columnNumber(const std::string& letters);
 
 // The column letters of a column number from 1 (1 A, 27 AA), and a cell's name (B7).

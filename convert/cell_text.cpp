@@ -100,6 +100,37 @@ bool takeChar(std::string_view& text, char c) {
     return true;
 }
 
+// "HH:MM[:SS[.fraction]]" and any zone designator after it, at the front of text: the second
+// of the day, rounded to the nearest second (a half up; 86400 when 23:59:59.5 rounds up).
+std::optional<std::int64_t> takeTimeOfDay(std::string_view& text) {
+    const auto hour = takeDigits(text, 2);
+    const bool colon = takeChar(text, ':');
+    const auto minute = takeDigits(text, 2);
+    if (!hour || !colon || !minute || *hour > 23 || *minute > 59) return std::nullopt;
+    unsigned second = 0;
+    bool roundUp = false;
+    if (takeChar(text, ':')) {
+        const auto s = takeDigits(text, 2);
+        if (!s || *s > 59) return std::nullopt;
+        second = *s;
+        if (takeChar(text, '.') || takeChar(text, ',')) {
+            if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+            roundUp = text.front() >= '5';
+            while (!text.empty() && text.front() >= '0' && text.front() <= '9')
+                text.remove_prefix(1);
+        }
+    }
+    // A zone designator is left as it stands: the sheet shows the time as written.
+    if (takeChar(text, 'Z')) {
+    } else if (takeChar(text, '+') || takeChar(text, '-')) {
+        const auto zoneHour = takeDigits(text, 2);
+        takeChar(text, ':');
+        const auto zoneMinute = takeDigits(text, 2);
+        if (!zoneHour || !zoneMinute) return std::nullopt;
+    }
+    return std::int64_t{*hour} * 3600 + *minute * 60 + second + (roundUp ? 1 : 0);
+}
+
 }  // namespace
 
 std::optional<std::string> integerText(std::string_view stored) {
@@ -160,8 +191,16 @@ std::optional<std::string> durationText(double days) {
     return text;
 }
 
-std::optional<std::string> isoDateTimeText(std::string_view iso) {
+std::optional<std::string> isoDateTimeText(std::string_view iso, DateSystem system) {
     std::string_view rest = iso;
+    // A time of day alone ("23:44:51.894", "T23:44:51") is shown as a time-formatted number of
+    // less than a day would be.
+    if (rest.size() > 2 && (rest[2] == ':' || rest.front() == 'T')) {
+        takeChar(rest, 'T');
+        const auto second = takeTimeOfDay(rest);
+        if (!second || !rest.empty()) return std::nullopt;
+        return dateTimeText(static_cast<double>(*second) / kSecondsPerDay, system);
+    }
     const auto year = takeDigits(rest, 4);
     const bool dash1 = takeChar(rest, '-');
     const auto month = takeDigits(rest, 2);
@@ -170,42 +209,20 @@ std::optional<std::string> isoDateTimeText(std::string_view iso) {
     if (!year || !dash1 || !month || !dash2 || !day || *month < 1 || *month > 12 || *day < 1 ||
         *day > 31)
         return std::nullopt;
-    unsigned hour = 0, minute = 0, second = 0;
-    bool roundUp = false;
+    std::int64_t secondOfDay = 0;
     if (takeChar(rest, 'T') || takeChar(rest, ' ')) {
-        const auto h = takeDigits(rest, 2);
-        const bool colon = takeChar(rest, ':');
-        const auto m = takeDigits(rest, 2);
-        if (!h || !colon || !m || *h > 23 || *m > 59) return std::nullopt;
-        hour = *h;
-        minute = *m;
-        if (takeChar(rest, ':')) {
-            const auto s = takeDigits(rest, 2);
-            if (!s || *s > 59) return std::nullopt;
-            second = *s;
-            if (takeChar(rest, '.') || takeChar(rest, ',')) {
-                if (rest.empty() || rest.front() < '0' || rest.front() > '9') return std::nullopt;
-                roundUp = rest.front() >= '5';
-                while (!rest.empty() && rest.front() >= '0' && rest.front() <= '9')
-                    rest.remove_prefix(1);
-            }
-        }
-        // A zone designator is left as it stands: the sheet shows the time as written.
-        if (takeChar(rest, 'Z')) {
-        } else if (takeChar(rest, '+') || takeChar(rest, '-')) {
-            const auto zh = takeDigits(rest, 2);
-            takeChar(rest, ':');
-            const auto zm = takeDigits(rest, 2);
-            if (!zh || !zm) return std::nullopt;
-        }
+        const auto second = takeTimeOfDay(rest);
+        if (!second) return std::nullopt;
+        secondOfDay = *second;
     }
     if (!rest.empty()) return std::nullopt;
     const std::int64_t dayNumber = daysFromCivil(*year, *month, *day);
     if (civilFromDays(dayNumber).day != *day) return std::nullopt;  // a day the month lacks
-    const std::int64_t seconds =
-        dayNumber * kSecondsPerDay + hour * 3600 + minute * 60 + second + (roundUp ? 1 : 0);
+    const std::int64_t seconds = dayNumber * kSecondsPerDay + secondOfDay;
     const std::int64_t days = seconds / kSecondsPerDay;
     const CivilDate date = civilFromDays(days);
+    // Rounded past 9999-12-31 23:59:59: a date Excel cannot show, written as stored.
+    if (date.year > 9999) return std::nullopt;
     return dateTimeString(date, seconds - days * kSecondsPerDay);
 }
 

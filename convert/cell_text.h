@@ -35,9 +35,10 @@ std::optional<std::string> dateTimeText(double serial, DateSystem system);
 std::optional<std::string> durationText(double days);
 
 // An ISO 8601 date cell's text ("2021-03-04", "2021-03-04T05:06:07.5Z") in the same form,
-// rounded to the nearest second; the time as written, any zone left as it stands. None for
-// a text of another form.
-std::optional<std::string> isoDateTimeText(std::string_view iso);
+// rounded to the nearest second; the time as written, any zone left as it stands. A time of
+// day alone ("23:44:51.894") is shown as dateTimeText shows that fraction of a day. None for a
+// text of another form and for a moment that rounds past 9999-12-31 23:59:59.
+std::optional<std::string> isoDateTimeText(std::string_view iso, DateSystem system);
 
 // "True" or "False".
 std::string_view boolText(bool value);

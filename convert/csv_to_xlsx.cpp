@@ -17,6 +17,7 @@
 #include "run_failure.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
+#include "write_cause.h"
 #include "writer_cell_text.h"
 
 namespace tabulon {
@@ -131,7 +132,7 @@ class FileConversion {
         } catch (const csv::FileError& e) {
             throw RunEnd{withCause("无法读取文件:", inputText_, e.cause)};
         } catch (const workbook::WorkbookSaveError& e) {
-            throw RunEnd{kSaveFailed, e.cause};
+            throw RunEnd{withWriteCause(kSaveFailed, e.fault, e.cause), e.cause};
         }
     }
 

@@ -32,7 +32,8 @@ std::string failureText(const std::string& headline, const FailurePlace& place,
 }
 
 std::string withSystemCause(const std::string& text, const std::string& cause) {
-    return cause.empty() ? text : text + " : " + cause;
+    if (cause.empty() || text.find(cause) != std::string::npos) return text;
+    return text + " : " + cause;
 }
 
 RunFailure::RunFailure(std::string boxTitle, std::string boxText, std::string cause)

@@ -27,7 +27,8 @@ std::string failureText(const std::string& headline, const FailurePlace& place,
                         const std::string& detail = {});
 
 // The window's text followed by the system's or the reader's own words for the cause, when
-// there are any: "保存失败,字符编码有误或文件被占用! : Permission denied".
+// there are any and the text does not already hold them:
+// "保存失败,字符编码有误或文件被占用!\n没有写入权限 : Permission denied".
 std::string withSystemCause(const std::string& text, const std::string& cause);
 
 class RunFailure : public std::runtime_error {

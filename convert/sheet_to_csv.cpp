@@ -12,6 +12,7 @@
 #include "row_pipeline.h"
 #include "run_common.h"
 #include "run_failure.h"
+#include "write_cause.h"
 #include "xlsx_failure.h"
 #include "xlsx_to_csv.h"
 
@@ -37,12 +38,9 @@ class CsvOutput {
 
     void close() { writer_->close(); }
 
-    // Keeps the records written so far after a failure; a second failure is not reported.
-    void closeAfterFailure() noexcept {
-        try {
-            writer_->close();
-        } catch (const std::exception&) {
-        }
+    // Removes what was written (after a failure).
+    void discard() noexcept {
+        if (writer_) writer_->discard();
     }
 
   private:
@@ -51,8 +49,9 @@ class CsvOutput {
             writer_.emplace(path_, encoding_);
         } catch (const text::UnknownEncoding& e) {
             throw RunFailure(kErrTitle, kSaveFailed, e.what());
-        } catch (const csv::FileError& e) {
-            throw RunFailure(kErrTitle, kSaveFailed, e.cause);
+        } catch (const output::OutputError& e) {
+            throw RunFailure(kErrTitle, withWriteCause(kSaveFailed, e.fault(), e.systemMessage()),
+                             e.systemMessage());
         }
     }
 
@@ -153,7 +152,7 @@ std::vector<CellArea> sheetAreas(const std::vector<std::string>& areaTexts,
             }
             throw RunFailure(kErrTitle,
                              failureText("单元格区域的列字母无法换算为列号：" + e.detail(), place,
-                                         "列字母应为A到ZZZ（英文字母，一到三个）"));
+                                         "列字母应为A到XFD（英文字母，一到三个）"));
         }
     }
     return areas;
@@ -197,7 +196,7 @@ void writeSheetCsv(const SheetToCsv& job) {
         try {
             areas = sheetAreas(*job.areaTexts, place);
         } catch (const RunFailure&) {
-            output.closeAfterFailure();
+            output.discard();
             throw;
         }
     }
@@ -226,17 +225,23 @@ void writeSheetCsv(const SheetToCsv& job) {
     } catch (const csv::FieldEncodeError& e) {
         place.cell = inWork.cellOfField(e.field);
         place.character = e.character;
-        output.closeAfterFailure();
+        output.discard();
         throw RunFailure(kErrTitle,
                          failureText("单元格中有输出编码" + job.encoding + "无法表示的字符", place,
                                      "请选用能表示该字符的编码，如utf-8或gb18030"));
     } catch (const xlsx::XlsxError& e) {
-        output.closeAfterFailure();
+        output.discard();
         throw RunFailure(kErrTitle, workbookFailureText(e, place));
-    } catch (const csv::FileError& e) {
-        throw RunFailure(kErrTitle, failureText("CSV文件写入失败", place, e.what()));
+    } catch (const output::OutputError& e) {
+        output.discard();
+        // A name that the file system refuses is the save failure of an output that cannot be
+        // opened; running out of room or failing while writing names the sheet in work.
+        if (e.step() != output::OutputStep::Write)
+            throw RunFailure(kErrTitle, withWriteCause(kSaveFailed, e.fault(), e.systemMessage()));
+        throw RunFailure(kErrTitle, failureText("CSV文件写入失败", place,
+                                                writeCauseText(e.fault(), e.systemMessage())));
     } catch (const std::exception& e) {
-        output.closeAfterFailure();
+        output.discard();
         throw RunFailure(kErrTitle, failureText("工作表转换失败", place, e.what()));
     }
 }

@@ -23,11 +23,12 @@ struct SheetToCsv {
     RowCounter* rows = nullptr;  // counts the records written, when set
 };
 
-// Creates (or empties) the output file, evaluates the areas and writes their rows. Throws
-// RunFailure with the box to show: "保存失败,字符编码有误或文件被占用!" when the file cannot be
-// opened, the two messages of a rejected area (the file then stays empty), and a box naming the
-// workbook, the sheet and where known the cell and the character for every other failure (the
-// records written before it remain).
+// Evaluates the areas and writes their rows into the output file, which is whole or absent: it
+// takes its name only once every record is written, and no failure leaves anything under it.
+// Throws RunFailure with the box to show: "保存失败,字符编码有误或文件被占用!" with the cause on
+// a line of its own when the file cannot be created, the two messages of a rejected area, and a
+// box naming the workbook, the sheet and where known the cell and the character for every other
+// failure.
 void writeSheetCsv(const SheetToCsv& job);
 
 }  // namespace tabulon

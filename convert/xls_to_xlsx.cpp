@@ -10,6 +10,7 @@
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
+#include "write_cause.h"
 #include "xls_to_xlsx_input.h"
 
 namespace tabulon {
@@ -102,7 +103,10 @@ class XlsToXlsxRun {
     }
 
   private:
-    enum class Outcome { Saved, Unopenable, SaveFailed };
+    struct Outcome {
+        enum class Kind { Saved, Unopenable, SaveFailed } kind;
+        std::string saveFailure;  // for SaveFailed: the box text with the cause of the failure
+    };
 
     // Whether the run goes on after a file, and how the file ended.
     struct FileResult {
@@ -166,15 +170,17 @@ class XlsToXlsxRun {
         const std::string savePath = xlsxSavePath(input, output);
         std::optional<Outcome> outcome = convertRetrying(app, input, savePath);
         if (!outcome) return {false, {FileStatus::Failed, {}, {}, lastFailure_}};
-        switch (*outcome) {
-            case Outcome::Unopenable:
+        switch (outcome->kind) {
+            case Outcome::Kind::Unopenable:
                 return skipOrEnd();
-            case Outcome::SaveFailed:
-                host_.showFailure(kErrTitle, kXlsxSaveFailed, saveFailure_);
-                return {
-                    false,
-                    {FileStatus::Failed, {}, {}, withSystemCause(kXlsxSaveFailed, saveFailure_)}};
-            case Outcome::Saved:
+            case Outcome::Kind::SaveFailed:
+                host_.showFailure(kErrTitle, outcome->saveFailure, saveFailure_);
+                return {false,
+                        {FileStatus::Failed,
+                         {},
+                         {},
+                         withSystemCause(outcome->saveFailure, saveFailure_)}};
+            case Outcome::Kind::Saved:
                 break;
         }
         ++result_.converted;
@@ -220,7 +226,7 @@ class XlsToXlsxRun {
             workbook = app.openWorkbook(input);
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
-            return Outcome::Unopenable;
+            return {Outcome::Kind::Unopenable, {}};
         }
         try {
             workbook->saveAs(savePath, automation::kOpenXmlWorkbook);
@@ -228,9 +234,10 @@ class XlsToXlsxRun {
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
             saveFailure_ = e.what();
-            return Outcome::SaveFailed;
+            return {Outcome::Kind::SaveFailed,
+                    withWriteCause(kXlsxSaveFailed, e.writeFault(), e.what())};
         }
-        return Outcome::Saved;
+        return {Outcome::Kind::Saved, {}};
     }
 
     void applicationMissing(const AutomationError& cause) {

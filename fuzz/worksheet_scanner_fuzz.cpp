@@ -18,7 +18,7 @@ const SharedStrings& strings() {
     static const SharedStrings table = [] {
         MemorySource source(
             R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si><si><r><t>b</t></r></si><si><t/></si></sst>)");
-        return SharedStrings::parse(source);
+        return SharedStrings::parse(source, 3);
     }();
     return table;
 }

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds every fuzz target with clang and runs each for a bounded time:
+# Builds every fuzz target with clang and runs each for a bounded time, starting from its own
+# corpus and the seeds kept in fuzz/seeds/TARGET (hostile shapes: long tokens, floods of empty
+# strings, cells over the text limit):
 # scripts/fuzz.sh [SECONDS PER TARGET, default 30]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +13,9 @@ cmake --build "$dir" --target fuzz_all --parallel "$(nproc)"
 shopt -s nullglob
 for target in "$dir"/fuzz/bin/*; do
     corpus="$dir/fuzz/corpus/$(basename "$target")"
+    seeds="fuzz/seeds/$(basename "$target")"
     mkdir -p "$corpus"
     echo "-- $(basename "$target") for ${seconds}s"
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$dir/fuzz/" "$corpus"
+        -artifact_prefix="$dir/fuzz/" "$corpus" $([ -d "$seeds" ] && echo "$seeds")
 done

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "output_error.h"
+
 namespace tabulon::automation {
 
 // What failed; the cause text says why.
@@ -23,20 +25,24 @@ enum class Failure {
     Quit,          // Application.Quit
 };
 
-// A failed automation call: "our message: the application's or system's message".
+// A failed automation call: "our message: the application's or system's message". A save
+// that the system refused says why in writeFault().
 class AutomationError : public std::runtime_error {
   public:
     // `applicationStopped`: the application itself ended or stopped answering during the call
     // (its process died, it hung past its time limit, the connection to it broke), which says
     // nothing about the file in work.
     AutomationError(Failure failure, const std::string& ourMessage,
-                    const std::string& systemMessage, bool applicationStopped = false);
+                    const std::string& systemMessage, bool applicationStopped = false,
+                    output::WriteFault writeFault = output::WriteFault::Other);
     Failure failure() const { return failure_; }
     bool applicationStopped() const { return applicationStopped_; }
+    output::WriteFault writeFault() const { return writeFault_; }
 
   private:
     Failure failure_;
     bool applicationStopped_;
+    output::WriteFault writeFault_;
 };
 
 // The Excel object model's FileFormat code of the Open XML workbook format (.xlsx).

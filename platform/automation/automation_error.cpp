@@ -7,9 +7,11 @@ static std::string joined(const std::string& ourMessage, const std::string& syst
 }
 
 AutomationError::AutomationError(Failure failure, const std::string& ourMessage,
-                                 const std::string& systemMessage, bool applicationStopped)
+                                 const std::string& systemMessage, bool applicationStopped,
+                                 output::WriteFault writeFault)
     : std::runtime_error(joined(ourMessage, systemMessage)),
       failure_(failure),
-      applicationStopped_(applicationStopped) {}
+      applicationStopped_(applicationStopped),
+      writeFault_(writeFault) {}
 
 }  // namespace tabulon::automation

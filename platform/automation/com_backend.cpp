@@ -2,14 +2,26 @@
 
 #include <objbase.h>
 
+#include <optional>
+
 #include "com_dispatch.h"
 #include "excel_file_formats.h"
+#include "output_file.h"
 
 namespace tabulon::automation {
 
 namespace {
 
 using com::Dispatch;
+
+std::filesystem::path fromUtf8(const std::string& text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string utf8Of(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 // msoAutomationSecurityForceDisable: workbooks opened by automation never run their macros.
 constexpr std::int32_t kForceDisableMacros = 3;
@@ -20,14 +32,42 @@ class ComWorkbook : public Workbook {
   public:
     explicit ComWorkbook(Dispatch workbook) : workbook_(std::move(workbook)) {}
 
+    // The application saves under a unique temporary name beside the target (output_file.h).
+    // It keeps the file open until the workbook is closed, so the temporary takes the
+    // target's name in close(); a workbook never closed leaves no file under that name.
     void saveAs(const std::string& path, int fileFormat) override {
-        workbook_.call({"SaveAs", {path}, {{"FileFormat", std::int32_t{fileFormat}}}},
-                       Failure::Save);
+        saved_.reset();
+        try {
+            saved_.emplace(fromUtf8(path));
+        } catch (const output::OutputError& e) {
+            throw AutomationError(Failure::Save, "cannot save " + path, e.systemMessage(), false,
+                                  e.fault());
+        }
+        try {
+            workbook_.call({"SaveAs",
+                            {utf8Of(saved_->pathForWriter())},
+                            {{"FileFormat", std::int32_t{fileFormat}}}},
+                           Failure::Save);
+        } catch (const AutomationError&) {
+            saved_.reset();
+            throw;
+        }
     }
-    void close() override { workbook_.call({"Close", {}, {}}, Failure::Close); }
+
+    void close() override {
+        workbook_.call({"Close", {}, {}}, Failure::Close);
+        if (!saved_) return;
+        try {
+            saved_->commit();
+        } catch (const output::OutputError& e) {
+            throw AutomationError(Failure::Save, "cannot save " + utf8Of(saved_->target()),
+                                  e.systemMessage(), false, e.fault());
+        }
+    }
 
   private:
     Dispatch workbook_;
+    std::optional<output::OutputFile> saved_;  // the temporary the application saved into
 };
 
 class ComApplication : public Application {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "helper_process.h"
 #include "office_protocol.h"
 #include "office_timeout.h"
+#include "output_file.h"
 
 namespace tabulon::automation {
 
@@ -290,18 +292,30 @@ std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options) {
 
 void moveIntoPlace(const std::string& staged, const std::string& target) {
     fs::path from = toPath(staged), to = toPath(target);
+    const std::string what = "cannot write " + target;
+    // The staging folder is private to the run: one rename puts the whole workbook in place,
+    // replacing a symbolic link at the target itself, never the file it points to.
     std::error_code ec;
     fs::rename(from, to, ec);
     if (!ec) return;
-    if (ec != std::errc::cross_device_link)
-        throw AutomationError(Failure::Save, "cannot write " + target, ec.message());
-    fs::path partial = to.parent_path() / (".~" + toText(to.filename()) + ".tabulon-part");
-    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(partial, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
-        throw AutomationError(Failure::Save, "cannot write " + target, ec.message());
+    if (ec != std::errc::cross_device_link) {
+        output::SystemFailure failure = output::failureOfErrno(ec.value());
+        throw AutomationError(Failure::Save, what, failure.message, false, failure.fault);
+    }
+    // Another volume: copied beside the target under a unique temporary name, then renamed.
+    try {
+        std::ifstream in(from, std::ios::binary);
+        if (!in) throw AutomationError(Failure::Save, what, "cannot read the saved workbook");
+        output::OutputFile out(to);
+        std::string block(std::size_t{1} << 20, '\0');
+        while (in) {
+            in.read(block.data(), static_cast<std::streamsize>(block.size()));
+            out.write(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
+        }
+        if (in.bad()) throw AutomationError(Failure::Save, what, "cannot read the saved workbook");
+        out.commit();
+    } catch (const output::OutputError& e) {
+        throw AutomationError(Failure::Save, what, e.systemMessage(), false, e.fault());
     }
     fs::remove(from, ec);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Whole-block binary file access with the system's error texts. Opening by path is the one
+// Whole-block binary reading with the system's error texts. Opening by path is the one
 // platform difference: wide paths on Windows.
 
 #include <cstddef>
@@ -19,16 +19,13 @@ std::string pathText(const std::filesystem::path& path);
 
 class ByteFile {
   public:
-    enum class Mode { Read, Replace };
-    // Opens the file (Replace: created, or emptied when it exists). Throws FileError.
+    // Outputs are written through output::OutputFile; this class only reads.
+    enum class Mode { Read };
+    // Opens the file. Throws FileError.
     ByteFile(const std::filesystem::path& path, Mode mode);
 
     // Reads up to size bytes into data; 0 at the end of the file. Throws FileError.
     std::size_t read(char* data, std::size_t size);
-    // Writes all bytes. Throws FileError.
-    void write(std::string_view bytes);
-    // Closes the file, reporting a failure of the final write-back. Throws FileError.
-    void close();
 
     const std::filesystem::path& path() const { return path_; }
 

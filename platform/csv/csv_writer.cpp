@@ -1,7 +1,6 @@
 #include "csv_writer.h"
 
-#include <system_error>
-
+#include "byte_file.h"
 #include "csv_errors.h"
 #include "line_end.h"
 
@@ -36,7 +35,7 @@ bool needsQuotes(std::string_view field) {
 }  // namespace
 
 CsvWriter::CsvWriter(const std::filesystem::path& path, std::string_view encodingName)
-    : path_(path), encoder_(encodingName), file_(path, ByteFile::Mode::Replace) {
+    : path_(path), encoder_(encodingName), file_(path) {
     block_.reserve(kBlockBytes + kBlockBytes / 4);
 }
 
@@ -103,17 +102,9 @@ void CsvWriter::flushBlock() {
 void CsvWriter::close() {
     encoder_.finish(block_);
     flushBlock();
-    file_.close();
+    file_.commit();
 }
 
-void CsvWriter::discard() noexcept {
-    try {
-        file_.close();
-    } catch (const FileError&) {
-        // The file is deleted all the same.
-    }
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-}
+void CsvWriter::discard() noexcept { file_.discard(); }
 
 }  // namespace tabulon::csv

@@ -7,6 +7,8 @@
 //     a record without fields);
 //   - records end with LF; every LF of the file, also inside quoted fields, is written as the
 //     platform's line end (CR LF on Windows).
+// The file is whole or absent: it is written under a temporary name and takes its own name at
+// close() (output_file.h).
 
 #include <cstdint>
 #include <filesystem>
@@ -14,25 +16,27 @@
 #include <string>
 #include <string_view>
 
-#include "byte_file.h"
 #include "codec.h"
+#include "output_file.h"
 
 namespace tabulon::csv {
 
 class CsvWriter {
   public:
-    // Creates the file, replacing one that exists. Throws text::UnknownEncoding, FileError.
-    // A "utf-8-sig" file begins with its byte-order mark.
+    // Starts the file, which replaces one that exists at close(). Throws
+    // text::UnknownEncoding, output::OutputError. A "utf-8-sig" file begins with its
+    // byte-order mark.
     CsvWriter(const std::filesystem::path& path, std::string_view encodingName);
 
     // Writes one record of UTF-8 fields. Throws FieldEncodeError (file, record, field,
-    // character), text::DecodeError for invalid UTF-8, FileError.
+    // character), text::DecodeError for invalid UTF-8, output::OutputError.
     void writeRecord(std::span<const std::string_view> fields);
 
-    // Writes what is left and closes the file. Throws FieldEncodeError, FileError.
+    // Writes what is left and gives the file its name. Throws FieldEncodeError,
+    // output::OutputError; after a failure nothing has the file's name.
     void close();
 
-    // Closes the file and deletes it (after a failure); never throws.
+    // Deletes what was written (after a failure); never throws.
     void discard() noexcept;
 
     std::uint64_t recordsWritten() const { return records_; }
@@ -45,7 +49,7 @@ class CsvWriter {
 
     std::filesystem::path path_;
     text::Encoder encoder_;
-    ByteFile file_;
+    output::OutputFile file_;
     std::string record_;  // UTF-8 of the record being written
     std::string block_;   // encoded bytes waiting to be written
     std::uint64_t records_ = 0;

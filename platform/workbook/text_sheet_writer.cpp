@@ -2,7 +2,7 @@
 
 #include <xlsxwriter.h>
 
-#include <system_error>
+#include <cerrno>
 
 #include "writer_cell_text.h"
 
@@ -38,23 +38,31 @@ SheetLimitError::SheetLimitError(Limit which, std::uint64_t rowNumber, std::size
       row(rowNumber),
       column(columnNumber) {}
 
-WorkbookSaveError::WorkbookSaveError(std::string targetPath, std::string failure)
+WorkbookSaveError::WorkbookSaveError(std::string targetPath, std::string failure,
+                                     output::WriteFault kind)
     : std::runtime_error(targetPath + ": " + failure),
       path(std::move(targetPath)),
-      cause(std::move(failure)) {}
+      cause(std::move(failure)),
+      fault(kind) {}
 
 TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle)
-    : target_(target), temporary_(target) {
-    temporary_ += ".tabulon-part";
+    : target_(target) {
+    try {
+        file_.emplace(target_);
+    } catch (const output::OutputError& e) {
+        throw WorkbookSaveError(utf8Path(target_), e.systemMessage(), e.fault());
+    }
     // libxlsxwriter keeps the sheet's XML in a temporary file until the workbook is closed;
     // it goes to the target's folder (same volume, and writable where the output is).
     std::string folder = utf8Path(target_.parent_path().empty() ? "." : target_.parent_path());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = const_cast<char*>(folder.c_str());
-    std::string file = utf8Path(temporary_);
+    // libxlsxwriter opens the file by name when the workbook is closed.
+    std::string file = utf8Path(file_->pathForWriter());
     workbook_ = workbook_new_opt(file.c_str(), &options);
     if (workbook_ == nullptr) {
+        discard();
         throw WorkbookSaveError(utf8Path(target_), "cannot start the workbook");
     }
     sheet_ = workbook_add_worksheet(workbook_, sheetTitle.empty() ? nullptr : sheetTitle.c_str());
@@ -94,17 +102,22 @@ void TextSheetWriter::appendRow(std::span<const std::string_view> cells) {
 }
 
 void TextSheetWriter::save() {
+    // libxlsxwriter names only the step that failed; the system's errno says why.
+    errno = 0;
     lxw_error status = workbook_close(workbook_);
+    const int systemError = errno;
     workbook_ = nullptr;
     if (status != LXW_NO_ERROR) {
         discard();
-        throw WorkbookSaveError(utf8Path(target_), lxw_strerror(status));
+        std::string cause = lxw_strerror(status);
+        if (systemError == 0) throw WorkbookSaveError(utf8Path(target_), cause);
+        const output::SystemFailure failure = output::failureOfErrno(systemError);
+        throw WorkbookSaveError(utf8Path(target_), cause + ": " + failure.message, failure.fault);
     }
-    std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error) {
-        discard();
-        throw WorkbookSaveError(utf8Path(target_), error.message());
+    try {
+        file_->commit();
+    } catch (const output::OutputError& e) {
+        throw WorkbookSaveError(utf8Path(target_), e.systemMessage(), e.fault());
     }
 }
 
@@ -114,8 +127,7 @@ void TextSheetWriter::discard() noexcept {
         workbook_close(workbook_);
         workbook_ = nullptr;
     }
-    std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
+    if (file_) file_->discard();
 }
 
 }  // namespace tabulon::workbook

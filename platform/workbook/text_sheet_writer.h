@@ -1,16 +1,19 @@
 #pragma once
 // A workbook of one sheet of text cells, written row by row in constant memory
-// (libxlsxwriter's constant_memory mode). The workbook is built under a temporary name in the
-// target's folder and takes the target's name only once it has been saved whole; a workbook
-// that is not saved leaves nothing behind.
+// (libxlsxwriter's constant_memory mode). The workbook is built under a unique temporary name in
+// the target's folder (output_file.h) and takes the target's name only once it has been saved
+// whole; a workbook that is not saved leaves nothing behind.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "output_file.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -30,11 +33,14 @@ struct SheetLimitError : std::runtime_error {
     std::size_t column;
 };
 
-// The workbook could not be created or saved; cause is libxlsxwriter's or the system's text.
+// The workbook could not be created or saved; cause is libxlsxwriter's or the system's text,
+// fault its kind where the system told it.
 struct WorkbookSaveError : std::runtime_error {
-    WorkbookSaveError(std::string targetPath, std::string failure);
+    WorkbookSaveError(std::string targetPath, std::string failure,
+                      output::WriteFault kind = output::WriteFault::Other);
     std::string path;
     std::string cause;
+    output::WriteFault fault;
 };
 
 class TextSheetWriter {
@@ -60,7 +66,7 @@ class TextSheetWriter {
     void discard() noexcept;
 
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::optional<output::OutputFile> file_;
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     std::uint64_t rows_ = 0;

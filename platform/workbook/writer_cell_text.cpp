@@ -1,6 +1,8 @@
 #include "writer_cell_text.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 
 namespace tabulon::workbook {
 
@@ -19,8 +21,25 @@ bool startsEscapePattern(std::string_view text, std::size_t i) {
     return true;
 }
 
+// The code point of the character at text[i] when XML 1.0 cannot hold it and libxlsxwriter
+// does not escape it itself: NUL, and U+FFFE and U+FFFF (UTF-8 EF BF BE, EF BF BF). The other
+// control characters it escapes; surrogates cannot occur in valid UTF-8.
+std::optional<unsigned> xmlForbidden(std::string_view text, std::size_t i) {
+    if (text[i] == '\0') return 0;
+    if (text[i] == '\xEF' && text.size() - i >= 3 && text[i + 1] == '\xBF' &&
+        (text[i + 2] == '\xBE' || text[i + 2] == '\xBF'))
+        return text[i + 2] == '\xBE' ? 0xFFFEu : 0xFFFFu;
+    return std::nullopt;
+}
+
 bool needsEscape(std::string_view text, std::size_t i) {
-    return text[i] == '\0' || (text[i] == '_' && startsEscapePattern(text, i));
+    return xmlForbidden(text, i) || (text[i] == '_' && startsEscapePattern(text, i));
+}
+
+void appendEscape(std::string& out, unsigned codePoint) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "_x%04X_", codePoint);
+    out += escape;
 }
 
 }  // namespace
@@ -41,8 +60,9 @@ std::string_view escapeCellText(std::string_view text, std::string& buffer) {
     if (first == text.size()) return text;
     buffer.assign(text.substr(0, first));
     for (std::size_t i = first; i < text.size(); ++i) {
-        if (text[i] == '\0') {
-            buffer += "_x0000_";
+        if (std::optional<unsigned> forbidden = xmlForbidden(text, i)) {
+            appendEscape(buffer, *forbidden);
+            if (*forbidden != 0) i += 2;  // the rest of the three-byte character
         } else if (text[i] == '_' && startsEscapePattern(text, i)) {
             buffer += "_x005F_";
         } else {

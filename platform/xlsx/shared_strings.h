@@ -14,8 +14,10 @@ class SharedStrings {
   public:
     SharedStrings() = default;
     // Reads the part: each <si> gives its text, rich-text runs joined, phonetic runs (<rPh>) left
-    // out, "_xHHHH_" escapes decoded.
-    static SharedStrings parse(ByteSource& source);
+    // out, "_xHHHH_" escapes decoded, cut to the characters a cell can hold. A table of more than
+    // max_entries items throws XlsxError(bad_content) as soon as it has them: the caller sets the
+    // most that the sheets can refer to, so that a flood of (empty) items costs no memory.
+    static SharedStrings parse(ByteSource& source, std::size_t max_entries);
 
     std::size_t size() const { return ends_.size(); }
     std::string_view at(std::size_t index) const {

@@ -1,5 +1,7 @@
 #include "workbook.h"
 
+#include <algorithm>
+
 #include "memory_source.h"
 #include "part_names.h"
 #include "read_ahead_source.h"
@@ -20,6 +22,14 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 constexpr std::uint64_t read_ahead_from_size = std::uint64_t{4} << 20;
+
+constexpr std::string_view empty_worksheet =
+    R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)";
+
+// A cell refers to a shared string in no fewer bytes than <c t="s"><v>0</v></c>; sheets of n bytes
+// refer to at most n / that many items. Small workbooks may carry a table of up to a million items.
+constexpr std::uint64_t min_shared_string_cell_bytes = 21;
+constexpr std::uint64_t min_shared_strings_budget = std::uint64_t{1} << 20;
 
 SheetKind kind_of_relationship(std::string_view type) {
     const auto kind = Relationships::kind_of(type);
@@ -115,13 +125,28 @@ struct Workbook::Impl {
         if (const auto* r = rels.first_of_kind("styles")) styles_part = r->target;
     }
 
+    // The most shared-string items that the workbook's sheets can refer to, by their sizes.
+    std::size_t shared_strings_budget() const {
+        std::uint64_t sheet_bytes = 0;
+        for (const auto& sheet : sheets) {
+            if (sheet.part.empty()) continue;
+            if (const auto index = archive.find(sheet.part)) {
+                const std::uint64_t bound = archive.size_bound(*index);
+                sheet_bytes = bound > UINT64_MAX - sheet_bytes ? UINT64_MAX : sheet_bytes + bound;
+            }
+        }
+        const std::uint64_t budget =
+            std::max(min_shared_strings_budget, sheet_bytes / min_shared_string_cell_bytes);
+        return static_cast<std::size_t>(std::min<std::uint64_t>(budget, SIZE_MAX));
+    }
+
     // Shared strings and styles, read when the first sheet is.
     void load_details() {
         if (details_loaded) return;
         if (!strings_part.empty() && archive.find(strings_part)) {
             strings = in_part(strings_part, [&] {
                 auto source = open_part(strings_part);
-                return SharedStrings::parse(*source);
+                return SharedStrings::parse(*source, shared_strings_budget());
             });
         }
         if (!styles_part.empty() && archive.find(styles_part)) {
@@ -149,7 +174,7 @@ struct Workbook::Impl {
                 SheetStream stream(
                     [&] {
                         return std::make_unique<WorksheetScanner>(
-                            std::make_unique<MemorySource>("<worksheet/>"), strings, styles);
+                            std::make_unique<MemorySource>(empty_worksheet), strings, styles);
                     },
                     sheet.facts);
                 f(stream);

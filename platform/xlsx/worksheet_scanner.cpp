@@ -1,5 +1,6 @@
 #include "worksheet_scanner.h"
 
+#include "cell_text_limit.h"
 #include "namespaces.h"
 #include "text_escapes.h"
 #include "xlsx_error.h"
@@ -101,7 +102,10 @@ void WorksheetScanner::read_to_sheet_data() {
     for (;;) {
         switch (xml_.next()) {
             case XmlScanner::Token::start_element: {
-                if (xml_.depth() == 1) break;  // the root element
+                if (xml_.depth() == 1) {
+                    check_root();
+                    break;
+                }
                 const bool main = xml_.ns() == main_ns;
                 if (main && xml_.local_name() == "sheetData") {
                     if (xml_.self_closing()) {
@@ -125,6 +129,15 @@ void WorksheetScanner::read_to_sheet_data() {
                 break;
         }
     }
+}
+
+void WorksheetScanner::check_root() const {
+    // A relationship may lead to any part (the workbook, a relationships part): one that is not a
+    // sheet of cells is damage, not a sheet without values.
+    const auto local = xml_.local_name();
+    const bool main = xml_.ns() == main_ns;
+    if ((main && (local == "worksheet" || local == "dialogsheet")) || local == "macrosheet") return;
+    fail("the part is not a worksheet: its root element is <" + std::string(xml_.qname()) + ">");
 }
 
 void WorksheetScanner::finish_document() {
@@ -262,6 +275,7 @@ void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
         } else {
             row.arena.append(text);
         }
+        cap_cell_text(row.arena, arena_offset);
         // The view's data is set once the row is complete; its size is known now.
         cell.text = std::string_view(raw_.data(), row.arena.size() - arena_offset);
     };
@@ -335,10 +349,7 @@ void WorksheetScanner::read_text_into(std::string& out) {
     for (;;) {
         const auto token = xml_.next();
         if (token == XmlScanner::Token::text) {
-            out += xml_.text();
-            if (out.size() > max_row_text_bytes)
-                fail("a cell holds more than " + std::to_string(max_row_text_bytes >> 20) +
-                     " MB of text");
+            append_within_cell_limit(out, xml_.text());
         } else if (token == XmlScanner::Token::start_element) {
             xml_.skip_element();
         } else if (token == XmlScanner::Token::end_element && xml_.depth() == depth) {

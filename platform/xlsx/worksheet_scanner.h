@@ -43,6 +43,7 @@ class WorksheetScanner {
 
   private:
     void read_to_sheet_data();
+    void check_root() const;
     void read_cell(ScannedRow& row, std::uint32_t& previous_col,
                    std::optional<std::uint32_t>& row_from_cell);
     void read_text_into(std::string& out);

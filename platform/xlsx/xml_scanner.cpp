@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "utf16_source.h"
 #include "utf8.h"
@@ -106,6 +107,88 @@ const char* find(const char* p, const char* end, std::string_view needle) {
     return at == std::string_view::npos ? nullptr : p + at;
 }
 
+// The end of [begin, end) without a multi-byte UTF-8 sequence that the end cuts short.
+const char* complete_utf8_end(const char* begin, const char* end) {
+    for (const char* q = end; q > begin && end - q < 4;) {
+        const auto b = static_cast<unsigned char>(*--q);
+        if (b < 0x80) return end;
+        if (b >= 0xC0) {
+            const std::ptrdiff_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return end - q >= length ? end : q;
+        }
+    }
+    return end;
+}
+
+// The end of the part of a text in [begin, end) that the bytes after end cannot change: before
+// a reference without its ';', a carriage return (a line feed may follow), ']' (which may start
+// "]]>") and a character cut short.
+const char* whole_text_end(const char* begin, const char* end) {
+    for (const char* q = end; q > begin;) {
+        const char c = *--q;
+        if (c == ';') break;
+        if (c == '&') {
+            end = q;
+            break;
+        }
+    }
+    while (end > begin && (end[-1] == '\r' || end[-1] == ']')) --end;
+    return complete_utf8_end(begin, end);
+}
+
+// The pseudo-attributes of an XML declaration's body: version, then optionally encoding and
+// standalone, each after white space and in this order. The encoding's name ("" when none is
+// declared), or nullopt when the body breaks that form.
+std::optional<std::string_view> declared_encoding(std::string_view body) {
+    std::string_view encoding;
+    const std::string_view names[] = {"version", "encoding", "standalone"};
+    std::size_t next = 0;  // names before this one have been passed
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t space = i;
+        while (i < body.size() && is_space(body[i])) ++i;
+        if (i == body.size()) return next > 0 ? std::optional(encoding) : std::nullopt;
+        if (i == space) return std::nullopt;
+        const std::size_t name_begin = i;
+        while (i < body.size() && body[i] >= 'a' && body[i] <= 'z') ++i;
+        const std::string_view name = body.substr(name_begin, i - name_begin);
+        while (next < 3 && names[next] != name) {
+            if (next == 0) return std::nullopt;  // the version comes first
+            ++next;
+        }
+        if (next == 3) return std::nullopt;
+        while (i < body.size() && is_space(body[i])) ++i;
+        if (i == body.size() || body[i] != '=') return std::nullopt;
+        ++i;
+        while (i < body.size() && is_space(body[i])) ++i;
+        if (i == body.size() || (body[i] != '"' && body[i] != '\'')) return std::nullopt;
+        const std::size_t value_end = body.find(body[i], i + 1);
+        if (value_end == std::string_view::npos) return std::nullopt;
+        const std::string_view value = body.substr(i + 1, value_end - i - 1);
+        auto all = [&](auto allowed) {
+            for (const char c : value)
+                if (!allowed(c)) return false;
+            return true;
+        };
+        auto pseudo_name_char = [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '.' || c == '_' || c == '-' || c == ':';
+        };
+        if (next == 0 && !all(pseudo_name_char)) return std::nullopt;
+        if (next == 1) {
+            const bool letter_first =
+                !value.empty() && ((value[0] | 0x20) >= 'a' && (value[0] | 0x20) <= 'z');
+            if (!letter_first || !all(pseudo_name_char) ||
+                value.find(':') != std::string_view::npos)
+                return std::nullopt;
+            encoding = value;
+        }
+        if (next == 2 && value != "yes" && value != "no") return std::nullopt;
+        ++next;
+        i = value_end + 1;
+    }
+}
+
 // Decodes the reference starting at q ('&') and ending before end; appends its text.
 // Returns the position after the ';' or nullptr (with a message) when it is not valid.
 const char* decode_reference(const char* q, const char* end, std::string& out,
@@ -202,8 +285,19 @@ bool XmlScanner::refill() {
         capacity = std::min(capacity * 2, limit_);
         buffer_.grow(capacity + 1, keep);
     }
-    const std::size_t got = source_->read(buffer_.data() + keep, capacity - keep);
-    if (got == 0) source_ended_ = true;
+    // A token that did not fit is scanned again from its start once more bytes are in. Filling
+    // the whole window before that (sources hand out a chunk per read) means every further
+    // attempt follows a doubling of the window, so a token costs time linear in its length,
+    // however small the source's chunks.
+    std::size_t got = 0;
+    do {
+        const std::size_t n = source_->read(buffer_.data() + keep + got, capacity - keep - got);
+        if (n == 0) {
+            source_ended_ = true;
+            break;
+        }
+        got += n;
+    } while (keep > 0 && keep + got < capacity);
     pos_ = buffer_.data();
     end_ = pos_ + keep + got;
     buffer_[keep + got] = '\0';
@@ -255,7 +349,9 @@ XmlScanner::Token XmlScanner::next() {
             if (pos_ == end_) continue;
         }
         token_offset_ = base_offset_ + static_cast<std::uint64_t>(pos_ - buffer_.data());
-        const Parse result = *pos_ == '<' ? parse_markup() : parse_text();
+        const Parse result = skipping_ != Skip::none ? skip_body(pos_)
+                             : *pos_ == '<'          ? parse_markup()
+                                                     : parse_text();
         if (result == Parse::incomplete) {
             if (source_ended_) fail("the document ends in the middle of a tag", pos_);
             refill();
@@ -268,6 +364,10 @@ XmlScanner::Token XmlScanner::next() {
 }
 
 void XmlScanner::check_end_of_document() {
+    if (skipping_ != Skip::none)
+        fail_at(skipping_ == Skip::comment ? "the document ends inside a comment"
+                                           : "the document ends inside a processing instruction",
+                base_offset_ + static_cast<std::uint64_t>(end_ - buffer_.data()));
     if (!frames_.empty()) {
         const Frame& top = frames_.back();
         fail_at("the document ends before the element <" +
@@ -539,14 +639,28 @@ void XmlScanner::check_characters(const char* begin, const char* end) const {
 }
 
 XmlScanner::Parse XmlScanner::parse_comment() {
-    const char* body = pos_ + 4;
-    const char* dashes = find(body, end_, "--");
-    if (!dashes) return Parse::incomplete;
-    if (dashes + 2 == end_) return Parse::incomplete;
-    if (dashes[2] != '>') fail("'--' inside a comment", dashes);
-    check_characters(body, dashes);
-    pos_ = dashes + 3;
-    return Parse::skipped;
+    skipping_ = Skip::comment;
+    return skip_body(pos_ + 4);
+}
+
+XmlScanner::Parse XmlScanner::skip_body(const char* body) {
+    const bool comment = skipping_ == Skip::comment;
+    const char* close = find(body, end_, comment ? "--" : "?>");
+    if (close && (!comment || close + 2 < end_)) {
+        if (comment && close[2] != '>') fail("'--' inside a comment", close);
+        check_characters(body, close);
+        pos_ = close + (comment ? 3 : 2);
+        skipping_ = Skip::none;
+        return Parse::skipped;
+    }
+    // The end is not in the window yet: the bytes read so far are checked and dropped, all but
+    // what may start the end ("-" or "?") and a character cut at the window's end, so a body of
+    // any length costs a window's memory.
+    const char* kept = close ? close : std::max(body, end_ - 1);
+    kept = complete_utf8_end(body, kept);
+    check_characters(body, kept);
+    pos_ = kept;
+    return Parse::incomplete;
 }
 
 XmlScanner::Parse XmlScanner::parse_processing_instruction() {
@@ -554,31 +668,31 @@ XmlScanner::Parse XmlScanner::parse_processing_instruction() {
     const char* q = scan_name(target_begin);
     if (!q) return Parse::incomplete;
     const std::string_view target(target_begin, static_cast<std::size_t>(q - target_begin));
+    const bool is_declaration = target.size() == 3 && (target[0] | 0x20) == 'x' &&
+                                (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
+    if (!is_declaration) {
+        // Skipped like a comment: its body is only checked.
+        if (starts_with(q, end_, "?>") == Match::short_input) return Parse::incomplete;
+        if (starts_with(q, end_, "?>") == Match::no && !is_space(*q))
+            fail("invalid processing instruction", q);
+        skipping_ = Skip::instruction;
+        return skip_body(q);
+    }
     const char* close = find(q, end_, "?>");
     if (!close) return Parse::incomplete;
     if (close != q && !is_space(*q)) fail("invalid processing instruction", q);
     check_characters(q, close);
-    const bool is_declaration = target.size() == 3 && (target[0] | 0x20) == 'x' &&
-                                (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l';
-    if (is_declaration) {
-        if (target != "xml" || !at_document_start_ || root_seen_)
-            fail("an XML declaration not at the start of the document", pos_);
-        const std::string_view body(q, static_cast<std::size_t>(close - q));
-        if (const auto e = body.find("encoding"); e != std::string_view::npos) {
-            auto v = body.substr(e + 8);
-            const auto quote = v.find_first_of("\"'");
-            if (quote != std::string_view::npos) {
-                v = v.substr(quote + 1);
-                v = v.substr(0, v.find_first_of("\"'"));
-                std::string lower(v);
-                for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-                const bool utf16_name =
-                    lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
-                if (utf16_ ? !utf16_name
-                           : lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
-                    fail("unsupported document encoding " + std::string(v), pos_);
-            }
-        }
+    if (target != "xml" || !at_document_start_ || root_seen_)
+        fail("an XML declaration not at the start of the document", pos_);
+    const auto encoding =
+        declared_encoding(std::string_view(q, static_cast<std::size_t>(close - q)));
+    if (!encoding) fail("the XML declaration is not well-formed", pos_);
+    if (!encoding->empty()) {
+        std::string lower(*encoding);
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        const bool utf16_name = lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
+        if (utf16_ ? !utf16_name : lower != "utf-8" && lower != "utf8" && lower != "us-ascii")
+            fail("unsupported document encoding " + std::string(*encoding), pos_);
     }
     pos_ = close + 2;
     return Parse::skipped;
@@ -622,8 +736,8 @@ XmlScanner::Parse XmlScanner::parse_cdata() {
 }
 
 XmlScanner::Parse XmlScanner::parse_text() {
-    // One pass to the next '<' that also classifies the bytes (cell texts are short). A text that
-    // runs to the end of the window is scanned again, whole, after the refill.
+    // One pass to the next '<' that also classifies the bytes (cell texts are short). Inside an
+    // element, a text that runs to the end of the window gives the part of it that is whole.
     const char* begin = pos_;
     const char* lt = begin;
     bool decode = false;
@@ -647,7 +761,10 @@ XmlScanner::Parse XmlScanner::parse_text() {
                 break;
             default:
                 if (lt != end_) fail("a control character XML does not allow", lt);
-                if (!source_ended_) return Parse::incomplete;
+                if (!source_ended_) {
+                    lt = whole_text_end(begin, lt);
+                    if (lt == begin || frames_.empty()) return Parse::incomplete;
+                }
                 break;
         }
         break;

@@ -25,7 +25,8 @@ namespace tabulon::xlsx {
 //
 // Comments and processing instructions are skipped. A self-closing element gives a start token
 // and then an end token. Text may come in several consecutive text tokens (around CDATA sections
-// and comments). Every view returned stays valid until the next call of next().
+// and comments, and in window-sized pieces of a long text, so that a text of any length costs a
+// window's memory). Every view returned stays valid until the next call of next().
 class XmlScanner {
   public:
     enum class Token : std::uint8_t { start_element, end_element, text, end_of_document };
@@ -81,6 +82,7 @@ class XmlScanner {
         int id;
     };
     enum class Parse : std::uint8_t { done, skipped, incomplete };
+    enum class Skip : std::uint8_t { none, comment, instruction };
     struct RawAttribute {
         std::string_view qname;
         std::string_view raw;
@@ -92,6 +94,9 @@ class XmlScanner {
     Parse parse_start_tag();
     Parse parse_end_tag();
     Parse parse_comment();
+    // Goes on through a comment's or processing instruction's body from body (skipping_ says
+    // which): skipped once its end is read, else incomplete with the read part dropped.
+    Parse skip_body(const char* body);
     Parse parse_processing_instruction();
     Parse parse_cdata();
 
@@ -119,8 +124,9 @@ class XmlScanner {
     bool at_document_start_ = true;
     bool root_seen_ = false;
     bool bom_checked_ = false;
-    bool pending_end_ = false;  // a self-closing element's end token is due
-    bool pop_pending_ = false;  // the last end token's element leaves the stack on next()
+    bool pending_end_ = false;    // a self-closing element's end token is due
+    Skip skipping_ = Skip::none;  // inside the body of a comment or instruction being skipped
+    bool pop_pending_ = false;    // the last end token's element leaves the stack on next()
     Token current_ = Token::end_of_document;
 
     std::string_view name_;

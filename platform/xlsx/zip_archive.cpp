@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -218,6 +219,14 @@ std::uint64_t ZipArchive::recorded_size(std::uint64_t index) const {
     zip_stat_t stat;
     if (zip_stat_index(archive_, index, ZIP_FL_ENC_RAW, &stat) != 0) return 0;
     return stat.size;
+}
+
+std::uint64_t ZipArchive::size_bound(std::uint64_t index) const {
+    zip_stat_t stat;
+    if (zip_stat_index(archive_, index, ZIP_FL_ENC_RAW, &stat) != 0) return 0;
+    constexpr std::uint64_t deflate_ratio = 1032;
+    if (stat.comp_size > UINT64_MAX / deflate_ratio) return stat.size;
+    return std::min(stat.size, stat.comp_size * deflate_ratio);
 }
 
 std::unique_ptr<ByteSource> ZipArchive::open(std::uint64_t index) const {

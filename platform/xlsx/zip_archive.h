@@ -32,6 +32,9 @@ class ZipArchive {
     std::string entry_name(std::uint64_t index) const;
     // Decompressed size as recorded in the central directory.
     std::uint64_t recorded_size(std::uint64_t index) const;
+    // The most bytes the entry can decompress to, whatever its header claims: deflate cannot
+    // expand data more than 1032-fold.
+    std::uint64_t size_bound(std::uint64_t index) const;
     // A stream of the entry's decompressed bytes; checks the CRC-32 and the size at its end.
     std::unique_ptr<ByteSource> open(std::uint64_t index) const;
 

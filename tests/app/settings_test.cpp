@@ -4,13 +4,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "atomic_file.h"
 #include "globals.h"
+#include "paths.h"
 #include "settings.h"
 #include "startup_error.h"
 
@@ -114,6 +124,83 @@ TEST_F(SettingsFile, ANonRegularFileInItsPlaceStopsStartUpAtOnce) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("not a regular file"))) << e.what();
     }
 #endif
+}
+
+// Runs `check` as a user without the right to write a read-only file: in a child process
+// that drops to "nobody" when the test runs as root (whom no file mode stops), in this process
+// otherwise. Returns what `check` returns.
+int asUnprivilegedUser(const std::function<int()>& check) {
+#ifndef _WIN32
+    if (::geteuid() == 0) {
+        pid_t child = ::fork();
+        if (child < 0) return -1;
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            ::_exit(check());
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+#endif
+    return check();
+}
+
+std::string fileBytes(const QString& path) {
+    std::ifstream in(std::filesystem::path(path.toStdU16String()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An installed copy whose settings file this user may not write keeps the user's choices in
+// the user's own file, made from the installation's file at the first choice.
+TEST(InstalledSettings, ChoicesGoToTheUsersOwnFileStartingFromTheInstallationsFile) {
+    QTemporaryDir install, config;
+    ASSERT_TRUE(install.isValid() && config.isValid());
+    const QString installed = QDir(install.path()).filePath(QStringLiteral("Tabulon.tvq"));
+    std::ofstream(std::filesystem::path(installed.toStdU16String()), std::ios::binary)
+        << "srcpath=/a\nsavepath=/b\n";
+    ASSERT_TRUE(QFile::setPermissions(
+        installed, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+#ifdef _WIN32
+    // The user's configuration folder is the system's; a real one is never touched.
+    if (QFileInfo::exists(userSettingsPath())) GTEST_SKIP() << "this user has own settings";
+#else
+    ASSERT_TRUE(
+        QFile::setPermissions(config.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                 QFileDevice::WriteOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        install.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ::setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
+#endif
+    g_CurFolderPath = install.path();
+    const int result = asUnprivilegedUser([&] {
+        try {
+            init_fun();
+            const QString own = userSettingsPath();
+            if (g_tvqFilePath != own || !own.contains(QStringLiteral("Tabulon"))) return 10;
+            if (g_srcPath != QStringLiteral("/a")) return 11;
+            if (QFileInfo::exists(own)) return 12;  // nothing is made before a choice
+            if (!prepareSettingsFile() || fileBytes(own) != "srcpath=/a\nsavepath=/b\n") return 13;
+            if (!tabulon::settings::replaceFileAtomically(
+                    std::filesystem::path(own.toStdU16String()), "srcpath=/new\nsavepath=/b\n"))
+                return 14;
+            init_fun();
+            if (g_srcPath != QStringLiteral("/new") || g_tvqFilePath != own) return 15;
+        } catch (const std::exception&) {
+            return 16;
+        }
+        return 0;
+    });
+#ifdef _WIN32
+    QFile::remove(userSettingsPath());
+    QDir().rmdir(folderPart(userSettingsPath()));
+#else
+    ::unsetenv("XDG_CONFIG_HOME");
+#endif
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(fileBytes(installed), "srcpath=/a\nsavepath=/b\n");
 }
 
 }  // namespace

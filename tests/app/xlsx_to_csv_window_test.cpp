@@ -79,9 +79,8 @@ TEST_F(XlsxToCsvWindow, ARejectedAreaShowsItsBoxAndLeavesTheWorkbooksPath) {
     pressAndWait();
     EXPECT_EQ(dialogs_.shown, QStringList{QStringLiteral("Err Message:|单元格区域填写不正确!")});
     EXPECT_EQ(window_.sVarLblShowFilePath->get(), qtext(folders_.source / "子" / "book.xlsx"));
-    // The default encoding is gbk, and the sheet's file exists and is empty.
-    EXPECT_TRUE(std::filesystem::exists(folders_.save / "子" / "book_first.csv"));
-    EXPECT_EQ(contents(folders_.save / "子" / "book_first.csv"), "");
+    // The run ended before the sheet's first record: its file was never written.
+    EXPECT_FALSE(std::filesystem::exists(folders_.save / "子" / "book_first.csv"));
 }
 
 }  // namespace

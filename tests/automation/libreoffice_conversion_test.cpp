@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -20,6 +22,7 @@
 #include "libreoffice_backend.h"
 #include "recording_host.h"
 #include "run_common.h"
+#include "scratch_mount.h"
 #include "tiny_workbook.h"
 #include "xls_to_xlsx.h"
 #include "zip_entry.h"
@@ -214,9 +217,23 @@ TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMe
     XlsToXlsxResult result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 0);
+    // The cause follows on a line of its own.
     EXPECT_EQ(host.messages,
-              std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsxSaveFailed});
+              std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsxSaveFailed +
+                                       "\ncannot write " + (root / "save" / "a.xlsx").string() +
+                                       ": " + std::strerror(EISDIR)});
     EXPECT_FALSE(fs::exists(root / "save" / "b.xlsx"));
+}
+
+TEST_F(LibreOfficeConversion, AReadOnlySaveFolderIsNamedAsTheCause) {
+    writeIn("a.xls", excel21Worksheet("a", 1));
+    testdoubles::ScratchMount save(root / "read-only", testdoubles::ScratchMount::Kind::ReadOnly);
+    options.saveFolder = utf8Text(save.path());
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
+                                                      kXlsxSaveFailed + "\n没有写入权限"});
+    EXPECT_TRUE(fs::is_empty(save.path()));
 }
 
 // An office that stops answering (stopped here; a stalled network share or an office fault

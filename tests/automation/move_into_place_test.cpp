@@ -8,6 +8,7 @@
 
 #include "file_contents.h"
 #include "libreoffice_backend.h"
+#include "scratch_mount.h"
 
 namespace tabulon::automation {
 namespace {
@@ -52,6 +53,50 @@ TEST_F(MoveIntoPlace, ATargetThatCannotBeWrittenIsASaveFailureNamingIt) {
     }
     EXPECT_TRUE(fs::is_directory(root / "out" / "a.xlsx" / "inside"));
 }
+
+TEST_F(MoveIntoPlace, ASymbolicLinkAtTheTargetIsReplacedNeverItsTarget) {
+    std::ofstream(root / "victim.xlsx") << "precious";
+    fs::create_symlink(root / "victim.xlsx", root / "out" / "a.xlsx");
+    moveIntoPlace(staged.string(), (root / "out" / "a.xlsx").string());
+    EXPECT_EQ(contents(root / "victim.xlsx"), "precious");
+    EXPECT_FALSE(fs::is_symlink(root / "out" / "a.xlsx"));
+    EXPECT_EQ(contents(root / "out" / "a.xlsx"), "new workbook");
+}
+
+struct MoveCause {
+    const char* what;
+    testdoubles::ScratchMount::Kind kind;
+    output::WriteFault fault;
+};
+
+class MoveIntoPlaceCauses : public MoveIntoPlace,
+                            public ::testing::WithParamInterface<MoveCause> {};
+
+// The save folder on a volume of its own (the workbook is copied beside the target under a
+// temporary name, then renamed): a read-only or full volume fails with its kind, and nothing
+// is left there.
+TEST_P(MoveIntoPlaceCauses, TellTheKindAndLeaveNothing) {
+    const MoveCause& c = GetParam();
+    testdoubles::ScratchMount folder(root / "mounted", c.kind, 4096);
+    if (!folder.available()) GTEST_SKIP() << "a full disk needs root to mount a small tmpfs";
+    std::ofstream(staged, std::ios::binary) << std::string(64 * 1024, 'w');
+    try {
+        moveIntoPlace(staged.string(), (folder.path() / "a.xlsx").string());
+        FAIL() << "no error";
+    } catch (const AutomationError& e) {
+        EXPECT_EQ(e.failure(), Failure::Save);
+        EXPECT_EQ(e.writeFault(), c.fault) << e.what();
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MoveIntoPlaceCauses,
+                         ::testing::Values(MoveCause{"read_only",
+                                                     testdoubles::ScratchMount::Kind::ReadOnly,
+                                                     output::WriteFault::NoPermission},
+                                           MoveCause{"full", testdoubles::ScratchMount::Kind::Full,
+                                                     output::WriteFault::DiskFull}),
+                         [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace
 }  // namespace tabulon::automation

@@ -146,8 +146,8 @@ const RunCase kRunCases[] = {
      {"csv2xlsx", "-q", "in", "out"},
      {"out/a.xlsx"},
      1,
-     "Err Message: 保存失败,请检查文件是否被占用,或该xlsx文件是临时文件! : Is a directory",
-     "",
+     "Err Message: 保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!",
+     "\nIs a directory\n",
      {}},
     {"CsvSaveFailureEndsWithTheCounts",
      {"csv2xlsx", "in", "out"},
@@ -160,8 +160,8 @@ const RunCase kRunCases[] = {
      {"xlsx2csv", "-q", "books", "out"},
      {"out/book_data.csv"},
      1,
-     "Err Message: 保存失败,字符编码有误或文件被占用! : cannot open: Is a directory",
-     "",
+     "Err Message: 保存失败,字符编码有误或文件被占用!",
+     "\nIs a directory\n",
      {}},
     {"ALogThatCannotBeWrittenStopsBeforeAnyFile",
      {"csv2xlsx", "in", "out", "--log", "no-such-folder/run.jsonl"},
@@ -230,7 +230,7 @@ TEST(TabulonConvertLog, HoldsOneRecordPerInputUpToTheFailure) {
     EXPECT_TRUE(texts(field(records[1], "outputs")).empty());
     EXPECT_EQ(text(field(records[1], "status")), "failed");
     EXPECT_EQ(text(field(records[1], "cause")),
-              "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件! : Is a directory");
+              "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!\nIs a directory");
     EXPECT_TRUE(field(records[1], "seconds").isDouble());
 }
 

@@ -93,6 +93,31 @@ TEST(TerminalHost, OnATerminalTheProgressLineGivesWayToAMessage) {
     EXPECT_NE(err.find("stopped early: converted 0, skipped 1, failed 0"), std::string::npos);
 }
 
+struct CauseCase {
+    const char* name;
+    std::string text, cause, shown;
+};
+
+class TerminalFailureTest : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(TerminalFailureTest, TheSystemsWordsFollowTheWindowsTextOnce) {
+    TerminalHost host({false, true, false, nullptr});
+    ::testing::internal::CaptureStderr();
+    host.showFailure("Err Message:", GetParam().text, GetParam().cause);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Err Message: " + GetParam().shown + "\n");
+}
+
+const CauseCase kCauseCases[] = {
+    {"NoCause", "保存失败!", "", "保存失败!"},
+    {"AfterTheChineseCause", "保存失败!\n没有写入权限", "Permission denied",
+     "保存失败!\n没有写入权限 : Permission denied"},
+    {"AlreadyInTheText", "保存失败!\nIs a directory", "Is a directory",
+     "保存失败!\nIs a directory"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Causes, TerminalFailureTest, ::testing::ValuesIn(kCauseCases),
+                         [](const auto& causeCase) { return std::string(causeCase.param.name); });
+
 TEST(TerminalHost, QuietShowsOnlyTheFailures) {
     TerminalHost host({false, true, true, nullptr});
     ::testing::internal::CaptureStderr();

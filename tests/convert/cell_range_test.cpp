@@ -64,14 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"b2:d4", {2, 4, 2, 4}}, AreaCase{"  b2  :  d4 ", {2, 4, 2, 4}},
         AreaCase{"A1:C3:E5", {1, 1, 1, 1}}, AreaCase{"Z1:AA1", {1, 1, 26, 27}},
         AreaCase{"AZ7:BA7", {7, 7, 52, 53}},
-        AreaCase{"ZZZ1048576", {1048576, 1048576, 18278, 18278}}, AreaCase{"A$1:B$2", {1, 2, 1, 2}},
+        AreaCase{"XFD1048576", {1048576, 1048576, 16384, 16384}}, AreaCase{"A$1:B$2", {1, 2, 1, 2}},
         // Row digits of any script.
         AreaCase{"A１:B３", {1, 3, 1, 2}},
         // Reversed bounds name the same rectangle.
         AreaCase{"D4:A1", {1, 4, 1, 4}}, AreaCase{"A4:D1", {1, 4, 1, 4}},
         // Whole columns over the used rows.
         AreaCase{"C", {3, 9, 3, 3}}, AreaCase{"C:E", {3, 9, 3, 5}}, AreaCase{"e:c", {3, 9, 3, 5}},
-        AreaCase{"A:ZZZ", {3, 9, 1, 18278}},
+        AreaCase{"A:XFD", {3, 9, 1, 16384}},
         // Whole rows over the used columns, beyond the stored rows too.
         AreaCase{"2:8", {2, 8, 2, 6}}, AreaCase{"12", {12, 12, 2, 6}},
         AreaCase{"8:2", {2, 8, 2, 6}}, AreaCase{"１:３", {1, 3, 2, 6}}, AreaCase{"٣", {3, 3, 2, 6}},
@@ -119,14 +119,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"ABCD1", kBadRef, kCellReferenceWrong},
         FaultCase{"A0", kBadRef, kCellReferenceWrong},
         FaultCase{"A1048577", kBadRef, kCellReferenceWrong},
+        // Columns after XFD, like rows after 1048576.
+        FaultCase{"XFE1", kBadRef, kCellReferenceWrong},
+        FaultCase{"ZZZ1", kBadRef, kCellReferenceWrong},
+        FaultCase{"A1:XFE2", kBadRef, kCellReferenceWrong},
         FaultCase{"A 1", kBadRef, kCellReferenceWrong},
         FaultCase{"Ａ１", kBadRef, kCellReferenceWrong},
         FaultCase{"é1", kBadRef, kCellReferenceWrong},
         FaultCase{"A1:B2C3", kBadRef, kCellReferenceWrong},
         // Letters of any script pass the letter test but name no column.
         FaultCase{"ABCD", kLetters, kCellRangeWrong},
-        FaultCase{"A:ABCD", kLetters, kCellRangeWrong},
-        FaultCase{"ＡＢ", kLetters, kCellRangeWrong},
+        FaultCase{"A:ABCD", kLetters, kCellRangeWrong}, FaultCase{"XFE", kLetters, kCellRangeWrong},
+        FaultCase{"A:ZZZ", kLetters, kCellRangeWrong}, FaultCase{"ＡＢ", kLetters, kCellRangeWrong},
         FaultCase{"中文", kLetters, kCellRangeWrong}));
 
 TEST(RejectedArea, ColumnLettersFaultNamesTheLettersThatFailed) {
@@ -171,14 +175,13 @@ TEST(CellName, JoinsColumnLettersAndRow) {
     EXPECT_EQ(cellName(1048576, 16384), "XFD1048576");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ColumnLetters,
-                         testing::Values(ColumnCase{"A", 1}, ColumnCase{"z", 26},
-                                         ColumnCase{"AA", 27}, ColumnCase{"AZ", 52},
-                                         ColumnCase{"BA", 53}, ColumnCase{"XFD", 16384},
-                                         ColumnCase{"ZZZ", 18278}, ColumnCase{"", std::nullopt},
-                                         ColumnCase{"AAAA", std::nullopt},
-                                         ColumnCase{"A1", std::nullopt},
-                                         ColumnCase{"Ａ", std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColumnLetters,
+    testing::Values(ColumnCase{"A", 1}, ColumnCase{"z", 26}, ColumnCase{"AA", 27},
+                    ColumnCase{"AZ", 52}, ColumnCase{"BA", 53}, ColumnCase{"XFD", 16384},
+                    ColumnCase{"XFE", std::nullopt}, ColumnCase{"ZZZ", std::nullopt},
+                    ColumnCase{"", std::nullopt}, ColumnCase{"AAAA", std::nullopt},
+                    ColumnCase{"A1", std::nullopt}, ColumnCase{"Ａ", std::nullopt}));
 
 }  // namespace
 }  // namespace tabulon

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -26,6 +28,15 @@ using tabulon::testdoubles::RecordingHost;
 using tabulon::testdoubles::Rows;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+
+// The cause shown when a folder stands where an output should take its name.
+std::string directoryInTheWayCause() {
+#ifdef _WIN32
+    return "没有写入权限";  // MoveFileEx onto a folder: access denied
+#else
+    return std::strerror(EISDIR);
+#endif
+}
 
 const std::string kGbkName = tabulon::text::encodeFromUtf8("张三", "gbk");
 
@@ -212,7 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
         DelimiterCase{"other_text", kDelimiterOther, "||", "a||b|c||d\n", {{"a", "b|c", "d"}}},
         DelimiterCase{"other_not_trimmed", kDelimiterOther, " ", "a b\n", {{"a", "b"}}},
         DelimiterCase{
-            "control_characters_kept", kDelimiterComma, "", "a\x01z,\x1F\n", {{"a\x01z", "\x1F"}}}),
+            "control_characters_kept", kDelimiterComma, "", "a\x01z,\x1F\n", {{"a\x01z", "\x1F"}}},
+        // Characters that XML 1.0 forbids are written as escapes: the sheet stays well-formed.
+        DelimiterCase{"xml_forbidden_characters_kept",
+                      kDelimiterComma,
+                      "",
+                      "\uFFFE,a\uFFFFb,\x02\x0B\x0C\x1B\n",
+                      {{"\uFFFE", "a\uFFFFb", "\x02\x0B\x0C\x1B"}}}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST(DelimiterFor, MapsTheRadioValues) {
@@ -338,7 +355,9 @@ TEST_F(CsvToXlsx, SaveFailureEndsTheRunAndKeepsEarlierWorkbooks) {
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.converted, 1);
     ASSERT_EQ(host_.messages.size(), 1u);
-    EXPECT_EQ(lastMessage(), "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!");
+    EXPECT_EQ(lastMessage(),
+              std::string("保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!\n") +
+                  directoryInTheWayCause());
     EXPECT_EQ(host_.statuses.back(), options_.sourceFolder + "/b.csv");
     EXPECT_EQ(saveTree(), (std::vector<std::string>{"a.xlsx", "b.xlsx", "b.xlsx/inside"}));
 }

@@ -195,11 +195,11 @@ TEST_F(XlsToXlsxRunTest, AFailedSaveIsTheFailedFileOfTheRun) {
     backend.failing = {"SaveAs " + save("b.XLS") + " 51"};
     EXPECT_FALSE(run().complete);
     ASSERT_EQ(host.notices.size(), 4u);
-    // The application's words follow the window's text.
+    // The application's words follow the window's text, once.
     EXPECT_THAT(host.notices[3],
                 AllOf(StartsWith(std::string("finished 1 failed rows=- outputs= cause=") +
-                                 kXlsxSaveFailed + " : "),
-                      EndsWith("scripted failure")));
+                                 kXlsxSaveFailed + "\nSaveAs "),
+                      EndsWith("51 failed: scripted failure")));
 }
 
 TEST_F(XlsToXlsxRunTest, ConvertsOnlyTheListedInputsWhenGiven) {

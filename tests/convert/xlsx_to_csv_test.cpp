@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -32,6 +34,15 @@ using testdoubles::num;
 using testdoubles::RecordingHost;
 using testdoubles::row;
 using testdoubles::shared;
+
+// The cause shown when a folder stands where an output should take its name.
+std::string directoryInTheWayCause() {
+#ifdef _WIN32
+    return "没有写入权限";  // MoveFileEx onto a folder: access denied
+#else
+    return std::strerror(EISDIR);
+#endif
+}
 
 // Expected CSV text written with "\n" line ends, as the platform stores it.
 std::string csvText(std::string_view lines) {
@@ -157,6 +168,10 @@ const SheetCase kSheetCases[] = {
     {"a date cell written as ISO text",
      oneSheet(row(1, R"(<c r="A1" t="d"><v>2021-03-04T05:06:07</v></c>)")), nullptr,
      "2021-03-04 05:06:07\n"},
+    {"date cells holding a time alone or rounding past the last day Excel shows",
+     oneSheet(row(1, R"(<c r="A1" t="d"><v>23:44:51.894</v></c>)"
+                     R"(<c r="B1" t="d"><v>9999-12-31T23:59:59.9999</v></c>)")),
+     nullptr, "23:44:52,9999-12-31T23:59:59.9999\n"},
     {"a formula gives its stored value and nothing without one",
      oneSheet(row(1, R"(<c r="A1"><f>1+1</f><v>2</v></c><c r="B1"><f>B9</f></c>)") +
               row(2, num("B2", "1"))),
@@ -225,12 +240,11 @@ struct FailureCase {
     const char* encoding;  // the typed encoding
     const char* box;       // the whole box text, or its start when `startsWith`
     bool startsWith;
-    const char* keptCsv;  // what book_Sheet1.csv holds afterwards; null when it must not exist
 };
 
 class RunEndsEarly : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(RunEndsEarly, ShowsOneBoxAndKeepsWhatWasWritten) {
+TEST_P(RunEndsEarly, ShowsOneBoxAndLeavesNoFileBehind) {
     const FailureCase& c = GetParam();
     Folders folders;
     testdoubles::writeWorkbook(folders.source / "book.xlsx", c.book);
@@ -253,12 +267,8 @@ TEST_P(RunEndsEarly, ShowsOneBoxAndKeepsWhatWasWritten) {
     // The status line keeps the path of the workbook at which the run ended.
     ASSERT_FALSE(host.statuses.empty());
     EXPECT_EQ(host.statuses.back(), utf8Text(folders.source / "book.xlsx"));
-    const auto files = filesUnder(folders.save);
-    EXPECT_FALSE(files.contains("later_Sheet1.csv"));
-    if (c.keptCsv == nullptr)
-        EXPECT_FALSE(files.contains("book_Sheet1.csv"));
-    else
-        EXPECT_EQ(contents(folders.save / "book_Sheet1.csv"), csvText(c.keptCsv));
+    // Neither the CSV file in work nor its temporary remains: a whole file or none.
+    EXPECT_TRUE(filesUnder(folders.save).empty());
 }
 
 FixtureWorkbook twoRowsThenEmoji() {
@@ -266,29 +276,40 @@ FixtureWorkbook twoRowsThenEmoji() {
                     row(3, num("A3", "3") + inlineText("B3", "x😀")));
 }
 
+// Rows enough for several batches to reach the writer, then XML that breaks off inside a row.
+FixtureWorkbook damagedAfterManyRows() {
+    std::string data;
+    for (int r = 1; r <= 5000; ++r) data += row(r, num("A" + std::to_string(r), "1"));
+    return oneSheet(data + "<row r=\"5001\"><c r=\"A5001\"><v>1</v></c>");
+}
+
 const FailureCase kFailureCases[] = {
     {"an area of no known form", oneSheet(row(1, num("A1", "1"))), "A1:C", "utf-8", kCellRangeWrong,
-     false, ""},
-    {"a mixed area", oneSheet(row(1, num("A1", "1"))), "A1,A:3", "utf-8", kCellRangeWrong, false,
-     ""},
+     false},
+    {"a mixed area", oneSheet(row(1, num("A1", "1"))), "A1,A:3", "utf-8", kCellRangeWrong, false},
     {"a dollar sign first", oneSheet(row(1, num("A1", "1"))), "$A$1:C3", "utf-8", kCellRangeWrong,
-     false, ""},
-    {"an empty entry", oneSheet(row(1, num("A1", "1"))), "", "utf-8", kCellRangeWrong, false, ""},
-    {"a trailing comma", oneSheet(row(1, num("A1", "1"))), "A1,", "utf-8", kCellRangeWrong, false,
-     ""},
-    {"whole row 0", oneSheet(row(1, num("A1", "1"))), "0:2", "utf-8", kCellRangeWrong, false, ""},
+     false},
+    {"an empty entry", oneSheet(row(1, num("A1", "1"))), "", "utf-8", kCellRangeWrong, false},
+    {"a trailing comma", oneSheet(row(1, num("A1", "1"))), "A1,", "utf-8", kCellRangeWrong, false},
+    {"whole row 0", oneSheet(row(1, num("A1", "1"))), "0:2", "utf-8", kCellRangeWrong, false},
     {"a reference the reader refuses", oneSheet(row(1, num("A1", "1"))), "A1B2:C3", "utf-8",
-     kCellReferenceWrong, false, ""},
+     kCellReferenceWrong, false},
     {"row 0 in a reference", oneSheet(row(1, num("A1", "1"))), "A0:B2", "utf-8",
-     kCellReferenceWrong, false, ""},
+     kCellReferenceWrong, false},
     {"four column letters", oneSheet(row(1, num("A1", "1"))), "ABCD", "utf-8",
-     "单元格区域的列字母无法换算为列号：ABCD\n工作簿：", true, ""},
+     "单元格区域的列字母无法换算为列号：ABCD\n工作簿：", true},
+    {"a column after XFD in a reference", oneSheet(row(1, num("A1", "1"))), "XFE1", "utf-8",
+     kCellReferenceWrong, false},
+    {"whole columns after XFD", oneSheet(row(1, num("A1", "1"))), "A:ZZZ", "utf-8",
+     "单元格区域的列字母无法换算为列号：ZZZ\n工作簿：", true},
     {"an encoding the encoder does not know", oneSheet(row(1, num("A1", "1"))), nullptr,
-     "no-such-encoding", kSaveFailed, false, nullptr},
+     "no-such-encoding", kSaveFailed, false},
     {"a character outside gbk", twoRowsThenEmoji(), nullptr, "gbk",
-     "单元格中有输出编码gbk无法表示的字符\n工作簿：", true, "\xbc\xd7,\n2,\n"},
+     "单元格中有输出编码gbk无法表示的字符\n工作簿：", true},
     {"a character outside gbk through the placeholder", twoRowsThenEmoji(), nullptr, "字符编码",
-     "单元格中有输出编码gbk无法表示的字符\n工作簿：", true, "\xbc\xd7,\n2,\n"},
+     "单元格中有输出编码gbk无法表示的字符\n工作簿：", true},
+    {"a sheet damaged after many rows", damagedAfterManyRows(), nullptr, "utf-8",
+     "工作簿已损坏，无法读取\n工作簿：", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, RunEndsEarly, ::testing::ValuesIn(kFailureCases), NamedByWhat());
@@ -313,7 +334,7 @@ TEST(RunEndsEarly, AnUnrepresentableCharacterIsNamedWithItsCellAndSheet) {
     EXPECT_EQ(again.messages, host.messages);
 }
 
-TEST(RunEndsEarly, AFailureDeepInALargeSheetKeepsEveryRecordBeforeIt) {
+TEST(RunEndsEarly, AFailureDeepInALargeSheetLeavesNoFileBehind) {
     // Many batches of rows pass between the reading and the writing thread before the failure.
     std::string data;
     for (int r = 1; r < 30000; ++r) data += row(r, num("A" + std::to_string(r), std::to_string(r)));
@@ -326,9 +347,7 @@ TEST(RunEndsEarly, AFailureDeepInALargeSheetKeepsEveryRecordBeforeIt) {
     EXPECT_FALSE(runXlsxToCsv(options, host).complete);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(host.messages[0].find("单元格：A30000"), std::string::npos) << host.messages[0];
-    std::string expected;
-    for (int r = 1; r < 30000; ++r) expected += std::to_string(r) + "\n";
-    EXPECT_EQ(contents(folders.save / "book_Sheet1.csv"), csvText(expected));
+    EXPECT_TRUE(filesUnder(folders.save).empty());
 }
 
 TEST(RunEndsEarly, AFileThatIsNoWorkbookIsNamedWithTheCause) {
@@ -364,14 +383,16 @@ TEST(RunEndsEarly, ADamagedSheetIsNamedWithItsWorkbookAndSheet) {
 TEST(RunEndsEarly, AnOutputThatCannotBeCreatedEndsTheRunWithItsBox) {
     const FixtureWorkbook book = oneSheet(row(1, num("A1", "1")));
     {
-        // A folder stands where the CSV file would go: the file cannot be opened.
+        // A folder stands where the CSV file would go: the file cannot take its name.
         Folders folders;
         testdoubles::writeWorkbook(folders.source / "book.xlsx", book);
         std::filesystem::create_directories(folders.save / "book_Sheet1.csv");
         RecordingHost host;
         EXPECT_FALSE(runXlsxToCsv(optionsFor(folders), host).complete);
         EXPECT_EQ(host.messages,
-                  std::vector<std::string>{std::string(kErrTitle) + "|" + kSaveFailed});
+                  std::vector<std::string>{std::string(kErrTitle) + "|" + kSaveFailed + "\n" +
+                                           directoryInTheWayCause()});
+        EXPECT_TRUE(filesUnder(folders.save).empty());
     }
     {
         // A file stands where the mirrored folder would go: the folder cannot be created.

@@ -45,6 +45,18 @@ TEST_F(FilesList, ListsFilesByNameThenSubFoldersDepthFirst) {
     EXPECT_EQ(get_files_list(r, {"csv"}), expected);
 }
 
+TEST_F(FilesList, AnOutputsTemporaryLeftInTheSourceFolderIsNeverListed) {
+    // What a killed conversion may leave beside its output: a hidden name ending in
+    // ".tabulon-part", for every kind of output.
+    for (const char* f :
+         {".~a.csv.0123456789abcdef.tabulon-part", ".~b.xlsx.fedcba9876543210.tabulon-part",
+          ".~c.xls.0000000000000000.tabulon-part", "d.xlsx"})
+        touch(f);
+    EXPECT_TRUE(get_files_list(rootText(), {"csv"}).empty());
+    EXPECT_EQ(get_files_list(rootText(), {"xlsx", "xls"}),
+              std::vector<std::string>{rootText() + "/d.xlsx"});
+}
+
 TEST_F(FilesList, KeepsTheFolderTextExactlyAsPassed) {
     touch("s/a.xls");
     touch("s/b.xlsx");

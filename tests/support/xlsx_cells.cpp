@@ -23,18 +23,27 @@ std::string readEntry(zip_t* archive, const char* name) {
     return data;
 }
 
+// A code point of the Basic Multilingual Plane (what a _xHHHH_ escape can spell) as UTF-8.
+void appendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
 std::string unescapeX(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
             std::string hex = text.substr(i + 2, 4);
             if (hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
-                unsigned long code = std::stoul(hex, nullptr, 16);
-                if (code < 0x80) {
-                    out += static_cast<char>(code);
-                } else {
-                    out += "?";  // not needed by the tests
-                }
+                appendUtf8(out, static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
                 i += 6;
                 continue;
             }
@@ -102,6 +111,23 @@ void XMLCALL workbookStart(void* data, const XML_Char* name, const XML_Char** at
     }
 }
 
+// Every XML part of the archive (all but binary members such as images) parsed whole by expat;
+// throws naming the first part that is not well-formed.
+void requireWellFormedParts(zip_t* archive) {
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+        const std::string xml = readEntry(archive, name.c_str());
+        std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(
+            XML_ParserCreate(nullptr), XML_ParserFree);
+        if (XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), 1) != XML_STATUS_OK)
+            throw std::runtime_error(name + " is not well-formed XML: " +
+                                     XML_ErrorString(XML_GetErrorCode(parser.get())) + " at line " +
+                                     std::to_string(XML_GetCurrentLineNumber(parser.get())));
+    }
+}
+
 void parse(const std::string& xml, void* data, XML_StartElementHandler start,
            XML_EndElementHandler end, XML_CharacterDataHandler text) {
     std::unique_ptr<XML_ParserStruct, decltype(&XML_ParserFree)> parser(XML_ParserCreate("UTF-8"),
@@ -121,6 +147,7 @@ WorkbookContents readWorkbook(const std::filesystem::path& path) {
     std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
         zip_open(path.string().c_str(), ZIP_RDONLY, &error), zip_discard);
     if (!archive) throw std::runtime_error("not a zip file: " + path.string());
+    requireWellFormedParts(archive.get());
     WorkbookContents contents;
     parse(readEntry(archive.get(), "xl/workbook.xml"), &contents.sheetTitles, workbookStart,
           nullptr, nullptr);

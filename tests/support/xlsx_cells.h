@@ -15,7 +15,8 @@ struct WorkbookContents {
     Rows rows;  // of the first sheet, up to its last non-empty cell of each row
 };
 
-// Throws std::runtime_error when the file is not a readable workbook.
+// Throws std::runtime_error when the file is not a readable workbook or any of its XML parts
+// (checked by expat, independently of the program's own reader) is not well-formed.
 WorkbookContents readWorkbook(const std::filesystem::path& path);
 
 }  // namespace tabulon::testdoubles

@@ -42,12 +42,22 @@ class SheetWriter : public ::testing::Test {
     fs::path dir_;
 };
 
+// Every character that XML 1.0 forbids in a text and that a CSV field can hold: the control
+// characters but tab, LF and CR, and the non-characters U+FFFE and U+FFFF.
+std::string xmlForbiddenCharacters() {
+    std::string text;
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') text += c;
+    return text + "\uFFFE\uFFFF";
+}
+
 TEST_F(SheetWriter, TextCellsComeBackExactly) {
     fs::path target = dir_ / "out.xlsx";
     Rows rows = {{"a", "0123", "1e5", "=SUM(A1)"},
                  {},
                  {"", "中文", " lead space", "tab\tand\nbreak"},
-                 {"ctrl\x01\x1F", "_x0041_", std::string("nul\0in", 6), "<&>\"'"}};
+                 {"ctrl\x01\x1F", "_x0041_", std::string("nul\0in", 6), "<&>\"'"},
+                 {xmlForbiddenCharacters(), "a\uFFFEb", "\uFFFF", "\uFFFD kept"}};
     {
         TextSheetWriter writer(target, "");
         for (const auto& row : rows) append(writer, row);
@@ -160,6 +170,7 @@ TEST(CellText, Utf16LengthAndEscapes) {
     EXPECT_EQ(escapeCellText("plain_x00_", buffer), "plain_x00_");
     EXPECT_EQ(escapeCellText("_x0041_ _X0041_ _x004G_", buffer), "_x005F_x0041_ _X0041_ _x004G_");
     EXPECT_EQ(escapeCellText(std::string_view("a\0b", 3), buffer), "a_x0000_b");
+    EXPECT_EQ(escapeCellText("a\uFFFEb\uFFFF\uFFFD", buffer), "a_xFFFE_b_xFFFF_\uFFFD");
 }
 
 }  // namespace

@@ -223,6 +223,39 @@ TEST(Failures, SharedStringIndexOutOfRangeIsBadContent) {
     EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
 }
 
+// A sheet whose relationship leads to a part that is no worksheet is a damaged workbook naming
+// the sheet, never a sheet without values.
+class SheetPartOfAnotherKind : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SheetPartOfAnotherKind, IsBadContentNamingTheSheet) {
+    auto parts = workbook_parts(
+        one_cell,
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si></sst>)");
+    auto& rels = parts[2].text;
+    rels.replace(rels.find("worksheets/sheet1.xml"), std::string("worksheets/sheet1.xml").size(),
+                 GetParam());
+    Workbook book(write_zip(parts));
+    try {
+        book.used_range(0);
+        ADD_FAILURE() << "read " << GetParam() << " as a sheet";
+    } catch (const XlsxError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::bad_content);
+        EXPECT_EQ(e.sheet(), "Sheet1");
+        EXPECT_NE(e.cause().find("not a worksheet"), std::string::npos) << e.cause();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SheetPartOfAnotherKind,
+                         ::testing::Values("workbook.xml", "_rels/workbook.xml.rels",
+                                           "/_rels/.rels", "sharedStrings.xml"));
+
+TEST(Workbook, DialogSheetReadsAsAWorksheet) {
+    auto parts = workbook_parts(
+        R"(<dialogsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></dialogsheet>)");
+    Workbook book(write_zip(parts));
+    EXPECT_EQ(render(book, 0, Area::used_range()), "start:1-1\n1:#1\n");
+}
+
 TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
     std::string cells;
     for (std::uint32_t i = 0; i <= max_column; ++i) cells += R"(<c r="A1"><v>1</v></c>)";

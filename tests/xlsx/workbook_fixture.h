@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -12,6 +13,11 @@ namespace tabulon::xlsx::testing {
 struct Part {
     std::string name;
     std::string text;
+    // A large part made at write time without holding it in memory: text, then unit written
+    // repeat times, then tail.
+    std::string unit = {};
+    std::uint64_t repeat = 0;
+    std::string tail = {};
 };
 
 enum class Compression { deflate, store };

@@ -1,0 +1,11 @@
+#pragma once
+// Removing the temporaries in work when the program is interrupted (Ctrl-C, a termination
+// request), before it ends as the interruption would have ended it.
+
+namespace tabulon::output {
+
+// SIGINT and SIGTERM on Linux (the process then ends by the same signal: status 130 or 143
+// in a shell); Ctrl-C, Ctrl-Break and the console's close on Windows.
+void removeOutputsInWorkOnInterrupt();
+
+}  // namespace tabulon::output

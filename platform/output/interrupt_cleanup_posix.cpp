@@ -1,0 +1,32 @@
+#include <signal.h>
+
+#include "interrupt_cleanup.h"
+#include "live_temporaries.h"
+
+namespace tabulon::output {
+
+namespace {
+
+extern "C" void removeAndEnd(int signalNumber) {
+    removeLiveTemporaries();
+    // Ends the process by the same signal, so that its parent sees what ended it.
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+}  // namespace
+
+void removeOutputsInWorkOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = removeAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGINT, SIGTERM}) {
+        struct sigaction previous {};
+        // A signal that the caller's parent chose to ignore stays ignored.
+        if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signalNumber, &action, nullptr);
+    }
+}
+
+}  // namespace tabulon::output

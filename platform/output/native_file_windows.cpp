@@ -1,0 +1,83 @@
+#include <windows.h>
+
+#include <string>
+
+#include "native_file.h"
+
+namespace tabulon::output {
+
+namespace {
+
+std::string utf8Of(const wchar_t* text, int length) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+SystemFailure lastFailure() {
+    DWORD code = GetLastError();
+    SystemFailure failure;
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' ||
+                          text[length - 1] == L' ' || text[length - 1] == L'.'))
+        --length;
+    failure.message = length > 0 ? utf8Of(text, static_cast<int>(length))
+                                 : "system error " + std::to_string(code);
+    if (text != nullptr) LocalFree(text);
+    failure.alreadyExists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+    if (code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL)
+        failure.fault = WriteFault::DiskFull;
+    else if (code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT)
+        failure.fault = WriteFault::NoPermission;
+    return failure;
+}
+
+}  // namespace
+
+NativeHandle noHandle() { return INVALID_HANDLE_VALUE; }
+
+std::optional<SystemFailure> createNewFile(const std::filesystem::path& path,
+                                           NativeHandle& handle) {
+    // CREATE_NEW fails on any existing name, a symbolic link included. FILE_SHARE_DELETE lets
+    // an interruption delete the file while it is still open (it goes when the handle does).
+    handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return lastFailure();
+    return std::nullopt;
+}
+
+std::optional<SystemFailure> writeAll(NativeHandle handle, std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD chunk =
+            bytes.size() > (DWORD{1} << 30) ? (DWORD{1} << 30) : static_cast<DWORD>(bytes.size());
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return lastFailure();
+        bytes.remove_prefix(written);
+    }
+    return std::nullopt;
+}
+
+std::optional<SystemFailure> closeFile(NativeHandle handle) {
+    if (!CloseHandle(handle)) return lastFailure();
+    return std::nullopt;
+}
+
+std::optional<SystemFailure> replaceFile(const std::filesystem::path& from,
+                                         const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return lastFailure();
+    return std::nullopt;
+}
+
+void removeFile(const NativeChar* path) noexcept { DeleteFileW(path); }
+
+std::filesystem::path writerPath(NativeHandle& handle, const std::filesystem::path& path) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+    return path;
+}
+
+}  // namespace tabulon::output

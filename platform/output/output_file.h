@@ -1,0 +1,56 @@
+#pragma once
+// One output file, written whole or not at all. It is built under a unique temporary name in
+// the final file's folder, ".~<name>.<random>.tabulon-part" (a name that no conversion lists as
+// an input), and takes the final name in one rename once it is complete; a failure, or the end
+// of the object without commit(), removes it. A symbolic link at the final name is replaced
+// itself, never the file it points to. While it is in work the temporary is recorded for
+// removal on an interruption (interrupt_cleanup.h).
+
+#include <filesystem>
+#include <string_view>
+
+#include "native_file.h"
+#include "output_error.h"
+
+namespace tabulon::output {
+
+// The suffix of every temporary's name.
+inline constexpr std::string_view kTemporarySuffix = ".tabulon-part";
+
+class OutputFile {
+  public:
+    // Creates the temporary. Throws OutputError (the final path, OutputStep::Create).
+    explicit OutputFile(std::filesystem::path target);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Appends bytes. Throws OutputError; the temporary stays until commit or discard.
+    void write(std::string_view bytes);
+
+    // The path for a writer that opens the temporary by name (native_file.h, writerPath); the
+    // object's own write() is not used afterwards.
+    std::filesystem::path pathForWriter();
+
+    // Closes the temporary and renames it onto the final name. Throws OutputError; the
+    // temporary is gone either way.
+    void commit();
+
+    // Removes the temporary (after a failure); never throws.
+    void discard() noexcept;
+
+    const std::filesystem::path& target() const { return target_; }
+    const std::filesystem::path& temporary() const { return temporary_; }
+
+  private:
+    [[noreturn]] void fail(OutputStep step, SystemFailure failure);
+    void closeHandle();
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    NativeHandle handle_;
+    int liveEntry_ = -1;
+    bool done_ = false;
+};
+
+}  // namespace tabulon::output

@@ -1,0 +1,27 @@
+#include "cell_text_limit.h"
+
+namespace tabulon::xlsx {
+
+void append_within_cell_limit(std::string& stored, std::string_view piece) {
+    if (stored.size() >= max_cell_stored_bytes) return;
+    stored.append(piece.substr(0, max_cell_stored_bytes - stored.size()));
+}
+
+void cap_cell_text(std::string& text, std::size_t from) {
+    // Fewer bytes than the limit are fewer characters: nothing to count.
+    if (text.size() - from <= max_cell_characters) return;
+    std::size_t units = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte
+        // A character outside the Basic Multilingual Plane (a 4-byte sequence) is two units.
+        const std::size_t width = b >= 0xF0 ? 2 : 1;
+        if (units + width > max_cell_characters) {
+            text.resize(i);
+            return;
+        }
+        units += width;
+    }
+}
+
+}  // namespace tabulon::xlsx

@@ -1,0 +1,41 @@
+#pragma once
+// tabulon-convert run as a child process, for tests that interrupt a conversion or run two at
+// once: started without waiting, watched, signalled, and its end collected.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tabulon::testdoubles {
+
+class ChildConversion {
+  public:
+    // Starts `tabulon-convert command source save` with stderr silenced.
+    ChildConversion(const std::string& command, const std::filesystem::path& source,
+                    const std::filesystem::path& save);
+    // Kills a child still running.
+    ~ChildConversion();
+    ChildConversion(const ChildConversion&) = delete;
+    ChildConversion& operator=(const ChildConversion&) = delete;
+
+    // True while the child has not ended (its end is collected when it has).
+    bool running();
+    void signal(int signalNumber) const;
+    // Waits for the end; the raw wait status.
+    int wait();
+
+  private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+};
+
+// The files under a folder, by their path relative to it.
+std::vector<std::string> filesUnder(const std::filesystem::path& folder);
+
+// True for the name of an output's temporary (".~<name>.<random>.tabulon-part").
+bool isTemporaryName(const std::filesystem::path& path);
+
+}  // namespace tabulon::testdoubles

@@ -1,0 +1,175 @@
+// A conversion killed in the middle of a big file leaves nothing under the file's final name:
+// after SIGINT or SIGTERM nothing at all, after SIGKILL at most the hidden temporary. Two
+// conversions at once into one folder leave each file whole, as one of them wrote it.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "../test_names.h"
+#include "child_conversion.h"
+#include "xlsx_cells.h"
+#include "xlsx_fixture.h"
+
+namespace tabulon::testdoubles {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBigRows = 250'000;
+
+// A workbook of one sheet: rows of `first`, then the row number, then two fixed numbers.
+void writeBigWorkbook(const fs::path& path, int first, int rows) {
+    std::string data;
+    data.reserve(static_cast<std::size_t>(rows) * 110);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string n = std::to_string(r);
+        data += row(r, num("A" + n, std::to_string(first)) + num("B" + n, n) +
+                           num("C" + n, "1234567.25") + num("D" + n, "0.125"));
+    }
+    writeWorkbook(path, {{{"Sheet1", data, {}, false}}, {}, false});
+}
+
+void writeBigCsv(const fs::path& path, int first, int rows) {
+    std::ofstream out(path, std::ios::binary);
+    for (int r = 1; r <= rows; ++r) out << first << ',' << r << ",some text,0.125\n";
+}
+
+struct Conversion {
+    const char* command;
+    const char* input;   // the input's name in the source folder
+    const char* output;  // the final name of its output in the save folder
+    void (*write)(const fs::path&, int, int);
+    // How big the temporary grows before the output's first bytes reach the file: the CSV
+    // writer writes in blocks of 1 MiB; the workbook is written only when it is closed.
+    std::uintmax_t bytesInWork;
+};
+
+const Conversion kXlsxToCsv{"xlsx2csv", "book.xlsx", "book_Sheet1.csv", writeBigWorkbook,
+                            std::uintmax_t{1} << 20};
+const Conversion kCsvToXlsx{"csv2xlsx", "table.csv", "table.xlsx", writeBigCsv, 0};
+
+// The output's temporary once it holds at least `bytes` and is alone in the folder (the
+// XLSX writer's own working file, briefly named "tmp.*" while it is set up, is gone then: the
+// conversion is in its rows); none when the child ended first.
+std::optional<fs::path> temporaryInWork(ChildConversion& child, const fs::path& folder,
+                                        std::uintmax_t bytes) {
+    while (child.running()) {
+        std::error_code ec;
+        std::optional<fs::path> found;
+        bool others = false;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            if (!isTemporaryName(entry.path()))
+                others = true;
+            else if (entry.file_size(ec) >= bytes && !ec)
+                found = entry.path();
+        }
+        if (found && !others) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+}
+
+struct InterruptionCase {
+    const char* what;
+    const Conversion* conversion;
+    int signalNumber;
+};
+
+class InterruptedConversion : public ::testing::TestWithParam<InterruptionCase> {};
+
+TEST_P(InterruptedConversion, LeavesNothingUnderTheFinalName) {
+    const InterruptionCase& c = GetParam();
+    Folders folders;
+    c.conversion->write(folders.source / c.conversion->input, 1, kBigRows);
+    ChildConversion child(c.conversion->command, folders.source, folders.save);
+    std::optional<fs::path> temporary =
+        temporaryInWork(child, folders.save, c.conversion->bytesInWork);
+    ASSERT_TRUE(temporary) << "the conversion ended before it could be interrupted";
+    child.signal(c.signalNumber);
+    const int status = child.wait();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), c.signalNumber);
+    EXPECT_FALSE(fs::exists(folders.save / c.conversion->output));
+    for (const std::string& name : filesUnder(folders.save)) {
+        // Only a SIGKILL, which no program can handle, leaves the temporary behind.
+        EXPECT_TRUE(c.signalNumber == SIGKILL && isTemporaryName(name)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterruptedConversion,
+    ::testing::Values(InterruptionCase{"xlsx2csv_sigint", &kXlsxToCsv, SIGINT},
+                      InterruptionCase{"xlsx2csv_sigterm", &kXlsxToCsv, SIGTERM},
+                      InterruptionCase{"xlsx2csv_sigkill", &kXlsxToCsv, SIGKILL},
+                      InterruptionCase{"csv2xlsx_sigint", &kCsvToXlsx, SIGINT},
+                      InterruptionCase{"csv2xlsx_sigkill", &kCsvToXlsx, SIGKILL}),
+    NamedByWhat());
+
+// What each of two runs writes: the first field of every record says which run it was.
+std::string csvOf(int first, int rows) {
+    std::string text;
+    for (int r = 1; r <= rows; ++r)
+        text += std::to_string(first) + "," + std::to_string(r) + ",1234567.25,0.125\n";
+    return text;
+}
+
+Rows workbookRowsOf(int first, int rows) {
+    Rows expected;
+    for (int r = 1; r <= rows; ++r)
+        expected.push_back({std::to_string(first), std::to_string(r), "some text", "0.125"});
+    return expected;
+}
+
+class ConcurrentRuns : public ::testing::TestWithParam<const Conversion*> {};
+
+// Two runs from different source folders write the same output names into one save folder
+// at the same time: each file that remains is one run's whole output, and no temporary is
+// left.
+TEST_P(ConcurrentRuns, EachFinalFileIsOneRunsWholeOutput) {
+    const Conversion& c = *GetParam();
+    constexpr int kRows = 60'000;
+    Folders folders;
+    const fs::path sources[] = {folders.root / "src1", folders.root / "src2"};
+    for (int run = 0; run < 2; ++run) {
+        for (const char* sub : {"", "sub"}) {
+            fs::create_directories(sources[run] / sub);
+            c.write(sources[run] / sub / c.input, run + 1, kRows);
+        }
+    }
+    {
+        ChildConversion first(c.command, sources[0], folders.save);
+        ChildConversion second(c.command, sources[1], folders.save);
+        EXPECT_EQ(first.wait(), 0);
+        EXPECT_EQ(second.wait(), 0);
+    }
+    std::vector<std::string> expected = {c.output, std::string("sub/") + c.output};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(filesUnder(folders.save), expected);
+    for (const char* sub : {"", "sub"}) {
+        const fs::path output = folders.save / sub / c.output;
+        if (c.write == writeBigCsv) {
+            const Rows rows = readWorkbook(output).rows;
+            EXPECT_TRUE(rows == workbookRowsOf(1, kRows) || rows == workbookRowsOf(2, kRows))
+                << output << ": " << rows.size() << " rows";
+        } else {
+            const std::string text = contents(output);
+            EXPECT_TRUE(text == csvOf(1, kRows) || text == csvOf(2, kRows))
+                << output << ": " << text.size() << " bytes";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConcurrentRuns, ::testing::Values(&kXlsxToCsv, &kCsvToXlsx),
+                         [](const auto& param) { return std::string(param.param->command); });
+
+}  // namespace
+}  // namespace tabulon::testdoubles

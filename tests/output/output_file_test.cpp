@@ -1,0 +1,239 @@
+// An output file is whole under its final name or absent: its unique temporary, the rename
+// that replaces a link rather than what it points to, removal on failure and on an
+// interruption, and the causes of failures.
+#include "output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "file_contents.h"
+#include "live_temporaries.h"
+#ifndef _WIN32
+#include "scratch_mount.h"
+#endif
+
+namespace tabulon::output {
+namespace {
+
+namespace fs = std::filesystem;
+using testdoubles::contents;
+
+class OutputFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tabulon_output_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "out");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> namesIn(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path dir_;
+};
+
+TEST_F(OutputFileTest, CommitPutsTheWholeFileInPlaceAndLeavesNoTemporary) {
+    OutputFile file(dir_ / "out" / "a.csv");
+    file.write("first,");
+    file.write("second\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "a.csv"));
+    file.commit();
+    EXPECT_EQ(contents(dir_ / "out" / "a.csv"), "first,second\n");
+    EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"a.csv"});
+}
+
+TEST_F(OutputFileTest, TheTemporaryIsAUniqueHiddenNameBesideTheTargetThatNoListingTakes) {
+    OutputFile one(dir_ / "out" / "a.csv");
+    OutputFile two(dir_ / "out" / "a.csv");
+    EXPECT_EQ(one.temporary().parent_path(), dir_ / "out");
+    // ".~a.csv." + 16 hexadecimal digits + ".tabulon-part"
+    const std::string name = one.temporary().filename().string();
+    const std::string prefix = ".~a.csv.", suffix = ".tabulon-part";
+    ASSERT_EQ(name.size(), prefix.size() + 16 + suffix.size()) << name;
+    EXPECT_TRUE(name.starts_with(prefix) && name.ends_with(suffix)) << name;
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", prefix.size()), prefix.size() + 16)
+        << name;
+    EXPECT_NE(one.temporary(), two.temporary());
+    EXPECT_TRUE(fs::is_regular_file(one.temporary()));
+    EXPECT_TRUE(fs::is_regular_file(two.temporary()));
+}
+
+TEST_F(OutputFileTest, AVeryLongNameStillGetsATemporary) {
+    const std::string name = std::string(240, 'n') + ".csv";
+    OutputFile file(dir_ / "out" / name);
+    file.write("x");
+    file.commit();
+    EXPECT_EQ(contents(dir_ / "out" / name), "x");
+}
+
+TEST_F(OutputFileTest, AnOutputNotCommittedLeavesNothing) {
+    std::ofstream(dir_ / "out" / "a.csv") << "earlier run";
+    {
+        OutputFile file(dir_ / "out" / "a.csv");
+        file.write("half");
+    }
+    {
+        OutputFile file(dir_ / "out" / "a.csv");
+        file.write("half");
+        file.discard();
+    }
+    EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"a.csv"});
+    EXPECT_EQ(contents(dir_ / "out" / "a.csv"), "earlier run");
+}
+
+TEST_F(OutputFileTest, AnExistingFileIsReplacedWhole) {
+    std::ofstream(dir_ / "out" / "a.csv") << "a much longer earlier content";
+    OutputFile file(dir_ / "out" / "a.csv");
+    file.write("new");
+    file.commit();
+    EXPECT_EQ(contents(dir_ / "out" / "a.csv"), "new");
+}
+
+#ifndef _WIN32
+TEST_F(OutputFileTest, ASymbolicLinkAtTheFinalNameIsReplacedNeverItsTarget) {
+    std::ofstream(dir_ / "victim.txt") << "precious";
+    fs::create_symlink(dir_ / "victim.txt", dir_ / "out" / "a.csv");
+    OutputFile file(dir_ / "out" / "a.csv");
+    file.write("output");
+    file.commit();
+    EXPECT_EQ(contents(dir_ / "victim.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(dir_ / "out" / "a.csv"));
+    EXPECT_EQ(contents(dir_ / "out" / "a.csv"), "output");
+}
+
+TEST_F(OutputFileTest, ANewFileIsNeverCreatedThroughALinkOrOverAnExistingName) {
+    std::ofstream(dir_ / "victim.txt") << "precious";
+    fs::create_symlink(dir_ / "victim.txt", dir_ / "out" / "link");
+    fs::create_symlink(dir_ / "missing.txt", dir_ / "out" / "dangling");
+    for (const char* name : {"link", "dangling"}) {
+        NativeHandle handle = noHandle();
+        std::optional<SystemFailure> failure = createNewFile(dir_ / "out" / name, handle);
+        ASSERT_TRUE(failure.has_value()) << name;
+        EXPECT_TRUE(failure->alreadyExists) << name;
+    }
+    EXPECT_EQ(contents(dir_ / "victim.txt"), "precious");
+    EXPECT_FALSE(fs::exists(dir_ / "missing.txt"));
+}
+
+TEST_F(OutputFileTest, AWriterThatOpensByNameWritesTheTemporary) {
+    OutputFile file(dir_ / "out" / "a.xlsx");
+    std::ofstream(file.pathForWriter(), std::ios::binary) << "by name";
+    file.commit();
+    EXPECT_EQ(contents(dir_ / "out" / "a.xlsx"), "by name");
+    EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"a.xlsx"});
+}
+#endif
+
+TEST_F(OutputFileTest, AnInterruptionRemovesTheTemporariesInWorkOnly) {
+    OutputFile done(dir_ / "out" / "done.csv");
+    done.write("whole");
+    done.commit();
+    // As an interruption ends the program: the files in work are removed, then the process
+    // ends without destroying anything (on Windows an open file goes with its last handle).
+    EXPECT_EXIT(
+        {
+            OutputFile inWork(dir_ / "out" / "work.csv");
+            inWork.write("half");
+            removeLiveTemporaries();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"done.csv"});
+    EXPECT_EQ(contents(dir_ / "out" / "done.csv"), "whole");
+}
+
+TEST_F(OutputFileTest, AFailedRenameRemovesTheTemporaryAndNamesTheTarget) {
+    fs::create_directories(dir_ / "out" / "a.csv" / "inside");
+    OutputFile file(dir_ / "out" / "a.csv");
+    file.write("x");
+    try {
+        file.commit();
+        FAIL() << "no error";
+    } catch (const OutputError& e) {
+        EXPECT_EQ(e.step(), OutputStep::PutInPlace);
+        EXPECT_EQ(e.path(), (dir_ / "out" / "a.csv").string());
+    }
+    EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"a.csv"});
+}
+
+struct ErrnoCase {
+    const char* what;
+    int errorNumber;
+    WriteFault fault;
+};
+
+class FaultOfErrno : public ::testing::TestWithParam<ErrnoCase> {};
+
+TEST_P(FaultOfErrno, TellsTheKindAndKeepsTheSystemsMessage) {
+    const ErrnoCase& c = GetParam();
+    SystemFailure failure = failureOfErrno(c.errorNumber);
+    EXPECT_EQ(failure.fault, c.fault);
+    EXPECT_EQ(failure.message, std::generic_category().message(c.errorNumber));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultOfErrno,
+                         ::testing::Values(ErrnoCase{"no_space", ENOSPC, WriteFault::DiskFull},
+#ifdef EDQUOT
+                                           ErrnoCase{"quota", EDQUOT, WriteFault::DiskFull},
+#endif
+                                           ErrnoCase{"access", EACCES, WriteFault::NoPermission},
+                                           ErrnoCase{"permission", EPERM, WriteFault::NoPermission},
+                                           ErrnoCase{"read_only", EROFS, WriteFault::NoPermission},
+                                           ErrnoCase{"io", EIO, WriteFault::Other}),
+                         [](const auto& param) { return std::string(param.param.what); });
+
+#ifndef _WIN32
+using testdoubles::ScratchMount;
+
+struct CauseCase {
+    const char* what;
+    ScratchMount::Kind kind;
+    OutputStep step;
+    WriteFault fault;
+};
+
+class OutputCauses : public OutputFileTest, public ::testing::WithParamInterface<CauseCase> {};
+
+// A read-only folder refuses the temporary; a full disk fails a write: either way nothing is
+// left in the folder and the error tells the kind.
+TEST_P(OutputCauses, FailOnTheirStepWithTheirKindAndLeaveNothing) {
+    const CauseCase& c = GetParam();
+    ScratchMount folder(dir_ / "mount", c.kind);
+    if (!folder.available()) GTEST_SKIP() << "a full disk needs root to mount a small tmpfs";
+    try {
+        OutputFile file(folder.path() / "a.csv");
+        file.write(std::string(1 << 20, 'x'));
+        file.commit();
+        FAIL() << "no error";
+    } catch (const OutputError& e) {
+        EXPECT_EQ(e.step(), c.step) << e.what();
+        EXPECT_EQ(e.fault(), c.fault) << e.what();
+    }
+    EXPECT_TRUE(namesIn(folder.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutputCauses,
+                         ::testing::Values(CauseCase{"read_only_folder",
+                                                     ScratchMount::Kind::ReadOnly,
+                                                     OutputStep::Create, WriteFault::NoPermission},
+                                           CauseCase{"full_disk", ScratchMount::Kind::Full,
+                                                     OutputStep::Write, WriteFault::DiskFull}),
+                         [](const auto& param) { return std::string(param.param.what); });
+#endif
+
+}  // namespace
+}  // namespace tabulon::output
