@@ -7,6 +7,7 @@
 
 #include "codec.h"
 #include "run_common.h"
+#include "run_folders.h"
 #include "run_log.h"
 #include "terminal.h"
 #include "terminal_host.h"
@@ -34,10 +35,8 @@ SourceInputs sourceInputs(const std::string& source) {
     std::error_code ec;
     const fs::path file = fsPath(source);
     if (!fs::is_regular_file(file, ec)) return {source, {}};
-    fs::path folder = file.parent_path();
-    if (folder.empty()) folder = fs::current_path(ec);
-    // A root folder's text ends in its separator, which the mirrored output path would drop.
-    if (folder == folder.root_path()) folder /= ".";
+    // Listed as the converters list a folder's files: under the absolute, normalised folder.
+    const fs::path folder = normalFolder(file.parent_path());
     return {utf8Text(folder), {utf8Text(folder / file.filename())}};
 }
 

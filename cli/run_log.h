@@ -1,7 +1,7 @@
 #pragma once
 // tabulon-convert's --log FILE: one JSON object per line for each input, written and flushed as
 // the input ends, so that a script can check a batch while it runs and after it stopped:
-//   {"input":"in/a.csv","outputs":["out/a.xlsx"],"status":"ok","cause":null,"rows":2,
+//   {"input":"/in/a.csv","outputs":["/out/a.xlsx"],"status":"ok","cause":null,"rows":2,
 //    "seconds":0.004}
 
 #include <cstdio>

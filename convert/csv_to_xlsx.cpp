@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "byte_file.h"
@@ -15,6 +16,8 @@
 #include "read_ahead_reader.h"
 #include "run_common.h"
 #include "run_failure.h"
+#include "run_folders.h"
+#include "run_outputs.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
 #include "write_cause.h"
@@ -35,7 +38,9 @@ constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
 constexpr const char* kEncodingWrong = "csv字符编码有误!";
 constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
 constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!";
-constexpr const char* kFallbackEncoding = "gb18030";
+// GB18030 that also reads code page 936's lone 0x80 (U+20AC): a GBK file with a euro sign
+// reads as `--encoding gbk` reads it.
+constexpr const char* kFallbackEncoding = text::kGb18030Cp936;
 constexpr std::size_t kMaxSheetNameLength = 31;
 
 // Ends the run at the file in work with this message.
@@ -72,8 +77,8 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 // The workbook's path for an input: the mirrored folder and the name with every ".csv"
 // replaced by ".xlsx". An input is never overwritten: when that path is the input itself (a
 // name without ".csv" while the save folder is the source folder), ".xlsx" is appended.
-fs::path outputPathFor(const std::string& input, const CsvToXlsxOptions& options) {
-    fs::path mirrored = fsPath(mirroredPath(input, options.sourceFolder, options.saveFolder));
+fs::path outputPathFor(const std::string& input, const RunFolders& folders) {
+    fs::path mirrored = mirroredPath(fsPath(input), folders);
     std::string name = utf8Text(fsPath(input).filename());
     fs::path output = mirrored.parent_path() / fsPath(replacedAll(name, ".csv", ".xlsx"));
     if (isSameFile(fsPath(input), output)) output = mirrored.parent_path() / fsPath(name + ".xlsx");
@@ -109,12 +114,12 @@ std::string limitMessage(const SheetLimitError& error, const std::string& file) 
 
 class FileConversion {
   public:
-    FileConversion(const std::string& input, const CsvToXlsxOptions& options,
+    FileConversion(const std::string& input, fs::path output, const CsvToXlsxOptions& options,
                    const std::string& delimiter, const std::string& encodingChoice,
                    RowCounter& rows)
         : inputText_(input),
           input_(fsPath(input)),
-          output_(outputPathFor(input, options)),
+          output_(std::move(output)),
           encodingChoice_(encodingChoice),
           title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()),
           rows_(rows) {
@@ -123,6 +128,9 @@ class FileConversion {
         // UTF-16 unit takes at most three bytes of UTF-8).
         parser_.maxFieldBytes = workbook::kMaxCellCharacters * 3;
         parser_.maxFields = workbook::kMaxColumns;
+        // The reader stops at the first record past the sheet's last row, so that a flood of
+        // line ends costs no more than the rows a sheet can hold.
+        parser_.maxRecords = workbook::kMaxRows;
     }
 
     // Converts and saves the file; throws RunEnd.
@@ -135,8 +143,6 @@ class FileConversion {
             throw RunEnd{withWriteCause(kSaveFailed, e.fault, e.cause), e.cause};
         }
     }
-
-    const fs::path& output() const { return output_; }
 
   private:
     // The file does not fit one sheet; message names the file and the limit.
@@ -207,6 +213,9 @@ class FileConversion {
             throw SheetOverflow{limitMessage(
                 SheetLimitError(SheetLimitError::Limit::CellCharacters, e.record, e.field),
                 inputText_)};
+        } catch (const csv::TooManyRecords& e) {
+            throw SheetOverflow{limitMessage(
+                SheetLimitError(SheetLimitError::Limit::Rows, e.record, 0), inputText_)};
         } catch (const csv::TooManyFields& e) {
             throw SheetOverflow{limitMessage(
                 SheetLimitError(SheetLimitError::Limit::Columns, e.record, 0), inputText_)};
@@ -257,14 +266,16 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         host.showMessage(kErrTitle, kEmptyDelimiter);
         return outcome;
     }
+    const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
     std::vector<std::string> files = options.inputs;
     try {
-        if (files.empty()) files = pellkit::get_files_list(options.sourceFolder, {"csv"});
+        if (files.empty()) files = listInputs(folders, {"csv"});
     } catch (const pellkit::ListError& e) {
         host.showMessage(kErrTitle, withCause("无法读取文件夹:", e.folder(), e.cause()));
         return outcome;
     }
     std::string encodingChoice = trimmed(options.encoding);
+    RunOutputs outputs;
 
     auto start = std::chrono::steady_clock::now();
     for (std::size_t index = 0; index < files.size(); ++index) {
@@ -281,9 +292,12 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
             host.showFailure(kErrTitle, message, cause);
         };
         try {
-            FileConversion conversion(file, options, delimiter, encodingChoice, rows);
-            conversion.run();
-            fileEnd.outputs.push_back(utf8Text(conversion.output()));
+            fs::path output = outputs.claim(outputPathFor(file, folders));
+            FileConversion(file, output, options, delimiter, encodingChoice, rows).run();
+            fileEnd.outputs.push_back(utf8Text(output));
+        } catch (const RunFailure& failure) {
+            failed(failure.text(), failure.cause());
+            return outcome;
         } catch (const RunEnd& end) {
             failed(end.message, end.cause);
             return outcome;

@@ -35,12 +35,6 @@ bool checkFolders(const std::string& sourceFolder, const std::string& saveFolder
     return true;
 }
 
-std::string mirroredPath(const std::string& inputPath, const std::string& sourceFolder,
-                         const std::string& saveFolder) {
-    if (inputPath.compare(0, sourceFolder.size(), sourceFolder) != 0) return inputPath;
-    return saveFolder + inputPath.substr(sourceFolder.size());
-}
-
 std::string formatSeconds(double seconds) {
     // printf rounds the exact binary value correctly (ties to even), as a decimal round does.
     char fixed[64];

@@ -1,6 +1,6 @@
 #pragma once
-// Pieces every converter run shares: the folder check at the start, the mirrored output path,
-// the end message and the run's titles.
+// Pieces every converter run shares: the folder check at the start, the end message and the
+// run's titles. The folders themselves and the output paths are in run_folders.h.
 
 #include <filesystem>
 #include <string>
@@ -22,12 +22,6 @@ std::string utf8Text(const std::filesystem::path& path);
 // True when both folder texts name existing folders (and neither is exactly ".");
 // otherwise shows the message of the first that fails and returns false.
 bool checkFolders(const std::string& sourceFolder, const std::string& saveFolder, RunHost& host);
-
-// The output path of a listed input file: its leading source-folder text replaced by the save
-// folder's text. Only the leading occurrence is replaced; a listed path always begins with the
-// source folder's text exactly as it was passed to the lister.
-std::string mirroredPath(const std::string& inputPath, const std::string& sourceFolder,
-                         const std::string& saveFolder);
 
 // "成功转换N个文件，耗时S秒!" with the seconds rounded to two places (half to even on the
 // exact binary value) and shown in their shortest form with at least one digit after the point.

@@ -10,6 +10,8 @@
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
+#include "run_folders.h"
+#include "run_outputs.h"
 #include "write_cause.h"
 #include "xls_to_xlsx_input.h"
 
@@ -18,6 +20,8 @@ namespace tabulon {
 using automation::Application;
 using automation::AutomationError;
 using automation::Backend;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,6 +47,17 @@ class ThreadApartment {
   private:
     Backend& backend_;
 };
+
+// A free name beside `file` for the workbook saved in its place, so that the application never
+// writes onto the file it has open.
+fs::path inPlaceStagingPath(const fs::path& file) {
+    for (int number = 1;; ++number) {
+        fs::path candidate = file.parent_path() / fsPath(".~tabulon-" + std::to_string(number) +
+                                                         "-" + utf8Text(file.filename()));
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
+    }
+}
 
 // The run's application instance; each is asked to quit once, at the latest when the run ends.
 // A fresh one replaces it after the application stopped.
@@ -80,10 +95,10 @@ class XlsToXlsxRun {
 
     XlsToXlsxResult run() {
         if (!checkFolders(options_.sourceFolder, options_.saveFolder, host_)) return result_;
+        folders_ = absoluteFolders(options_.sourceFolder, options_.saveFolder);
         std::vector<std::string> files = options_.inputs;
         try {
-            if (files.empty())
-                files = pellkit::get_files_list(options_.sourceFolder, {"xlsx", "xls"});
+            if (files.empty()) files = listInputs(folders_, {"xlsx", "xls"});
         } catch (const pellkit::ListError& e) {
             fail(std::string("无法列出源文件夹中的文件: ") + e.what());
             return result_;
@@ -130,6 +145,9 @@ class XlsToXlsxRun {
             FileResult result;
             try {
                 result = convertOne(app, input);
+            } catch (const RunFailure& failure) {
+                host_.showMessage(failure.title(), failure.text());
+                result = {false, {FileStatus::Failed, {}, {}, failure.text()}};
             } catch (const std::exception& e) {
                 result = failed("转换失败: " + input + ": " + e.what());
             }
@@ -160,15 +178,36 @@ class XlsToXlsxRun {
     }
 
     FileResult convertOne(ApplicationInstance& app, const std::string& input) {
+        // With the save folder as the source folder, a.xls is saved as a.xlsx over the a.xlsx
+        // beside it, as a rerun overwrites its own earlier outputs; that file already holds
+        // this run's output and is not converted again.
+        if (outputs_.isTaken(fsPath(input)))
+            return {true, {FileStatus::Skipped, {}, {}, "already written by this run"}};
         host_.setStatus(input);
-        std::string output = mirroredPath(input, options_.sourceFolder, options_.saveFolder);
+        const std::string output = utf8Text(mirroredPath(fsPath(input), folders_));
         std::filesystem::path folder = fsPath(output).parent_path();
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (ec) return failed("无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
         if (!isFitForTheApplication(input)) return skipOrEnd();
-        const std::string savePath = xlsxSavePath(input, output);
-        std::optional<Outcome> outcome = convertRetrying(app, input, savePath);
+        // An .xlsx input saved into its own folder replaces itself: the workbook is saved beside
+        // it under a free name and renamed over the input only once whole.
+        const fs::path target = outputs_.claim(fsPath(xlsxSavePath(input, output)));
+        const bool inPlace = isSameFile(input, utf8Text(target));
+        const fs::path savePath = inPlace ? inPlaceStagingPath(target) : target;
+        std::optional<Outcome> outcome = convertRetrying(app, input, utf8Text(savePath));
+        if (inPlace && outcome && outcome->kind == Outcome::Kind::Saved) {
+            fs::rename(savePath, target, ec);
+            if (ec) {
+                std::error_code ignored;
+                fs::remove(savePath, ignored);
+                return failed(std::string(kXlsxSaveFailed) + "\n" + utf8Text(target) + ": " +
+                              ec.message());
+            }
+        } else if (inPlace) {
+            std::error_code ignored;
+            fs::remove(savePath, ignored);
+        }
         if (!outcome) return {false, {FileStatus::Failed, {}, {}, lastFailure_}};
         switch (outcome->kind) {
             case Outcome::Kind::Unopenable:
@@ -184,7 +223,7 @@ class XlsToXlsxRun {
                 break;
         }
         ++result_.converted;
-        return {true, {FileStatus::Converted, {savePath}, {}, {}}};
+        return {true, {FileStatus::Converted, {utf8Text(target)}, {}, {}}};
     }
 
     // The user's answer to the question for a file the application cannot open.
@@ -253,6 +292,8 @@ class XlsToXlsxRun {
     RunHost& host_;
     Backend& backend_;
     XlsToXlsxResult result_;
+    RunFolders folders_;
+    RunOutputs outputs_;
     std::string lastFailure_;
     std::string saveFailure_;
 };

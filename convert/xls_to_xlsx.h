@@ -24,7 +24,7 @@ inline constexpr std::array<const char*, 4> kSpreadsheetProgIds = {
     "Excel.Application", "EXCEL.Application", "et.Application", "ket.Application"};
 
 struct XlsToXlsxOptions {
-    std::string sourceFolder;  // as the folder label shows it, used unchanged
+    std::string sourceFolder;  // as the folder label shows it; made absolute at the start
     std::string saveFolder;
     // When not empty, these files under the source folder instead of its whole listing.
     std::vector<std::string> inputs = {};

@@ -9,6 +9,8 @@
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
+#include "run_folders.h"
+#include "run_outputs.h"
 #include "sheet_to_csv.h"
 #include "unicode_text.h"
 #include "workbook.h"
@@ -18,17 +20,19 @@ namespace tabulon {
 
 namespace {
 
-// What the run reads once, at its start.
+// What the run reads once, at its start, and the outputs it has written.
 struct RunSettings {
     const XlsxToCsvOptions& options;
+    RunFolders folders;
     std::vector<std::string> areaTexts;
     std::string encoding;
+    RunOutputs& outputs;
 };
 
-std::vector<std::string> listWorkbooks(const XlsxToCsvOptions& options) {
+std::vector<std::string> listWorkbooks(const XlsxToCsvOptions& options, const RunFolders& folders) {
     if (!options.inputs.empty()) return options.inputs;
     try {
-        return pellkit::get_files_list(options.sourceFolder, {"xlsx"});
+        return listInputs(folders, {"xlsx"});
     } catch (const pellkit::ListError& e) {
         throw RunFailure(kErrTitle,
                          failureText("源文件夹中的文件夹无法读取：" + e.folder(), {}, e.cause()));
@@ -80,8 +84,7 @@ bool convertWorkbook(const std::string& workbookPath, const RunSettings& run, Ro
     }
     const std::string fileName = utf8Text(fsPath(workbookPath).filename());
     const std::filesystem::path saveFileDir =
-        fsPath(mirroredPath(workbookPath, run.options.sourceFolder, run.options.saveFolder))
-            .parent_path();
+        mirroredPath(fsPath(workbookPath), run.folders).parent_path();
     const std::string stem = workbookStem(fileName);
     createFolder(saveFileDir, place);
 
@@ -92,8 +95,8 @@ bool convertWorkbook(const std::string& workbookPath, const RunSettings& run, Ro
     const bool areas = run.options.cellSelection == CellSelection::Areas;
     for (std::size_t sheet : sheets) {
         const std::filesystem::path output =
-            saveFileDir /
-            fsPath(csvFileName(stem, book->sheets()[sheet].title, run.options.withSheetTitle));
+            run.outputs.claim(saveFileDir / fsPath(csvFileName(stem, book->sheets()[sheet].title,
+                                                               run.options.withSheetTitle)));
         writeSheetCsv({*book, sheet, workbookPath, output, run.encoding,
                        areas ? &run.areaTexts : nullptr, dates, &rows});
         end.outputs.push_back(utf8Text(output));
@@ -104,12 +107,14 @@ bool convertWorkbook(const std::string& workbookPath, const RunSettings& run, Ro
 XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     XlsxToCsvOutcome outcome;
     if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
-    const std::vector<std::string> workbooks = listWorkbooks(options);
+    const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
+    const std::vector<std::string> workbooks = listWorkbooks(options, folders);
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
         throw RunFailure(kErrTitle, kSheetNameIllegal);
-    const RunSettings run{options, splitCellRangeText(options.cellRangeText),
-                          outputEncodingName(options.encoding)};
+    RunOutputs outputs;
+    const RunSettings run{options, folders, splitCellRangeText(options.cellRangeText),
+                          outputEncodingName(options.encoding), outputs};
 
     const auto start = std::chrono::steady_clock::now();
     for (std::size_t index = 0; index < workbooks.size(); ++index) {

@@ -25,6 +25,7 @@ Records parse(std::string_view bytes, const char* encoding, const std::string& d
     options.delimiter = delimiter;
     options.maxFieldBytes = 4096;
     options.maxFields = 256;
+    options.maxRecords = 1024;
     tabulon::csv::RecordParser parser(
         [&](std::string& text) {
             if (offset >= bytes.size()) {
@@ -59,6 +60,8 @@ std::string outcome(std::string_view bytes, const char* encoding, const std::str
         return "long@" + std::to_string(e.record) + "," + std::to_string(e.field);
     } catch (const tabulon::csv::TooManyFields& e) {
         return "many@" + std::to_string(e.record);
+    } catch (const tabulon::csv::TooManyRecords& e) {
+        return "rows@" + std::to_string(e.record);
     }
 }
 
@@ -76,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Read whole, the text is decoded before any record is parsed, so a decoding error comes
     // first; read in blocks, a record over a limit ahead of the bad bytes may come first.
     bool limitAheadOfBadBytes =
-        whole.starts_with("decode@") && (cut.starts_with("long@") || cut.starts_with("many@"));
+        whole.starts_with("decode@") &&
+        (cut.starts_with("long@") || cut.starts_with("many@") || cut.starts_with("rows@"));
     if (whole != cut && !limitAheadOfBadBytes) __builtin_trap();
     return 0;
 }

@@ -13,9 +13,10 @@ cmake --build "$dir" --target fuzz_all --parallel "$(nproc)"
 shopt -s nullglob
 for target in "$dir"/fuzz/bin/*; do
     corpus="$dir/fuzz/corpus/$(basename "$target")"
-    seeds="fuzz/seeds/$(basename "$target")"
     mkdir -p "$corpus"
+    seeds=(fuzz/seeds/"$(basename "$target")")
+    [[ -d ${seeds[0]} ]] || seeds=()
     echo "-- $(basename "$target") for ${seconds}s"
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$dir/fuzz/" "$corpus" $([ -d "$seeds" ] && echo "$seeds")
+        -artifact_prefix="$dir/fuzz/" "$corpus" "${seeds[@]}"
 done

@@ -61,6 +61,18 @@ class PrivateFolder {
     fs::path profile() const { return path_ / "profile"; }
     fs::path stagedWorkbook() const { return path_ / "staging" / "workbook.xlsx"; }
 
+    // A link under a plain name to `input`, for an input whose path the office cannot save
+    // from (see office::isUtf8); replaces the previous one.
+    fs::path linkTo(const fs::path& input) const {
+        std::string extension = toText(input.extension());
+        fs::path link =
+            path_ / "staging" / fs::path("input" + (office::isUtf8(extension) ? extension : ""));
+        std::error_code ec;
+        fs::remove(link, ec);
+        fs::create_symlink(fs::absolute(input), link);
+        return link;
+    }
+
   private:
     fs::path path_;
 };
@@ -195,7 +207,16 @@ class OfficeApplication : public Application {
         std::error_code ec;
         std::uintmax_t bytes = fs::file_size(toPath(path), ec);
         fileTimeout_ = officeCallTimeout(options_.callTimeout, ec ? 0 : bytes);
-        std::string cause = session_->request({"open", path}, Failure::Open, what, fileTimeout_);
+        std::string officePath = path;
+        if (!office::isUtf8(path)) {
+            try {
+                officePath = toText(folder_.linkTo(toPath(path)));
+            } catch (const fs::filesystem_error& e) {
+                throw AutomationError(Failure::Open, what, e.code().message());
+            }
+        }
+        std::string cause =
+            session_->request({"open", officePath}, Failure::Open, what, fileTimeout_);
         if (!cause.empty()) throw AutomationError(Failure::Open, what, cause);
         return std::make_unique<OfficeWorkbook>(*this);
     }

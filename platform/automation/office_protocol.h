@@ -24,6 +24,10 @@ std::optional<std::vector<std::string>> decodeLine(std::string_view line);
 // percent-encoded.
 std::string fileUrlFromPath(std::string_view absolutePath);
 
+// True when the bytes are well-formed UTF-8. LibreOffice opens a file URL of other bytes (a GBK
+// name on Linux) but then fails to save the document it read from it.
+bool isUtf8(std::string_view bytes);
+
 // True for the import filters of Excel workbooks, the only documents the conversion accepts;
 // LibreOffice reads any other file (random bytes, CSV text) through its text filter.
 bool isExcelWorkbookFilter(std::string_view filterName);

@@ -22,6 +22,12 @@ TooManyFields::TooManyFields(std::uint64_t recordNumber, std::size_t limitFields
       record(recordNumber),
       limit(limitFields) {}
 
+TooManyRecords::TooManyRecords(std::uint64_t recordNumber, std::uint64_t limitRecords)
+    : std::runtime_error("record " + std::to_string(recordNumber) + " is past the limit of " +
+                         std::to_string(limitRecords) + " records"),
+      record(recordNumber),
+      limit(limitRecords) {}
+
 FieldEncodeError::FieldEncodeError(const text::EncodeError& error, std::string filePath,
                                    std::uint64_t recordNumber, std::size_t fieldNumber)
     : text::EncodeError(error),

@@ -33,6 +33,13 @@ struct TooManyFields : std::runtime_error {
     std::size_t limit;
 };
 
+// A record after the reader's limit of records (recordNumber is the first one refused).
+struct TooManyRecords : std::runtime_error {
+    TooManyRecords(std::uint64_t recordNumber, std::uint64_t limitRecords);
+    std::uint64_t record;
+    std::uint64_t limit;
+};
+
 // A field that the writer's encoding cannot represent: the codec's EncodeError (character and
 // its index within the field) plus the file, record and field (counted from 1).
 struct FieldEncodeError : text::EncodeError {

@@ -22,7 +22,7 @@ class CsvReader {
 
     // The next record's fields (views valid until the next call); false at the end of the
     // file. Throws text::DecodeError (byte offset in the file), FileError, FieldTooLong,
-    // TooManyFields.
+    // TooManyFields, TooManyRecords.
     bool next(std::vector<std::string_view>& fields) { return parser_.next(fields); }
 
     std::uint64_t recordNumber() const { return parser_.recordNumber(); }

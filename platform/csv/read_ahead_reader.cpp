@@ -12,6 +12,11 @@ void ReadAheadReader::Batch::clear() {
     error = nullptr;
 }
 
+bool ReadAheadReader::Batch::full() const {
+    return text.size() >= kBatchBytes || recordEnds.size() >= kBatchRecords ||
+           fieldEnds.size() >= kBatchFields;
+}
+
 ReadAheadReader::ReadAheadReader(const std::filesystem::path& path, std::string_view encodingName,
                                  ParserOptions options)
     : reader_(path, encodingName, std::move(options)), thread_([this] { readBatches(); }) {}
@@ -39,7 +44,7 @@ void ReadAheadReader::readBatches() {
     for (;;) {
         Batch batch = takeSpare();
         try {
-            while (batch.text.size() < kBatchBytes) {
+            while (!batch.full()) {
                 if (!reader_.next(fields)) {
                     batch.last = true;
                     break;

@@ -3,7 +3,9 @@
 // of its caller, so that reading a file overlaps with what the caller does with the records
 // (writing a workbook). Records, and an error of the reader, reach the caller in file order:
 // every record before the failure first, then the error itself. Memory stays bounded: at most
-// kBatchesAhead batches of about kBatchBytes of text wait at any time.
+// kBatchesAhead batches wait at any time, each ending once it holds kBatchBytes of text,
+// kBatchRecords records or kBatchFields fields, whichever comes first (empty records and
+// empty fields add no text, so text alone would not bound a flood of line ends or commas).
 
 #include <condition_variable>
 #include <cstddef>
@@ -23,6 +25,8 @@ namespace tabulon::csv {
 class ReadAheadReader {
   public:
     static constexpr std::size_t kBatchBytes = std::size_t{256} << 10;
+    static constexpr std::size_t kBatchRecords = 16384;
+    static constexpr std::size_t kBatchFields = 65536;
     static constexpr std::size_t kBatchesAhead = 4;
 
     // Opens the file on the caller's thread: throws as CsvReader's constructor does.
@@ -47,6 +51,7 @@ class ReadAheadReader {
         bool last = false;
         std::exception_ptr error;
         void clear();
+        bool full() const;
     };
 
     void readBatches();

@@ -117,6 +117,7 @@ bool RecordParser::next(std::vector<std::string_view>& fields) {
     store_.clear();
     ends_.clear();
     if (!available(1)) return false;
+    if (records_ == options_.maxRecords) throw TooManyRecords(records_ + 1, options_.maxRecords);
     if (endOfLine()) {  // an empty line: a record without fields
         ++records_;
         return true;

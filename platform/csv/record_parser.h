@@ -26,9 +26,12 @@ namespace tabulon::csv {
 
 struct ParserOptions {
     std::string delimiter = ",";  // never empty
-    // Memory guards: a longer field throws FieldTooLong, more fields throw TooManyFields.
+    // Memory and time guards: a longer field throws FieldTooLong, more fields throw
+    // TooManyFields, a record after the first maxRecords throws TooManyRecords (reading stops
+    // there, whatever follows).
     std::size_t maxFieldBytes = std::numeric_limits<std::size_t>::max();
     std::size_t maxFields = std::numeric_limits<std::size_t>::max();
+    std::uint64_t maxRecords = std::numeric_limits<std::uint64_t>::max();
 };
 
 class RecordParser {

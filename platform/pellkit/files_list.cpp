@@ -40,8 +40,12 @@ bool isSeparator(char c) {
 
 class Lister {
   public:
-    Lister(const std::vector<std::string>& extensions) {
-        for (const auto& e : extensions) extensions_.push_back("." + lowerAscii(e));
+    Lister(const std::vector<std::string>& extensions, const std::string& leftOutFolder)
+        : leftOut_(leftOutFolder.empty() ? fs::path() : toPath(leftOutFolder)) {
+        // Appended rather than "." + text: GCC 12 at -O3 reports a false -Wrestrict overlap
+        // for the prepend.
+        for (const auto& e : extensions)
+            extensions_.push_back(std::string(1, '.').append(lowerAscii(e)));
     }
 
     void walk(const fs::path& folder, const std::string& prefix, std::vector<std::string>& out) {
@@ -62,7 +66,8 @@ class Lister {
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
         for (const auto& f : files) out.push_back(prefix + toText(f));
-        for (const auto& d : folders) walk(folder / d, prefix + toText(d) + kSeparator, out);
+        for (const auto& d : folders)
+            if (!isLeftOut(folder / d)) walk(folder / d, prefix + toText(d) + kSeparator, out);
     }
 
   private:
@@ -73,6 +78,12 @@ class Lister {
         return std::find(extensions_.begin(), extensions_.end(), ext) != extensions_.end();
     }
 
+    bool isLeftOut(const fs::path& folder) const {
+        std::error_code ec;
+        return !leftOut_.empty() && fs::equivalent(folder, leftOut_, ec);
+    }
+
+    fs::path leftOut_;
     std::vector<std::string> extensions_;
 };
 
@@ -84,11 +95,12 @@ ListError::ListError(std::string folder, std::string cause)
       cause_(std::move(cause)) {}
 
 std::vector<std::string> get_files_list(const std::string& folderText,
-                                        const std::vector<std::string>& extensions) {
+                                        const std::vector<std::string>& extensions,
+                                        const std::string& leftOutFolder) {
     std::string prefix = folderText;
     if (prefix.empty() || !isSeparator(prefix.back())) prefix += kSeparator;
     std::vector<std::string> out;
-    Lister(extensions).walk(toPath(folderText), prefix, out);
+    Lister(extensions, leftOutFolder).walk(toPath(folderText), prefix, out);
     return out;
 }
 

@@ -30,9 +30,12 @@ class PELLKIT_EXPORT ListError : public std::runtime_error {
 // (without the dot, any letter case). Each item is `folderText` exactly as passed, a path
 // separator (unless the text already ends with one) and the file's path relative to it.
 // Order: a folder's files by name, then its sub-folders by name, depth first. Office lock
-// files ("~$...") are left out and links to folders are not followed. Throws ListError.
+// files ("~$...") are left out and links to folders are not followed. A sub-folder that is the
+// folder `leftOutFolder` names (the same folder on disk, however spelled) is not entered; an
+// empty text leaves nothing out. Throws ListError.
 PELLKIT_EXPORT std::vector<std::string> get_files_list(const std::string& folderText,
-                                                       const std::vector<std::string>& extensions);
+                                                       const std::vector<std::string>& extensions,
+                                                       const std::string& leftOutFolder = {});
 
 // True when `name` holds a character that a worksheet name may not: : \ / ? * [ ]
 PELLKIT_EXPORT bool include_excel_illegal_character(const std::string& name);

@@ -59,7 +59,7 @@ std::string codePointName(char32_t character) {
 
 namespace {
 
-enum class Kind { Utf8, Utf8Sig, Gbk, Gb2312, Gb18030, Icu };
+enum class Kind { Utf8, Utf8Sig, Gbk, Gb2312, Gb18030, Gb18030Cp936, Icu };
 
 struct Resolved {
     Kind kind;
@@ -101,6 +101,7 @@ constexpr std::array kOwnNames{
     NameEntry{"csgb2312", Kind::Gb2312},
     NameEntry{"gb18030", Kind::Gb18030},
     NameEntry{"gb180302000", Kind::Gb18030},
+    NameEntry{"gb18030cp936", Kind::Gb18030Cp936},
 };
 
 bool icuKnows(const std::string& name) {
@@ -120,6 +121,7 @@ std::optional<Resolved> resolve(std::string_view name) {
             case Kind::Utf8Sig:
                 return Resolved{entry.kind, ""};
             case Kind::Gb18030:
+            case Kind::Gb18030Cp936:
                 return Resolved{entry.kind, "gb18030"};
             default:
                 return Resolved{entry.kind, ""};
@@ -216,7 +218,7 @@ class Codec {
         converter_ =
             ucnv_open(encoding ? encoderIcuName(*resolved) : decoderIcuName(*resolved), &status);
         if (U_FAILURE(status) || converter_ == nullptr) throw UnknownEncoding(std::string(name));
-        record_.euroForLone80 = kind_ == Kind::Gbk;
+        record_.euroForLone80 = kind_ == Kind::Gbk || kind_ == Kind::Gb18030Cp936;
         if (encoding) {
             ucnv_setFromUCallBack(converter_, strictFromUnicode, &record_, nullptr, nullptr,
                                   &status);
@@ -252,10 +254,11 @@ class Codec {
     void encode(std::string_view utf8, bool last, std::string& out) {
         if (converter_ == nullptr) {
             utf8_.feed(utf8, last, [this, &out](std::string_view piece) {
-                if (kind_ == Kind::Utf8Sig && writeBom_ && atStart_) out += kUtf8Bom;
-                atStart_ = false;
+                writeBomOnce(out);
                 out += piece;
             });
+            // Every "utf-8-sig" output holds the mark, an empty one included.
+            if (last) writeBomOnce(out);
             return;
         }
         unitCount_ = 0;
@@ -275,6 +278,11 @@ class Codec {
     }
 
   private:
+    void writeBomOnce(std::string& out) {
+        if (kind_ == Kind::Utf8Sig && writeBom_ && atStart_) out += kUtf8Bom;
+        atStart_ = false;
+    }
+
     // For GBK and GB 2312, finds the first byte sequence that is valid GB18030 but outside
     // the named encoding; sets restrictionLimit_ to the bytes of this chunk that come before
     // it (ICU reports errors that lie before it first).

@@ -18,6 +18,9 @@
 //                              GB 2312: ASCII, or a lead byte A1-A9 or B0-F7 and a trail byte
 //                              A1-FE, in both directions
 //   gb18030 (gb18030-2000)     ICU's GB18030
+//   gb18030-cp936              GB18030 that also reads a lone 0x80 as U+20AC, so that it
+//                              accepts every file that Windows' code page 936 reads (the
+//                              reading that detection and the second pass of a CSV use)
 // Every other name goes to ICU's alias table (big5, shift_jis, utf-16, latin1, ...).
 
 #include <cstdint>
@@ -27,6 +30,10 @@
 #include <string_view>
 
 namespace tabulon::text {
+
+// GB18030 as Windows' code page 936 reads GBK (a lone 0x80 is U+20AC): the Chinese reading
+// that encoding detection names and the CSV reader's second pass uses.
+inline constexpr const char* kGb18030Cp936 = "gb18030-cp936";
 
 // The name is not an encoding that we or ICU know.
 struct UnknownEncoding : std::runtime_error {
@@ -90,9 +97,10 @@ class Decoder {
 enum class ByteOrderMark { Write, Omit };
 
 // Streaming strict encoder from UTF-8. With ByteOrderMark::Write, "utf-8-sig" output begins
-// with EF BB BF as soon as the first byte is written (an empty output stays empty, as Python
-// writes it). Encodings whose ICU converter writes a mark of its own (utf-16, utf-32) always
-// do.
+// with EF BB BF as soon as the first byte is written, and an output that ends empty is the
+// mark alone (finish writes it), so every file in that encoding starts with one. Encodings
+// whose ICU converter writes a mark of its own (utf-16, utf-32) do so before their first
+// character.
 class Encoder {
   public:
     explicit Encoder(std::string_view encodingName, ByteOrderMark mark = ByteOrderMark::Write);

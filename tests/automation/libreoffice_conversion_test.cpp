@@ -15,6 +15,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "../test_names.h"
 #include "damaged_xlsx.h"
@@ -210,6 +211,55 @@ TEST_F(LibreOfficeConversion, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) 
     EXPECT_THAT(sharedStrings(root / "src" / "BOOK.XLS.xlsx"), HasSubstr(">kept<"));
 }
 
+TEST_F(LibreOfficeConversion, AnXlsxSavedIntoItsOwnFolderIsReplacedWhole) {
+    writeIn("made.xls", excel21Worksheet("in place", 7));
+    ASSERT_TRUE(run().complete);
+    fs::remove(root / "src" / "made.xls");
+    fs::rename(root / "save" / "made.xlsx", root / "src" / "book.xlsx");
+    options.saveFolder = options.sourceFolder;
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 1);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_THAT(sharedStrings(root / "src" / "book.xlsx"), HasSubstr(">in place<"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "src"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"book.xlsx"});
+    expectNoLeftovers(root);
+}
+
+TEST_F(LibreOfficeConversion, RelativeFoldersReachTheOfficeAsAbsolutePaths) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
+    copyIn("lxls_types.xls", "Sub/types.xls");
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    options = {"src/", "save"};
+    XlsToXlsxResult result = run();
+    fs::current_path(previous);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 1);
+    EXPECT_TRUE(host.questions.empty()) << host.questions.front();
+    EXPECT_THAT(sharedStrings(root / "save" / "Sub" / "types.xlsx"),
+                HasSubstr(">string_in_row_3<"));
+}
+
+// A file name that is not UTF-8, as an archive unpacked on Linux leaves a GBK name: its bytes
+// reach the office percent-encoded, and the output keeps the same bytes.
+TEST_F(LibreOfficeConversion, AFileNameInGbkBytesConvertsUnderTheSameBytes) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
+    const std::string gbkName = "\xD5\xC5\xC8\xFD";  // 张三 in GBK
+    copyIn("lxls_types.xls", fs::path(gbkName + ".xls"));
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 1);
+    EXPECT_TRUE(host.questions.empty()) << host.questions.front();
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_THAT(sharedStrings(root / "save" / fs::path(gbkName + ".xlsx")),
+                HasSubstr(">string_in_row_3<"));
+    expectNoLeftovers(root);
+}
+
 TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMessage) {
     writeIn("a.xls", excel21Worksheet("a", 1));
     writeIn("b.xls", excel21Worksheet("b", 2));
@@ -254,6 +304,9 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
         EXPECT_EQ(e.failure(), Failure::Open);
         EXPECT_THAT(e.what(), HasSubstr("no answer within 5 s; the office was stopped"));
     }
+    // Killed processes leave the process table a moment later on a busy machine.
+    for (int wait = 0; wait < 100 && officesOfThisProcess() != 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(officesOfThisProcess(), 0);
     auto workbook = app->openWorkbook(utf8Text(root / "src" / "after.xls"));
     workbook->saveAs(utf8Text(root / "save" / "after.xlsx"), automation::kOpenXmlWorkbook);

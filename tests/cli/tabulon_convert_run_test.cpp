@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ std::string shellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
+// The text with the working folder's own path left out, so that the absolute paths that the
+// run shows read as the relative ones typed: "/tmp/x/in/a.csv" as "in/a.csv".
+std::string relativeTo(const fs::path& folder, std::string text) {
+    const std::string prefix = folder.string() + "/";
+    for (std::size_t at = 0; (at = text.find(prefix, at)) != std::string::npos;)
+        text.erase(at, prefix.size());
+    return text;
+}
+
 struct ToolRun {
     int status = -1;
     std::string err;
@@ -43,7 +53,7 @@ ToolRun runTool(const fs::path& folder, const std::vector<std::string>& args) {
     const int raw = std::system(command.c_str());
     ToolRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = contents(folder / "stderr.txt");
+    run.err = relativeTo(folder, contents(folder / "stderr.txt"));
     return run;
 }
 
@@ -182,10 +192,10 @@ const RunCase kRunCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, TabulonConvertRun, ::testing::ValuesIn(kRunCases),
                          [](const auto& runCase) { return std::string(runCase.param.name); });
 
-// The log's lines, each parsed as one JSON object.
-std::vector<QJsonObject> logRecords(const fs::path& log) {
+// The log's lines, each parsed as one JSON object, paths relative to the working folder.
+std::vector<QJsonObject> logRecords(const fs::path& folder, const fs::path& log) {
     std::vector<QJsonObject> records;
-    std::ifstream in(log, std::ios::binary);
+    std::istringstream in(relativeTo(folder, contents(log)));
     for (std::string line; std::getline(in, line);) {
         QJsonParseError error;
         const QJsonDocument document =
@@ -216,7 +226,7 @@ TEST(TabulonConvertLog, HoldsOneRecordPerInputUpToTheFailure) {
     fs::create_directories(folders.root / "out" / "sub" / "b.xlsx");
     const ToolRun run = runTool(folders.root, {"csv2xlsx", "in", "out", "--log", "run.jsonl"});
     ASSERT_EQ(run.status, 1) << run.err;
-    const std::vector<QJsonObject> records = logRecords(folders.root / "run.jsonl");
+    const std::vector<QJsonObject> records = logRecords(folders.root, folders.root / "run.jsonl");
     ASSERT_EQ(records.size(), 2u);  // the third file is never tried
 
     EXPECT_EQ(text(field(records[0], "input")), "in/a.csv");
@@ -240,7 +250,7 @@ TEST(TabulonConvertLog, ListsEveryOutputOfAWorkbookAndItsRows) {
     const ToolRun run =
         runTool(folders.root, {"xlsx2csv", "-q", "books", "out", "--log=run.jsonl"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<QJsonObject> records = logRecords(folders.root / "run.jsonl");
+    const std::vector<QJsonObject> records = logRecords(folders.root, folders.root / "run.jsonl");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(text(field(records[0], "input")), "books/book.xlsx");
     EXPECT_EQ(texts(field(records[0], "outputs")),
@@ -254,7 +264,7 @@ TEST(TabulonConvertLog, EscapesTheBytesOfANameThatIsNotUtf8) {
     writeFile(folders.root / "in" / "q\"\xff.csv", "a\n");
     const ToolRun run = runTool(folders.root, {"csv2xlsx", "in", "out", "--log", "run.jsonl"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string log = contents(folders.root / "run.jsonl");
+    const std::string log = relativeTo(folders.root, contents(folders.root / "run.jsonl"));
     EXPECT_NE(
         log.find("{\"input\":\"in/q\\\"\\udcff.csv\",\"outputs\":[\"out/q\\\"\\udcff.xlsx\"]"),
         std::string::npos)

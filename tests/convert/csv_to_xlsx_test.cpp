@@ -285,36 +285,51 @@ Rows asciiHeadGbkRows() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Encodings,
-    ::testing::Values(EncodingCase{"detected_gbk", kDetectEncoding, gbk("姓名,城市\n张三,北京\n"),
-                                   Rows{{"姓名", "城市"}, {"张三", "北京"}}},
-                      EncodingCase{"detected_utf8_bom_dropped", kDetectEncoding,
-                                   "\xEF\xBB\xBF"
-                                   "a,b\n",
-                                   Rows{{"a", "b"}}},
-                      EncodingCase{"detected_utf16", kDetectEncoding,
-                                   std::string("\xFF\xFE"
-                                               "a\0,\0b\0\n\0",
-                                               10),
-                                   Rows{{"a", "b"}}},
-                      EncodingCase{"ascii_head_gbk_body_every_row_once", kDetectEncoding,
-                                   asciiHeadGbkBody(), asciiHeadGbkRows()},
-                      EncodingCase{"chosen_gbk_trimmed", " gbk ", gbk("你好,€\n"),
-                                   Rows{{"你好", "€"}}},
-                      EncodingCase{"chosen_utf8_keeps_bom", "utf-8",
-                                   "\xEF\xBB\xBF"
-                                   "a\n",
-                                   Rows{{"\uFEFF"
-                                         "a"}}},
-                      EncodingCase{"chosen_utf8_sig_drops_bom", "utf-8-sig",
-                                   "\xEF\xBB\xBF"
-                                   "a\n",
-                                   Rows{{"a"}}},
-                      EncodingCase{"chosen_utf8_falls_back_to_gb18030", "utf-8", gbk("张三,北京\n"),
-                                   Rows{{"张三", "北京"}}},
-                      EncodingCase{"fallback_fails_too", "utf-8", "ok\n\xFF\xFF\n", std::nullopt,
-                                   "无法解析csv文件字符编码!"},
-                      EncodingCase{"unknown_encoding_name", "no-such-encoding", "a\n", std::nullopt,
-                                   "csv字符编码有误!"}),
+    ::testing::Values(
+        EncodingCase{"detected_gbk", kDetectEncoding, gbk("姓名,城市\n张三,北京\n"),
+                     Rows{{"姓名", "城市"}, {"张三", "北京"}}},
+        EncodingCase{"detected_utf8_bom_dropped", kDetectEncoding,
+                     "\xEF\xBB\xBF"
+                     "a,b\n",
+                     Rows{{"a", "b"}}},
+        EncodingCase{"detected_utf16", kDetectEncoding,
+                     std::string("\xFF\xFE"
+                                 "a\0,\0b\0\n\0",
+                                 10),
+                     Rows{{"a", "b"}}},
+        EncodingCase{"detected_utf16le_without_bom", kDetectEncoding,
+                     tabulon::text::encodeFromUtf8("名称,数量\n螺丝,12\n", "utf-16le"),
+                     Rows{{"名称", "数量"}, {"螺丝", "12"}}},
+        EncodingCase{"detected_short_big5", kDetectEncoding,
+                     tabulon::text::encodeFromUtf8("中文,測試\n", "big5"), Rows{{"中文", "測試"}}},
+        EncodingCase{"detected_short_cp1252", kDetectEncoding,
+                     tabulon::text::encodeFromUtf8("Größe,Año\n", "windows-1252"),
+                     Rows{{"Größe", "Año"}}},
+        EncodingCase{"ascii_head_gbk_body_every_row_once", kDetectEncoding, asciiHeadGbkBody(),
+                     asciiHeadGbkRows()},
+        EncodingCase{"detected_gbk_euro_after_the_head", kDetectEncoding,
+                     gbk("姓名,城市,备注,金额\n张三,北京,销售部,100€\n"),
+                     Rows{{"姓名", "城市", "备注", "金额"}, {"张三", "北京", "销售部", "100€"}}},
+        EncodingCase{"detected_gbk_euro_in_the_head", kDetectEncoding,
+                     gbk("金额€,城市\n100€,北京\n"), Rows{{"金额€", "城市"}, {"100€", "北京"}}},
+        EncodingCase{"chosen_utf8_falls_back_to_gbk_euro", "utf-8", gbk("张三,€\n"),
+                     Rows{{"张三", "€"}}},
+        EncodingCase{"chosen_gbk_trimmed", " gbk ", gbk("你好,€\n"), Rows{{"你好", "€"}}},
+        EncodingCase{"chosen_utf8_keeps_bom", "utf-8",
+                     "\xEF\xBB\xBF"
+                     "a\n",
+                     Rows{{"\uFEFF"
+                           "a"}}},
+        EncodingCase{"chosen_utf8_sig_drops_bom", "utf-8-sig",
+                     "\xEF\xBB\xBF"
+                     "a\n",
+                     Rows{{"a"}}},
+        EncodingCase{"chosen_utf8_falls_back_to_gb18030", "utf-8", gbk("张三,北京\n"),
+                     Rows{{"张三", "北京"}}},
+        EncodingCase{"fallback_fails_too", "utf-8", "ok\n\xFF\xFF\n", std::nullopt,
+                     "无法解析csv文件字符编码!"},
+        EncodingCase{"unknown_encoding_name", "no-such-encoding", "a\n", std::nullopt,
+                     "csv字符编码有误!"}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST_F(CsvToXlsx, OutputNames) {

@@ -38,12 +38,6 @@ TEST(EndMessage, JoinsCountAndSecondsWithoutSpaces) {
     EXPECT_EQ(endMessage(0, 0.571), "成功转换0个文件，耗时0.57秒!");
 }
 
-TEST(MirroredPath, ReplacesOnlyTheLeadingFolderText) {
-    EXPECT_EQ(mirroredPath("/data/a/data/b.csv", "/data", "/out"), "/out/a/data/b.csv");
-    EXPECT_EQ(mirroredPath("D:\\in\\x\\in\\y.xlsx", "D:\\in", "E:\\in"), "E:\\in\\x\\in\\y.xlsx");
-    EXPECT_EQ(mirroredPath("/src/f.csv", "/src", "/src"), "/src/f.csv");
-}
-
 using testdoubles::RecordingHost;
 
 TEST(CheckFolders, RefusesMissingOrDotFoldersWithTheirOwnMessage) {

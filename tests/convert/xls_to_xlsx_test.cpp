@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "../test_names.h"
 #include "damaged_xlsx.h"
+#include "file_contents.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
@@ -48,18 +50,10 @@ class XlsToXlsxRunTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(root); }
 
-    // A path as the file list gives it: the folder's text, the native separator, the relative
-    // path with native separators.
-    static std::string under(const std::string& folder, std::string rel) {
-#ifdef _WIN32
-        std::replace(rel.begin(), rel.end(), '/', '\\');
-        return folder + "\\" + rel;
-#else
-        return folder + "/" + rel;
-#endif
-    }
-    std::string src(const std::string& rel) const { return under(options.sourceFolder, rel); }
-    std::string save(const std::string& rel) const { return under(options.saveFolder, rel); }
+    // A path as the run names it: in the platform's own separators.
+    std::string src(const std::string& rel) const { return native(root / "src" / rel); }
+    std::string save(const std::string& rel) const { return native(root / "save" / rel); }
+    static std::string native(fs::path path) { return utf8Text(path.make_preferred()); }
     XlsToXlsxResult run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
@@ -386,10 +380,71 @@ TEST(XlsxSavePath, AppendsXOnlyToALowerCaseXlsEnding) {
 }
 
 TEST_F(XlsToXlsxRunTest, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
-    options.saveFolder = under(options.sourceFolder, ".");  // another text for the same folder
+    options.saveFolder = options.sourceFolder + "/.";  // another text for the same folder
     run();
-    EXPECT_EQ(backend.count("SaveAs " + save("b.XLS.xlsx") + " 51"), 1);
-    EXPECT_EQ(backend.count("SaveAs " + save("sub/c.xlsx") + " 51"), 1);
+    EXPECT_EQ(backend.count("SaveAs " + src("b.XLS.xlsx") + " 51"), 1);
+    EXPECT_EQ(testdoubles::contents(root / "src" / "b.XLS"), "x");
+}
+
+// Files of the source folder, by name, with their bytes.
+std::map<std::string, std::string> sourceFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(folder).generic_string()] =
+                testdoubles::contents(entry.path());
+    return files;
+}
+
+TEST_F(XlsToXlsxRunTest, AnXlsxSavedIntoItsOwnFolderReplacesItselfThroughAnotherName) {
+    options.saveFolder = options.sourceFolder;
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    // The application never writes onto the workbook it has open.
+    EXPECT_EQ(backend.count("SaveAs " + src("sub/c.xlsx") + " 51"), 0);
+    EXPECT_EQ(sourceFiles(root / "src"), (std::map<std::string, std::string>{
+                                             {"a.xls", "x"},
+                                             {"a.xlsx", "saved from " + src("a.xls")},
+                                             {"b.XLS", "x"},
+                                             {"b.XLS.xlsx", "saved from " + src("b.XLS")},
+                                             {"sub/c.xlsx", "saved from " + src("sub/c.xlsx")}}));
+}
+
+TEST_F(XlsToXlsxRunTest, AFailedSaveInPlaceLeavesTheInputAsItWas) {
+    options.saveFolder = options.sourceFolder;
+    backend.failing = {"Close " + src("sub/c.xlsx")};
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    EXPECT_THAT(host.messages, ElementsAre(StartsWith(kErr + kXlsxSaveFailed + "\n")));
+    EXPECT_EQ(testdoubles::contents(root / "src" / "sub" / "c.xlsx"), "x");
+    EXPECT_EQ(sourceFiles(root / "src" / "sub"),
+              (std::map<std::string, std::string>{{"c.xlsx", "x"}}));
+}
+
+// Saving into the source folder, a.xls replaces the a.xlsx beside it (an earlier run's output
+// or not), which is then not converted again; reruns write the same files.
+TEST_F(XlsToXlsxRunTest, AnXlsBesideItsXlsxInTheSourceFolderReplacesItOnEveryRun) {
+    fs::remove_all(root / "src");
+    fs::create_directories(root / "src");
+    std::ofstream(root / "src" / "a.xls") << "old";
+    std::ofstream(root / "src" / "a.xlsx") << "new";
+    std::ofstream(root / "src" / "b.xls") << "b";
+    options.saveFolder = options.sourceFolder;
+    for (int rerun = 0; rerun < 3; ++rerun) {
+        ScriptedBackend scripted;
+        RecordingHost quiet;
+        XlsToXlsxResult result = runXlsToXlsx(options, quiet, scripted);
+        EXPECT_TRUE(result.complete);
+        EXPECT_EQ(result.converted, 2);
+        EXPECT_EQ(scripted.count("Open " + src("a.xlsx")), 0) << "run " << rerun;
+        EXPECT_EQ(sourceFiles(root / "src"),
+                  (std::map<std::string, std::string>{{"a.xls", "old"},
+                                                      {"a.xlsx", "saved from " + src("a.xls")},
+                                                      {"b.xls", "b"},
+                                                      {"b.xlsx", "saved from " + src("b.xls")}}))
+            << "run " << rerun;
+    }
 }
 
 }  // namespace

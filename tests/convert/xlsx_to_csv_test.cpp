@@ -582,7 +582,7 @@ TEST(XlsxToCsvRun, NamesFilesAfterWorkbookAndSheetInMirroredFolders) {
     EXPECT_TRUE(startsWith(host.statuses.back(), "成功转换5个文件，耗时")) << host.statuses.back();
 }
 
-TEST(XlsxToCsvRun, WithoutSheetTitlesTheLastChosenSheetRemains) {
+TEST(XlsxToCsvRun, WithoutSheetTitlesEveryChosenSheetKeepsItsOwnFile) {
     Folders folders;
     testdoubles::writeWorkbook(folders.source / "b.xlsx", threeSheets());
     XlsxToCsvOptions options = optionsFor(folders);
@@ -590,7 +590,8 @@ TEST(XlsxToCsvRun, WithoutSheetTitlesTheLastChosenSheetRemains) {
     RecordingHost host;
     EXPECT_TRUE(runXlsxToCsv(options, host).complete);
     EXPECT_EQ(filesUnder(folders.save),
-              (std::map<std::string, std::string>{{"b.csv", csvText("two words\n")}}));
+              (std::map<std::string, std::string>{{"b.csv", csvText("one\n")},
+                                                  {"b_2.csv", csvText("two words\n")}}));
 }
 
 TEST(XlsxToCsvRun, SheetTitlesNeverLeaveTheSaveFolder) {
@@ -641,6 +642,22 @@ TEST(XlsxToCsvRun, EncodesEachFileStrictlyWithItsOwnMark) {
         EXPECT_TRUE(runXlsxToCsv(options, host).complete) << c.typed;
         EXPECT_EQ(contents(folders.save / "b_s1.csv"), csvText(c.bytes)) << c.typed;
         EXPECT_EQ(contents(folders.save / "b_s2.csv"), csvText(c.bytes)) << c.typed;
+    }
+}
+
+TEST(XlsxToCsvRun, EmptyUtf8SigFileStartsWithTheMarkToo) {
+    for (const char* cells : {"", "C:E"}) {
+        Folders folders;
+        testdoubles::writeWorkbook(folders.source / "b.xlsx", oneSheet(""));
+        XlsxToCsvOptions options = optionsFor(folders);
+        options.encoding = "utf-8-sig";
+        if (*cells != '\0') {
+            options.cellSelection = CellSelection::Areas;
+            options.cellRangeText = cells;
+        }
+        RecordingHost host;
+        EXPECT_TRUE(runXlsxToCsv(options, host).complete) << cells;
+        EXPECT_EQ(contents(folders.save / "b_Sheet1.csv"), "\xEF\xBB\xBF") << cells;
     }
 }
 

@@ -162,6 +162,13 @@ TEST_F(CsvFiles, WriterEncodesGbkAndUtf8SigMark) {
                   std::string(platformLineEnd()));
 }
 
+TEST_F(CsvFiles, EmptyUtf8SigFileHoldsItsMark) {
+    writeAll(dir_ / "empty.csv", "utf-8-sig", {});
+    EXPECT_EQ(contents(dir_ / "empty.csv"), "\xEF\xBB\xBF");
+    writeAll(dir_ / "empty8.csv", "utf-8", {});
+    EXPECT_EQ(contents(dir_ / "empty8.csv"), "");
+}
+
 TEST_F(CsvFiles, UnencodableCharacterNamesFileRecordFieldAndCharacter) {
     CsvWriter writer(dir_ / "bad.csv", "gbk");
     std::array<std::string_view, 2> first{"a", "b"};

@@ -112,7 +112,14 @@ TEST(RecordParser, LimitsNameTheRecordAndField) {
     } catch (const TooManyFields& e) {
         EXPECT_EQ(e.record, 1u);
     }
-    EXPECT_NO_THROW(run(ParserOptions{",", 4, 2}));
+    try {
+        run(ParserOptions{",", 100, 100, 1});
+        FAIL() << "no error";
+    } catch (const TooManyRecords& e) {
+        EXPECT_EQ(e.record, 2u);
+        EXPECT_EQ(e.limit, 1u);
+    }
+    EXPECT_NO_THROW(run(ParserOptions{",", 4, 2, 2}));  // the last line end opens no record
 }
 
 }  // namespace

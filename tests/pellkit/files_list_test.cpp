@@ -67,6 +67,24 @@ TEST_F(FilesList, KeepsTheFolderTextExactlyAsPassed) {
     EXPECT_TRUE(get_files_list(text, {"csv"}).empty());
 }
 
+TEST_F(FilesList, TheLeftOutFolderIsNotEnteredHoweverItIsSpelled) {
+    for (const char* f : {"a.csv", "out/old.csv", "out/deep/x.csv", "sub/b.csv", "sub/out/c.csv"})
+        touch(f);
+    fs::create_directory_symlink(root_ / "out", root_ / "link-to-out");
+    const std::string r = rootText();
+    const std::vector<std::string> withoutOut = {r + "/a.csv", r + "/sub/b.csv",
+                                                 r + "/sub/out/c.csv"};
+    for (const std::string& leftOut : {r + "/out", r + "/sub/../out/", r + "/link-to-out"})
+        EXPECT_EQ(get_files_list(r, {"csv"}, leftOut), withoutOut) << leftOut;
+    EXPECT_EQ(get_files_list(r, {"csv"}, r + "/sub/out"),
+              (std::vector<std::string>{r + "/a.csv", r + "/out/old.csv", r + "/out/deep/x.csv",
+                                        r + "/sub/b.csv"}));
+    // The listed folder itself is never left out.
+    EXPECT_EQ(get_files_list(r + "/sub", {"csv"}, r + "/sub"),
+              (std::vector<std::string>{r + "/sub/b.csv", r + "/sub/out/c.csv"}));
+    EXPECT_EQ(get_files_list(r, {"csv"}, "").size(), 5u);
+}
+
 TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
     EXPECT_THROW(get_files_list(rootText() + "/missing", {"csv"}), ListError);
     if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";

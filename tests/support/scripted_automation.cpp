@@ -1,6 +1,8 @@
 #include "scripted_automation.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace tabulon::testdoubles {
 
@@ -15,6 +17,8 @@ class ScriptedWorkbook : public automation::Workbook {
         : backend_(backend), input_(std::move(input)) {}
     void saveAs(const std::string& path, int fileFormat) override {
         backend_.perform("SaveAs " + path + " " + std::to_string(fileFormat), Failure::Save);
+        std::u8string name(path.begin(), path.end());
+        std::ofstream(std::filesystem::path(name), std::ios::binary) << "saved from " << input_;
     }
     void close() override { backend_.perform("Close " + input_, Failure::Close); }
 

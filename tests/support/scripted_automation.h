@@ -1,6 +1,7 @@
 #pragma once
 // A scripted spreadsheet application for tests: it records every call in a log and fails the
-// calls that the test names, with the cause text "scripted failure".
+// calls that the test names, with the cause text "scripted failure". A SaveAs that succeeds
+// writes "saved from <input path>" to the file it names.
 
 #include <set>
 #include <string>

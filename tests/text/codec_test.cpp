@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"gbk_refuses_ff", "gbk", "ab\xFF", std::nullopt, 2},
         DecodeCase{"gb18030_four_byte", "gb18030", "\x81\x30\x81\x30", "\u0080"},
         DecodeCase{"gb18030_refuses_lone_80", "GB18030", "a\x80", std::nullopt, 1},
+        DecodeCase{"gb18030_cp936_lone_80_is_euro", "gb18030-cp936", "\xC4\xE3\x80\x81\x30\x81\x30",
+                   "你€\u0080"},
+        DecodeCase{"gb18030_cp936_stays_strict", "GB18030_CP936", "a\xFF", std::nullopt, 1},
         DecodeCase{"gb18030_bad_trail_after_ascii", "gb18030", "ab\x81\x20z", std::nullopt, 2},
         // ICU reads the bytes after the bad lead again: only the lead is at the offset.
         DecodeCase{"gb18030_bad_four_byte_code", "gb18030", "a\xD7\x32\n", std::nullopt, 1},
@@ -153,6 +156,18 @@ TEST(Encoder, Utf8SigWritesOneBomBeforeTheFirstByte) {
     EXPECT_EQ(bytes,
               "\xEF\xBB\xBF"
               "ab");
+}
+
+TEST(Encoder, Utf8SigWritesItsBomIntoAnEmptyOutput) {
+    Encoder encoder("utf-8-sig");
+    std::string bytes;
+    encoder.encode("", bytes);
+    encoder.finish(bytes);
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF");
+    Encoder omitting("utf-8-sig", ByteOrderMark::Omit);
+    std::string none;
+    omitting.finish(none);
+    EXPECT_EQ(none, "");
 }
 
 TEST(Encoder, Utf8WritesNoBom) {

@@ -1,0 +1,411 @@
+// The XLS to XLSX conversion through the real COM backend, against the test automation server
+// (test_excel/): a separate process that COM starts from its registration, answering the Excel
+// object model's members and refusing the calls each test names. Windows only.
+// Under Wine the prefix's services must be running before the first activation, as the Windows
+// test script has them: in a prefix whose very first program was a COM client, the activation
+// did not complete within a minute.
+#ifdef _WIN32
+
+#include <objbase.h>
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "com_backend.h"
+#include "com_dispatch.h"
+#include "recording_host.h"
+#include "run_common.h"
+#include "tiny_workbook.h"
+#include "xls_to_xlsx.h"
+#include "xlsx_cells.h"
+#include "xlsx_fixture.h"
+
+namespace tabulon {
+namespace {
+
+namespace fs = std::filesystem;
+using automation::AutomationError;
+using automation::Backend;
+using testdoubles::Folders;
+using testdoubles::RecordingHost;
+using testing::AllOf;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+const std::string kErr = std::string(kErrTitle) + "|";
+
+// The server's executable, built beside this test.
+fs::path serverExecutable() {
+    std::wstring self(MAX_PATH, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+    return fs::path(self).parent_path() / L"tabulon_test_excel_server.exe";
+}
+
+void setRegistryText(HKEY root, const std::wstring& key, const std::wstring& value,
+                     const wchar_t* valueName = nullptr) {
+    LSTATUS status = RegSetKeyValueW(root, key.c_str(), valueName, REG_SZ, value.c_str(),
+                                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ASSERT_EQ(status, ERROR_SUCCESS) << "cannot write the registry key " << fs::path(key);
+}
+
+bool classesRootHas(const std::wstring& key) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(opened);
+    return true;
+}
+
+// One test's server: a ProgID and a CLSID of its own (tests run side by side), registered for
+// the current user, and a session folder with the server's script and log. Wine's classes root
+// does not show the per-user classes, so there the same keys go under the machine's classes
+// too. Both are removed at the end.
+class TestExcelServer {
+  public:
+    explicit TestExcelServer(const fs::path& session) : session_(session) {
+        GUID guid;
+        EXPECT_EQ(CoCreateGuid(&guid), S_OK);
+        wchar_t text[40];
+        StringFromGUID2(guid, text, 40);
+        clsid_ = text;
+        progId_ = L"Tabulon.TestExcel." + clsid_.substr(1, 8);
+        fs::create_directories(session_);
+        registerIn(HKEY_CURRENT_USER);
+        if (!classesRootHas(progId_ + L"\\CLSID")) {
+            registerIn(HKEY_LOCAL_MACHINE);
+            machineWide_ = true;
+        }
+    }
+    ~TestExcelServer() {
+        unregisterIn(HKEY_CURRENT_USER);
+        if (machineWide_) unregisterIn(HKEY_LOCAL_MACHINE);
+    }
+    TestExcelServer(const TestExcelServer&) = delete;
+    TestExcelServer& operator=(const TestExcelServer&) = delete;
+
+    std::string progId() const { return automation::com::utf8Text(progId_.c_str()); }
+
+    // The calls the server refuses (see server_script.h).
+    void refuse(const std::vector<std::string>& calls) const {
+        std::ofstream control(session_ / "fail.txt", std::ios::binary);
+        for (const std::string& call : calls) control << call << "\n";
+    }
+
+    // The server's log, once every server process it holds has ended (each logs "exit" last).
+    std::vector<std::string> calls() const {
+        std::vector<std::string> lines;
+        for (int waited = 0; waited < 600; ++waited) {
+            lines = readLog();
+            if (count(lines, "start") == count(lines, "exit")) break;
+            Sleep(50);
+        }
+        return lines;
+    }
+
+    static int count(const std::vector<std::string>& lines, const std::string& entry) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), entry));
+    }
+
+  private:
+    // Wine reads at most MAX_PATH characters of LocalServer32, so the session folder, whose
+    // path may be long, is a value of its own beside it.
+    void registerIn(HKEY root) const {
+        std::wstring classKey = L"Software\\Classes\\CLSID\\" + clsid_;
+        setRegistryText(root, L"Software\\Classes\\" + progId_ + L"\\CLSID", clsid_);
+        setRegistryText(root, classKey + L"\\ProgID", progId_);
+        setRegistryText(root, classKey + L"\\LocalServer32",
+                        L"\"" + serverExecutable().wstring() + L"\" " + clsid_);
+        setRegistryText(root, classKey, session_.wstring(), L"TabulonTestSession");
+    }
+    void unregisterIn(HKEY root) const {
+        RegDeleteTreeW(root, (L"Software\\Classes\\" + progId_).c_str());
+        RegDeleteTreeW(root, (L"Software\\Classes\\CLSID\\" + clsid_).c_str());
+    }
+
+    std::vector<std::string> readLog() const {
+        std::ifstream log(session_ / "calls.log", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fs::path session_;
+    std::wstring clsid_, progId_;
+    bool machineWide_ = false;
+};
+
+// The ProgID table's seam: the system's COM backend, with the table's ProgIDs that the test
+// names sent to the test server and every other one to a ProgID that nothing registers, so
+// that no installed Excel or WPS is ever started by a test. Records the ProgIDs tried.
+class TestProgIdBackend : public Backend {
+  public:
+    TestProgIdBackend(std::set<std::string> served, std::string serverProgId)
+        : system_(automation::makeComBackend()),
+          served_(std::move(served)),
+          serverProgId_(std::move(serverProgId)) {}
+
+    std::vector<std::string> tried;
+
+    void initializeThread() override { system_->initializeThread(); }
+    void uninitializeThread() override { system_->uninitializeThread(); }
+    std::unique_ptr<automation::Application> createApplication(const std::string& progId) override {
+        tried.push_back(progId);
+        return system_->createApplication(served_.count(progId) ? serverProgId_
+                                                                : "Tabulon.NotRegistered");
+    }
+    std::string missingApplicationNote(const AutomationError& lastFailure) const override {
+        return system_->missingApplicationNote(lastFailure);
+    }
+
+  private:
+    std::unique_ptr<Backend> system_;
+    std::set<std::string> served_;
+    std::string serverProgId_;
+};
+
+// The log lines that start with `prefix` ("SaveAs FileFormat=51 ").
+int countStartingWith(const std::vector<std::string>& log, const std::string& prefix) {
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+        return line.rfind(prefix, 0) == 0;
+    }));
+}
+
+void writeSingleCellWorkbook(const fs::path& path, const std::string& text) {
+    testdoubles::FixtureSheet sheet;
+    sheet.title = "Sheet1";
+    sheet.sheetData = testdoubles::row(1, testdoubles::inlineText("A1", text));
+    testdoubles::FixtureWorkbook book;
+    book.sheets.push_back(sheet);
+    testdoubles::writeWorkbook(path, book);
+}
+
+std::string firstCell(const fs::path& workbook) {
+    testdoubles::Rows rows = testdoubles::readWorkbook(workbook).rows;
+    return rows.empty() || rows[0].empty() ? std::string() : rows[0][0];
+}
+
+// Beside the fixture's "src" and "save": a source folder "源" with a.xls and b.XLS (binary
+// workbooks) and 子/c.xlsx (an Open XML workbook), an empty save folder "保存", and a server that
+// saves binary inputs as its prepared workbook and Open XML inputs as themselves.
+class ComConversionTest : public ::testing::Test {
+  public:
+    void SetUp() override {
+        fs::create_directories(source / fsPath("子"));
+        fs::create_directories(save);
+        for (const char* name : {"a.xls", "b.XLS"})
+            std::ofstream(source / name, std::ios::binary)
+                << testdoubles::excel21Worksheet(name, 1);
+        writeSingleCellWorkbook(source / fsPath("子") / "c.xlsx", "c 的单元格");
+        writeSingleCellWorkbook(folders.root / "session" / "prepared.xlsx", "prepared");
+        options = {utf8Text(source), utf8Text(save)};
+    }
+
+    XlsToXlsxResult run(std::set<std::string> served = {"Excel.Application"}) {
+        backend = std::make_unique<TestProgIdBackend>(std::move(served), server.progId());
+        return runXlsToXlsx(options, host, *backend);
+    }
+
+    Folders folders;
+    fs::path source = folders.root / fsPath("源");
+    fs::path save = folders.root / fsPath("保存");
+    TestExcelServer server{folders.root / "session"};
+    XlsToXlsxOptions options;
+    RecordingHost host;
+    std::unique_ptr<TestProgIdBackend> backend;
+};
+
+TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance) {
+    XlsToXlsxResult result = run();
+    ASSERT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
+    EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
+    EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+    EXPECT_THAT(host.statuses.back(), AllOf(StartsWith("成功转换3个文件，耗时"), EndsWith("秒!")));
+
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(TestExcelServer::count(log, "start"), 1) << "one instance for the whole run";
+    auto firstOpen = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+        return line.rfind("Open ", 0) == 0;
+    });
+    std::vector<std::string> setUp(log.begin(), firstOpen);
+    EXPECT_THAT(setUp, ElementsAre("start", "create", "Visible=0", "DisplayAlerts=0",
+                                   "AutomationSecurity=3", "Workbooks"));
+    EXPECT_EQ(countStartingWith(log, "SaveAs FileFormat=51 "), 3);
+    EXPECT_EQ(TestExcelServer::count(log, "Close"), 3);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "Quit");
+    EXPECT_EQ(log.back(), "exit");
+}
+
+TEST_F(ComConversionTest, TriesTheProgIdTableInOrderUntilOneIsRegistered) {
+    XlsToXlsxResult result = run({"et.Application"});
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_THAT(backend->tried,
+                ElementsAre("Excel.Application", "EXCEL.Application", "et.Application"));
+    EXPECT_EQ(TestExcelServer::count(server.calls(), "start"), 1);
+}
+
+TEST_F(ComConversionTest, NoRegisteredApplicationEndsTheRunBeforeAnyFile) {
+    XlsToXlsxResult result = run({});
+    EXPECT_FALSE(result.complete);
+    EXPECT_THAT(host.messages, ElementsAre(kErr + kApplicationMissing));
+    EXPECT_EQ(backend->tried.size(), kSpreadsheetProgIds.size());
+    EXPECT_THAT(server.calls(), IsEmpty());
+    EXPECT_FALSE(fs::exists(save / fsPath("子")));
+}
+
+TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
+    struct Case {
+        XlsToXlsxOptions options;
+        std::string message;
+    } cases[] = {
+        {{utf8Text(source / "missing"), utf8Text(save)}, kErr + kSourceFolderMissing},
+        {{".", utf8Text(save)}, kErr + kSourceFolderMissing},
+        {{utf8Text(source), utf8Text(save / "missing")}, kErr + kSaveFolderMissing},
+    };
+    for (const Case& c : cases) {
+        options = c.options;
+        host = RecordingHost();
+        EXPECT_FALSE(run().complete);
+        EXPECT_THAT(host.messages, ElementsAre(c.message)) << c.options.sourceFolder;
+        EXPECT_THAT(backend->tried, IsEmpty());
+    }
+    EXPECT_THAT(server.calls(), IsEmpty());
+}
+
+// A failure outside the application's calls ends the run with its cause; the application is
+// still asked to quit.
+TEST_F(ComConversionTest, AnOutputFolderThatCannotBeMadeStillQuitsTheApplication) {
+    std::ofstream(save / fsPath("子")) << "a file where the folder goes";
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.converted, 2);
+    EXPECT_THAT(host.messages, ElementsAre(StartsWith(kErr + "无法创建输出文件夹 ")));
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(TestExcelServer::count(log, "Quit"), 1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "exit");
+}
+
+TEST_F(ComConversionTest, TextNamedXlsIsUnreadableAndClosedUnsaved) {
+    std::ofstream(source / "d.xls", std::ios::binary) << "名称,数量\r\n甲,1\r\n";
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable));
+    EXPECT_FALSE(fs::exists(save / "d.xlsx"));
+    std::vector<std::string> log = server.calls();
+    EXPECT_THAT(log, Contains("Close SaveChanges=0"));
+    EXPECT_EQ(countStartingWith(log, "SaveAs"), 3);
+}
+
+// One row per line of the failure table reached through the application, plus the refusals
+// that the conversion tolerates.
+struct Refusal {
+    const char* name;
+    std::vector<std::string> refused;  // fail.txt
+    bool skip;                         // the answer to the skip question
+    std::string message;               // the one box shown ("" for none)
+    bool asked;                        // the skip question was shown
+    bool complete;
+    long long converted;
+    int quits;  // Quit calls the server saw
+};
+
+void PrintTo(const Refusal& row, std::ostream* os) { *os << row.name; }
+
+class ComRefusalTest : public ComConversionTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ComRefusalTest, EndsAsTheFailureTableSaysAndAlwaysQuits) {
+    const Refusal& row = GetParam();
+    server.refuse(row.refused);
+    host.answers = {row.skip};
+    XlsToXlsxResult result = run();
+    EXPECT_EQ(result.complete, row.complete);
+    EXPECT_EQ(result.converted, row.converted);
+    if (row.message.empty()) {
+        EXPECT_THAT(host.messages, IsEmpty());
+    } else {
+        EXPECT_THAT(host.messages, ElementsAre(row.message));
+    }
+    EXPECT_EQ(host.questions.size(), row.asked ? 1u : 0u);
+    if (!row.complete) {
+        for (const std::string& status : host.statuses)
+            EXPECT_EQ(status.find("成功转换"), std::string::npos) << status;
+    }
+
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(TestExcelServer::count(log, "start"), 1) << "one instance, also after a failure";
+    EXPECT_EQ(TestExcelServer::count(log, "Quit"), row.quits);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "exit") << "the server process has ended";
+    EXPECT_EQ(TestExcelServer::count(log, "timeout"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailureTable, ComRefusalTest,
+    ::testing::Values(
+        Refusal{"ApplicationNotCreated",
+                {"create"},
+                false,
+                kErr + kApplicationMissing,
+                false,
+                false,
+                0,
+                0},
+        Refusal{
+            "VisibleRefused", {"Visible"}, false, kErr + kApplicationMissing, false, false, 0, 1},
+        Refusal{"DisplayAlertsRefused",
+                {"DisplayAlerts"},
+                false,
+                kErr + kApplicationMissing,
+                false,
+                false,
+                0,
+                1},
+        Refusal{"OpenRefusedAndTheUserSkips", {"Open b.XLS"}, true, "", true, true, 2, 1},
+        Refusal{"OpenRefusedAndTheUserStops", {"Open b.XLS"}, false, "", true, false, 1, 1},
+        Refusal{"SaveAsRefused", {"SaveAs"}, false, kErr + kXlsxSaveFailed, false, false, 0, 1},
+        Refusal{"CloseRefused", {"Close"}, false, kErr + kXlsxSaveFailed, false, false, 0, 1},
+        Refusal{"QuitRefusedAtTheEnd", {"Quit"}, false, "", false, true, 3, 1},
+        Refusal{"QuitRefusedAfterAFailedSave",
+                {"SaveAs", "Quit"},
+                false,
+                kErr + kXlsxSaveFailed,
+                false,
+                false,
+                0,
+                1},
+        // Older WPS has no AutomationSecurity: the run goes on with the application's setting.
+        Refusal{"AutomationSecurityRefused", {"AutomationSecurity"}, false, "", false, true, 3, 1}),
+    [](const ::testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+TEST_F(ComConversionTest, SkippingLeavesTheUnreadableFileOutOfTheSaveFolder) {
+    server.refuse({"Open b.XLS"});
+    host.answers = {true};
+    run();
+    EXPECT_TRUE(fs::exists(save / "a.xlsx"));
+    EXPECT_FALSE(fs::exists(save / "b.XLS"));
+    EXPECT_TRUE(fs::exists(save / fsPath("子") / "c.xlsx"));
+    EXPECT_THAT(host.statuses.back(), StartsWith("成功转换2个文件，耗时"));
+}
+
+}  // namespace
+}  // namespace tabulon
+
+#endif  // _WIN32
