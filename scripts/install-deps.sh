@@ -13,13 +13,13 @@ run_packages=(
 build_packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev libgl-dev
-  libxlsxwriter-dev libzip-dev zlib1g-dev libisal-dev libexpat1-dev libicu-dev libuchardet-dev
+  libzip-dev zlib1g-dev libisal-dev libexpat1-dev libicu-dev libuchardet-dev
   libgtest-dev libgmock-dev libreoffice-dev libcli11-dev
 )
 test_packages=(
   clang-format clang libclang-rt-14-dev mingw-w64
   xvfb xauth x11-utils imagemagick
-  hyperfine time python3-openpyxl python3-xlsxwriter xlsx2csv
+  hyperfine time python3-openpyxl python3-xlsxwriter xlsx2csv libxlsxwriter-dev
 )
 
 parts=("$@")

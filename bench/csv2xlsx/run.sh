@@ -2,8 +2,9 @@
 # CSV to XLSX side by side: tabulon-convert csv2xlsx, openpyxl (write-only), Python XlsxWriter
 # (constant_memory), LibreOffice headless and, as the floor, a bare C program on libxlsxwriter
 # (bare_libxlsxwriter.c) on generated inputs. Prints, from one run of each,
-# the wall time, the ratio to tabulon and the peak resident memory (/usr/bin/time), then the
-# per-file overhead on 200 small files and tabulon's peak memory on a 1 GiB file.
+# the wall time, the ratio to tabulon, the peak resident memory (/usr/bin/time) and the size of
+# the workbooks written, then the per-file overhead on 200 small files and tabulon's time and
+# peak memory on a 1 GiB file.
 # usage: bench/csv2xlsx/run.sh BUILD_DIR [ROWS, default 200000] [--no-huge]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -48,9 +49,11 @@ run_tool() {
 }
 
 ratio() { "$python" -c "print(f'{$1 / max($2, 0.005):.1f}')"; }
+# total size in MB (10^6 bytes) of the workbooks in the output folder
+output_mb() { find "$work/out" -name '*.xlsx' -printf '%s\n' | awk '{s += $1} END {printf "%.2f", s / 1e6}'; }
 
 declare -A seconds_of
-printf '%-10s %-12s %9s %9s %9s\n' input tool seconds "x tabulon" "peak MiB"
+printf '%-10s %-12s %9s %9s %9s %9s\n' input tool seconds "x tabulon" "peak MiB" "MB out"
 for input in big_utf8:utf-8 big_gbk:gbk small:utf-8 small_one:utf-8; do
     name="${input%%:*}"
     encoding="${input##*:}"
@@ -59,7 +62,7 @@ for input in big_utf8:utf-8 big_gbk:gbk small:utf-8 small_one:utf-8; do
     for t in $tools; do
         read -r s mem < <(run_tool "$t" "$name" "$encoding")
         seconds_of[$name:$t]=$s
-        printf '%-10s %-12s %9s %9s %9s\n' "$name" "$t" "$s" "$(ratio "$s" "${seconds_of[$name:tabulon]}")" "$mem"
+        printf '%-10s %-12s %9s %9s %9s %9s\n' "$name" "$t" "$s" "$(ratio "$s" "${seconds_of[$name:tabulon]}")" "$mem" "$(output_mb)"
     done
 done
 
@@ -73,5 +76,5 @@ if [ -n "$huge" ]; then
     echo
     size=$(du -m "$work/in/huge/huge.csv" | cut -f1)
     read -r s mem < <(run_tool tabulon huge utf-8)
-    echo "tabulon on one ${size} MiB file: $s s, peak $mem MiB"
+    echo "tabulon on one ${size} MiB file: $s s, peak $mem MiB, workbook $(output_mb) MB"
 fi

@@ -1,14 +1,15 @@
 #include "text_sheet_writer.h"
 
-#include <xlsxwriter.h>
-
-#include <cerrno>
-
+#include "package_file.h"
+#include "sheet_title.h"
 #include "writer_cell_text.h"
 
 namespace tabulon::workbook {
 
 namespace {
+
+// The title a sheet gets when none is fixed, as Excel names a new workbook's first sheet.
+constexpr const char* kDefaultSheetTitle = "Sheet1";
 
 std::string utf8Path(const std::filesystem::path& path) {
     std::u8string text = path.u8string();
@@ -30,6 +31,13 @@ std::string limitText(SheetLimitError::Limit limit, std::uint64_t row, std::size
            std::to_string(row) + ", column " + std::to_string(column);
 }
 
+// The kind of a failed write to the package, where the system told it.
+output::WriteFault faultOf(const std::runtime_error& error) {
+    const auto* file = dynamic_cast<const PackageFileError*>(&error);
+    if (file == nullptr || file->systemError == 0) return output::WriteFault::Other;
+    return output::failureOfErrno(file->systemError).fault;
+}
+
 }  // namespace
 
 SheetLimitError::SheetLimitError(Limit which, std::uint64_t rowNumber, std::size_t columnNumber)
@@ -47,28 +55,22 @@ WorkbookSaveError::WorkbookSaveError(std::string targetPath, std::string failure
 
 TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle)
     : target_(target) {
+    if (std::optional<std::string> problem = sheetTitleProblem(sheetTitle)) {
+        throw WorkbookSaveError(utf8Path(target_),
+                                "sheet title refused (" + *problem + "): " + sheetTitle);
+    }
     try {
         file_.emplace(target_);
     } catch (const output::OutputError& e) {
         throw WorkbookSaveError(utf8Path(target_), e.systemMessage(), e.fault());
     }
-    // libxlsxwriter keeps the sheet's XML in a temporary file until the workbook is closed;
-    // it goes to the target's folder (same volume, and writable where the output is).
-    std::string folder = utf8Path(target_.parent_path().empty() ? "." : target_.parent_path());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char*>(folder.c_str());
-    // libxlsxwriter opens the file by name when the workbook is closed.
-    std::string file = utf8Path(file_->pathForWriter());
-    workbook_ = workbook_new_opt(file.c_str(), &options);
-    if (workbook_ == nullptr) {
+    try {
+        // The package is written into the temporary that file_ created (it opens it by name).
+        package_.emplace(file_->pathForWriter(),
+                         sheetTitle.empty() ? kDefaultSheetTitle : sheetTitle);
+    } catch (const std::runtime_error& e) {
         discard();
-        throw WorkbookSaveError(utf8Path(target_), "cannot start the workbook");
-    }
-    sheet_ = workbook_add_worksheet(workbook_, sheetTitle.empty() ? nullptr : sheetTitle.c_str());
-    if (sheet_ == nullptr) {
-        discard();
-        throw WorkbookSaveError(utf8Path(target_), "sheet title refused: " + sheetTitle);
+        throw WorkbookSaveError(utf8Path(target_), e.what(), faultOf(e));
     }
 }
 
@@ -86,34 +88,27 @@ void TextSheetWriter::appendRow(std::span<const std::string_view> cells) {
             throw SheetLimitError(SheetLimitError::Limit::CellCharacters, rows_ + 1, column + 1);
         }
         std::string_view text = escapeCellText(cell, escaped_);
-        if (text.data() != escaped_.data()) escaped_.assign(text);
-        lxw_error status =
-            worksheet_write_string(sheet_, static_cast<lxw_row_t>(rows_),
-                                   static_cast<lxw_col_t>(column), escaped_.c_str(), nullptr);
-        if (status == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
-            // Only when escaping NUL characters pushed the text over the limit.
+        // The escaped text is what the cell stores: escaping NUL characters can push it over.
+        if (text.size() > kMaxCellCharacters && utf16Length(text) > kMaxCellCharacters) {
             throw SheetLimitError(SheetLimitError::Limit::CellCharacters, rows_ + 1, column + 1);
         }
-        if (status != LXW_NO_ERROR) {
-            throw WorkbookSaveError(utf8Path(target_), lxw_strerror(status));
+        try {
+            package_->appendCell(rows_ + 1, column, text);
+        } catch (const std::runtime_error& e) {
+            throw WorkbookSaveError(utf8Path(target_), e.what(), faultOf(e));
         }
     }
     ++rows_;
 }
 
 void TextSheetWriter::save() {
-    // libxlsxwriter names only the step that failed; the system's errno says why.
-    errno = 0;
-    lxw_error status = workbook_close(workbook_);
-    const int systemError = errno;
-    workbook_ = nullptr;
-    if (status != LXW_NO_ERROR) {
+    try {
+        package_->finish();
+    } catch (const std::runtime_error& e) {
         discard();
-        std::string cause = lxw_strerror(status);
-        if (systemError == 0) throw WorkbookSaveError(utf8Path(target_), cause);
-        const output::SystemFailure failure = output::failureOfErrno(systemError);
-        throw WorkbookSaveError(utf8Path(target_), cause + ": " + failure.message, failure.fault);
+        throw WorkbookSaveError(utf8Path(target_), e.what(), faultOf(e));
     }
+    package_.reset();
     try {
         file_->commit();
     } catch (const output::OutputError& e) {
@@ -122,11 +117,7 @@ void TextSheetWriter::save() {
 }
 
 void TextSheetWriter::discard() noexcept {
-    if (workbook_ != nullptr) {
-        // Closing writes the unfinished workbook under the temporary name; it is deleted below.
-        workbook_close(workbook_);
-        workbook_ = nullptr;
-    }
+    package_.reset();  // closes the unfinished file; it is deleted below
     if (file_) file_->discard();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A workbook of one sheet of text cells, written row by row in constant memory
-// (libxlsxwriter's constant_memory mode). The workbook is built under a unique temporary name in
+// (text_workbook_package.h). The workbook is built under a unique temporary name in
 // the target's folder (output_file.h) and takes the target's name only once it has been saved
 // whole; a workbook that is not saved leaves nothing behind.
 
@@ -14,9 +14,7 @@
 #include <string_view>
 
 #include "output_file.h"
-
-struct lxw_workbook;
-struct lxw_worksheet;
+#include "text_workbook_package.h"
 
 namespace tabulon::workbook {
 
@@ -33,8 +31,8 @@ struct SheetLimitError : std::runtime_error {
     std::size_t column;
 };
 
-// The workbook could not be created or saved; cause is libxlsxwriter's or the system's text,
-// fault its kind where the system told it.
+// The workbook could not be created or saved; cause says why (the system's text where it gave
+// one), fault its kind where the system told it.
 struct WorkbookSaveError : std::runtime_error {
     WorkbookSaveError(std::string targetPath, std::string failure,
                       output::WriteFault kind = output::WriteFault::Other);
@@ -46,7 +44,7 @@ struct WorkbookSaveError : std::runtime_error {
 class TextSheetWriter {
   public:
     // sheetTitle empty: the writer's default title "Sheet1". Throws WorkbookSaveError when the
-    // workbook cannot be started or libxlsxwriter refuses the title.
+    // workbook cannot be started or Excel would refuse the title (sheet_title.h).
     TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle);
     ~TextSheetWriter();
     TextSheetWriter(const TextSheetWriter&) = delete;
@@ -67,8 +65,7 @@ class TextSheetWriter {
 
     std::filesystem::path target_;
     std::optional<output::OutputFile> file_;
-    lxw_workbook* workbook_ = nullptr;
-    lxw_worksheet* sheet_ = nullptr;
+    std::optional<TextWorkbookPackage> package_;
     std::uint64_t rows_ = 0;
     std::string escaped_;
 };

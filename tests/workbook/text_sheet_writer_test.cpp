@@ -78,6 +78,49 @@ TEST_F(SheetWriter, FixedTitleAndReplacedTarget) {
     EXPECT_EQ(readWorkbook(target).sheetTitles, std::vector<std::string>{"报表 2024"});
 }
 
+struct TitleCase {
+    const char* label;
+    std::string title;
+};
+
+class RefusedTitles : public SheetWriter, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(RefusedTitles, NoWorkbookIsStarted) {
+    try {
+        TextSheetWriter writer(dir_ / "t.xlsx", GetParam().title);
+        FAIL() << "title accepted";
+    } catch (const WorkbookSaveError& e) {
+        EXPECT_NE(e.cause.find("sheet title refused"), std::string::npos) << e.what();
+        EXPECT_NE(e.path.find("t.xlsx"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(folderNames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedTitles,
+    ::testing::Values(TitleCase{"thirty_two_characters", std::string(32, 'x')},
+                      TitleCase{"thirty_two_chinese",
+                                [] {
+                                    std::string s;
+                                    for (int i = 0; i < 32; ++i) s += "表";
+                                    return s;
+                                }()},
+                      TitleCase{"colon", "a:b"}, TitleCase{"backslash", "a\\b"},
+                      TitleCase{"slash", "a/b"}, TitleCase{"question", "a?"},
+                      TitleCase{"star", "a*"}, TitleCase{"brackets", "[a]"},
+                      TitleCase{"apostrophe_first", "'a"}, TitleCase{"apostrophe_last", "a'"},
+                      TitleCase{"tab", "a\tb"}, TitleCase{"noncharacter", "a\xEF\xBF\xBF"}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+TEST_F(SheetWriter, ThirtyOneCharactersAndInnerApostropheAreATitle) {
+    std::string title = "表'";
+    for (int i = 0; i < 29; ++i) title += "表";
+    fs::path target = dir_ / "ok.xlsx";
+    TextSheetWriter writer(target, title);
+    writer.save();
+    EXPECT_EQ(readWorkbook(target).sheetTitles, std::vector<std::string>{title});
+}
+
 struct LimitCase {
     const char* label;
     std::size_t rows;
