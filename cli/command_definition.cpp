@@ -80,6 +80,11 @@ int runInTerminal(const Folders& folders, const Reporting& reporting, bool answe
     TerminalHost host({answerYes, reporting.quiet, stderrIsTerminal(), log ? &*log : nullptr});
     const bool complete = convert(sourceInputs(folders.source), host);
     host.finish(complete);
+    if (log && !log->failure().empty()) {
+        std::fprintf(stderr, "tabulon-convert: 日志文件写入失败：%s : %s\n",
+                     reporting.logPath.c_str(), log->failure().c_str());
+        return 1;
+    }
     return complete ? 0 : 1;
 }
 

@@ -43,8 +43,9 @@ struct SourceInputs {
 // The whole run of a command: opens the log, creates SAVE when it is missing and SOURCE exists
 // (the converter's own check then reports a missing SOURCE as the window does), runs
 // `convert` with a terminal host answering every question with `answerYes`, and prints the end
-// line. Returns the exit status: 0 when `convert` says the run completed, 1 otherwise (SAVE or
-// the log that cannot be made are named on stderr with their cause).
+// line. Returns the exit status: 0 when `convert` says the run completed and every log record
+// was written, 1 otherwise (SAVE or the log that cannot be made or written are named on stderr
+// with their cause).
 int runInTerminal(const Folders& folders, const Reporting& reporting, bool answerYes,
                   const std::function<bool(const SourceInputs&, RunHost&)>& convert);
 

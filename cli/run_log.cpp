@@ -21,8 +21,7 @@ std::FILE* openForWriting(const std::string& path) {
     return file;
 }
 
-}  // namespace
-
+// The status word of the log.
 const char* statusWord(FileStatus status) {
     switch (status) {
         case FileStatus::Converted:
@@ -34,6 +33,8 @@ const char* statusWord(FileStatus status) {
     }
     return "failed";
 }
+
+}  // namespace
 
 RunLog::RunLog(const std::string& path) : file_(openForWriting(path)) {}
 
@@ -47,8 +48,11 @@ void RunLog::write(const std::string& input, const FileEnd& end, double seconds)
     char time[32];
     std::snprintf(time, sizeof time, "%.3f", seconds);
     line += ",\"seconds\":" + std::string(time) + "}\n";
-    std::fwrite(line.data(), 1, line.size(), file_.get());
-    std::fflush(file_.get());
+    errno = 0;
+    const bool written = std::fwrite(line.data(), 1, line.size(), file_.get()) == line.size() &&
+                         std::fflush(file_.get()) == 0;
+    if (!written && failure_.empty())
+        failure_ = errno != 0 ? std::strerror(errno) : "the record could not be written";
 }
 
 }  // namespace tabulon::cli

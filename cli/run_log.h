@@ -19,14 +19,16 @@ class RunLog {
 
     void write(const std::string& input, const FileEnd& end, double seconds);
 
+    // The system's words for the first record that could not be written, empty while none
+    // failed.
+    const std::string& failure() const { return failure_; }
+
   private:
     struct FileCloser {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, FileCloser> file_;
+    std::string failure_;
 };
-
-// The status word of the log: ok, skipped or failed.
-const char* statusWord(FileStatus status);
 
 }  // namespace tabulon::cli
