@@ -2,17 +2,51 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "codec.h"
 #include "run_common.h"
+#include "run_folders.h"
+#include "run_log.h"
+#include "terminal.h"
+#include "terminal_host.h"
 #include "unicode_text.h"
 
 namespace tabulon::cli {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+bool prepareSaveFolder(const Folders& folders) {
+    std::error_code ec;
+    if (folders.save.empty() || !fs::exists(fsPath(folders.source), ec)) return true;
+    const fs::path save = fsPath(folders.save);
+    if (fs::is_directory(save, ec)) return true;
+    fs::create_directories(save, ec);
+    if (!ec) return true;
+    std::fprintf(stderr, "tabulon-convert: 保存文件夹无法创建：%s : %s\n", folders.save.c_str(),
+                 ec.message().c_str());
+    return false;
+}
+
+SourceInputs sourceInputs(const std::string& source) {
+    std::error_code ec;
+    const fs::path file = fsPath(source);
+    if (!fs::is_regular_file(file, ec)) return {source, {}};
+    // Listed as the converters list a folder's files: under the absolute, normalised folder.
+    const fs::path folder = normalFolder(file.parent_path());
+    return {utf8Text(folder), {utf8Text(folder / file.filename())}};
+}
+
+}  // namespace
+
 void addFolders(CLI::App& command, Folders& folders) {
-    command.add_option("SOURCE", folders.source, "the folder whose tree is converted")
-        ->type_name("FOLDER")
+    command
+        .add_option("SOURCE", folders.source,
+                    "the folder whose tree is converted, or one file to convert")
+        ->type_name("SOURCE")
         ->required();
     command
         .add_option("SAVE", folders.save,
@@ -21,17 +55,37 @@ void addFolders(CLI::App& command, Folders& folders) {
         ->required();
 }
 
-bool prepareSaveFolder(const Folders& folders) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (folders.save.empty() || !fs::is_directory(fsPath(folders.source), ec)) return true;
-    const fs::path save = fsPath(folders.save);
-    if (fs::is_directory(save, ec)) return true;
-    fs::create_directories(save, ec);
-    if (!ec) return true;
-    std::fprintf(stderr, "tabulon-convert: 保存文件夹无法创建：%s\n%s\n", folders.save.c_str(),
-                 ec.message().c_str());
-    return false;
+void addReporting(CLI::App& command, Reporting& reporting) {
+    command.add_flag("-q,--quiet", reporting.quiet, "print only the failures, no progress");
+    command
+        .add_option("--log", reporting.logPath,
+                    "write one JSON line per input file: input, outputs, status (ok, skipped,\n"
+                    "failed), cause, rows, seconds")
+        ->type_name("FILE");
+}
+
+int runInTerminal(const Folders& folders, const Reporting& reporting, bool answerYes,
+                  const std::function<bool(const SourceInputs&, RunHost&)>& convert) {
+    std::optional<RunLog> log;
+    if (!reporting.logPath.empty()) {
+        try {
+            log.emplace(reporting.logPath);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "tabulon-convert: 日志文件无法写入：%s : %s\n",
+                         reporting.logPath.c_str(), e.what());
+            return 1;
+        }
+    }
+    if (!prepareSaveFolder(folders)) return 1;
+    TerminalHost host({answerYes, reporting.quiet, stderrIsTerminal(), log ? &*log : nullptr});
+    const bool complete = convert(sourceInputs(folders.source), host);
+    host.finish(complete);
+    if (log && !log->failure().empty()) {
+        std::fprintf(stderr, "tabulon-convert: 日志文件写入失败：%s : %s\n",
+                     reporting.logPath.c_str(), log->failure().c_str());
+        return 1;
+    }
+    return complete ? 0 : 1;
 }
 
 CLI::Validator valueCheck(std::function<std::string(const std::string&)> problem) {

@@ -6,6 +6,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "run_host.h"
 
 namespace tabulon::cli {
 
@@ -22,10 +25,29 @@ struct Folders {
 };
 void addFolders(CLI::App& command, Folders& folders);
 
-// Creates the SAVE folder when it is missing and SOURCE is an existing folder (the converter's
-// own check then reports a missing SOURCE as the window does). Returns false, with the cause on
-// stderr, when SAVE cannot be created.
-bool prepareSaveFolder(const Folders& folders);
+// -q/--quiet and --log FILE, which every command takes.
+struct Reporting {
+    bool quiet = false;
+    std::string logPath;
+};
+void addReporting(CLI::App& command, Reporting& reporting);
+
+// What a run converts: the whole tree of a SOURCE folder (no files listed), or a SOURCE that
+// is one file, listed alone under its own folder so that its output lands in SAVE under its
+// own name.
+struct SourceInputs {
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+// The whole run of a command: opens the log, creates SAVE when it is missing and SOURCE exists
+// (the converter's own check then reports a missing SOURCE as the window does), runs
+// `convert` with a terminal host answering every question with `answerYes`, and prints the end
+// line. Returns the exit status: 0 when `convert` says the run completed and every log record
+// was written, 1 otherwise (SAVE or the log that cannot be made or written are named on stderr
+// with their cause).
+int runInTerminal(const Folders& folders, const Reporting& reporting, bool answerYes,
+                  const std::function<bool(const SourceInputs&, RunHost&)>& convert);
 
 // A check that accepts a value when `problem` returns an empty text for it.
 CLI::Validator valueCheck(std::function<std::string(const std::string&)> problem);

@@ -5,7 +5,6 @@
 
 #include "command_definition.h"
 #include "csv_to_xlsx.h"
-#include "terminal_host.h"
 
 namespace tabulon::cli {
 
@@ -44,7 +43,9 @@ CommandRun defineCsv2xlsx(CLI::App& command) {
     options->encoding = kDetectEncoding;
     options->delimiterChoice = kDelimiterComma;
     auto delimiter = std::make_shared<std::string>("comma");
+    auto reporting = std::make_shared<Reporting>();
     addFolders(command, *folders);
+    addReporting(command, *reporting);
     command.footer(
         "Converts every CSV file under SOURCE (sub-folders included) into an XLSX workbook of one\n"
         "sheet of text cells at the same relative place under SAVE.");
@@ -65,14 +66,16 @@ CommandRun defineCsv2xlsx(CLI::App& command) {
                                  ->type_name("NAME")
                                  ->check(valueCheck(fixedSheetNameProblem));
 
-    return [folders, options, delimiter, sheetName] {
-        if (!prepareSaveFolder(*folders)) return 1;
-        options->sourceFolder = folders->source;
-        options->saveFolder = folders->save;
+    return [folders, reporting, options, delimiter, sheetName] {
         setDelimiter(*options, *delimiter);
         options->fixedSheetNameWanted = static_cast<bool>(*sheetName);
-        TerminalHost host;
-        return runCsvToXlsx(*options, host).completed ? 0 : 1;
+        options->saveFolder = folders->save;
+        return runInTerminal(*folders, *reporting, false,
+                             [options](const SourceInputs& source, RunHost& host) {
+                                 options->sourceFolder = source.folder;
+                                 options->inputs = source.files;
+                                 return runCsvToXlsx(*options, host).completed;
+                             });
     };
 }
 

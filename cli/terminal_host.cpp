@@ -2,19 +2,143 @@
 
 #include <cstdio>
 
+#include "run_common.h"
+#include "run_failure.h"
+#include "unicode_text.h"
+
 namespace tabulon::cli {
 
+namespace {
+
+constexpr std::chrono::milliseconds kRedrawEvery{250};
+
+// The columns a text takes on a terminal: two for the wide East Asian characters, one for
+// every other character.
+std::size_t columns(const std::string& text) {
+    std::size_t width = 0;
+    for (char32_t c : decodeUtf8(text)) width += c >= 0x1100 ? 2 : 1;
+    return width;
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(TerminalSettings settings) : settings_(settings) {}
+
 void TerminalHost::setStatus(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    // The progress line shows the file in work; the last status of a complete run is its end
+    // message.
+    std::lock_guard lock(mutex_);
+    lastStatus_ = text;
 }
 
 void TerminalHost::showMessage(const std::string& title, const std::string& text) {
-    std::fprintf(stderr, "%s %s\n", title.c_str(), text.c_str());
+    std::lock_guard lock(mutex_);
+    lastMessage_ = text;
+    printLine(title + " " + text);
+}
+
+void TerminalHost::showFailure(const std::string& title, const std::string& text,
+                               const std::string& cause) {
+    showMessage(title, withSystemCause(text, cause));
 }
 
 bool TerminalHost::askYesNo(const std::string& title, const std::string& text) {
-    std::fprintf(stderr, "%s %s %s\n", title.c_str(), text.c_str(), answerYes_ ? "yes" : "no");
-    return answerYes_;
+    std::lock_guard lock(mutex_);
+    lastMessage_ = text;
+    printLine(title + " " + text + " " + (settings_.answerYes ? "yes" : "no"));
+    return settings_.answerYes;
+}
+
+void TerminalHost::fileStarted(std::size_t index, std::size_t count, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    count_ = count;
+    inWork_[index] = {path, Clock::now()};
+    if (settings_.quiet) return;
+    if (settings_.liveLine) {
+        drawProgress(index, 0);
+    } else {
+        std::fprintf(stderr, "[%zu/%zu] %s\n", index + 1, count, path.c_str());
+    }
+}
+
+void TerminalHost::rowsDone(std::size_t index, std::int64_t rows) {
+    std::lock_guard lock(mutex_);
+    if (!settings_.quiet && settings_.liveLine) drawProgress(index, rows);
+}
+
+void TerminalHost::fileFinished(std::size_t index, const FileEnd& end) {
+    std::lock_guard lock(mutex_);
+    record(index, end);
+}
+
+void TerminalHost::finish(bool complete) {
+    std::lock_guard lock(mutex_);
+    while (!inWork_.empty()) {
+        FileEnd end;
+        end.status = FileStatus::Failed;
+        end.cause = lastMessage_;
+        record(inWork_.begin()->first, end);
+    }
+    clearProgress();
+    if (settings_.quiet) return;
+    const std::chrono::duration<double> elapsed = Clock::now() - runStart_;
+    const std::string counts = "converted " + std::to_string(converted_) + ", skipped " +
+                               std::to_string(skipped_) + ", failed " + std::to_string(failed_) +
+                               " in " + formatSeconds(elapsed.count()) + " s";
+    if (complete) {
+        std::fprintf(stderr, "%s (%s)\n", lastStatus_.c_str(), counts.c_str());
+    } else {
+        std::fprintf(stderr, "stopped early: %s\n", counts.c_str());
+    }
+}
+
+void TerminalHost::record(std::size_t index, const FileEnd& end) {
+    const auto file = inWork_.find(index);
+    if (file == inWork_.end()) return;
+    switch (end.status) {
+        case FileStatus::Converted:
+            ++converted_;
+            break;
+        case FileStatus::Skipped:
+            ++skipped_;
+            break;
+        case FileStatus::Failed:
+            ++failed_;
+            break;
+    }
+    if (settings_.log) {
+        const std::chrono::duration<double> seconds = Clock::now() - file->second.start;
+        settings_.log->write(file->second.path, end, seconds.count());
+    }
+    inWork_.erase(file);
+}
+
+void TerminalHost::drawProgress(std::size_t index, std::int64_t rows) {
+    const auto file = inWork_.find(index);
+    const Clock::time_point now = Clock::now();
+    if (file == inWork_.end() || now - lastDraw_ < kRedrawEvery) return;
+    lastDraw_ = now;
+    std::string line =
+        "[" + std::to_string(index + 1) + "/" + std::to_string(count_) + "] " + file->second.path;
+    if (rows > 0) line += " (" + std::to_string(rows) + " rows)";
+    const std::size_t width = columns(line);
+    // Spaces cover what is left of a longer line drawn before.
+    const std::size_t cover = drawnWidth_ > width ? drawnWidth_ - width : 0;
+    std::fprintf(stderr, "\r%s%s", line.c_str(), std::string(cover, ' ').c_str());
+    std::fflush(stderr);
+    drawnWidth_ = width + cover;
+}
+
+void TerminalHost::clearProgress() {
+    if (drawnWidth_ == 0) return;
+    std::fprintf(stderr, "\r%s\r", std::string(drawnWidth_, ' ').c_str());
+    drawnWidth_ = 0;
+}
+
+void TerminalHost::printLine(const std::string& text) {
+    clearProgress();
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace tabulon::cli

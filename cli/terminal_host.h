@@ -1,24 +1,70 @@
 #pragma once
 // The converters' host in a terminal: progress and messages on stderr, questions answered by
-// the command line's flags.
+// the command line's flags, and the run log.
+//
+// Progress: on a terminal one line "[i/N] path (rows)" redrawn in place a few times a second at
+// most; otherwise one line "[i/N] path" per file. The end line gives the window's end message
+// (when the run completed) and the converted, skipped and failed counts with the time. Quiet
+// leaves only the failures and the questions.
 
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "run_host.h"
+#include "run_log.h"
 
 namespace tabulon::cli {
 
+struct TerminalSettings {
+    bool answerYes = false;  // the fixed answer to every yes/no question of the run
+    bool quiet = false;
+    bool liveLine = false;  // stderr is a terminal: redraw one progress line
+    RunLog* log = nullptr;  // where each input's record goes, if anywhere
+};
+
 class TerminalHost : public RunHost {
   public:
-    // `answerYes` is the fixed answer to every yes/no question of the run.
-    explicit TerminalHost(bool answerYes = false) : answerYes_(answerYes) {}
+    explicit TerminalHost(TerminalSettings settings = {});
 
     void setStatus(const std::string& text) override;
     void showMessage(const std::string& title, const std::string& text) override;
+    void showFailure(const std::string& title, const std::string& text,
+                     const std::string& cause) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
+    void fileStarted(std::size_t index, std::size_t count, const std::string& path) override;
+    void rowsDone(std::size_t index, std::int64_t rows) override;
+    void fileFinished(std::size_t index, const FileEnd& end) override;
+
+    // Ends the run's output with the end line, which holds the converter's end message when
+    // the run is `complete`. A file that started and never finished counts as failed, with the
+    // last message shown as its cause.
+    void finish(bool complete);
 
   private:
-    bool answerYes_;
+    using Clock = std::chrono::steady_clock;
+    struct FileInWork {
+        std::string path;
+        Clock::time_point start;
+    };
+
+    void record(std::size_t index, const FileEnd& end);
+    void drawProgress(std::size_t index, std::int64_t rows);
+    void clearProgress();
+    void printLine(const std::string& text);
+
+    TerminalSettings settings_;
+    std::mutex mutex_;
+    Clock::time_point runStart_ = Clock::now();
+    Clock::time_point lastDraw_{};
+    std::size_t count_ = 0;
+    std::map<std::size_t, FileInWork> inWork_;
+    std::int64_t converted_ = 0, skipped_ = 0, failed_ = 0;
+    std::string lastStatus_;      // the end message, once a run completed
+    std::string lastMessage_;     // the last message shown
+    std::size_t drawnWidth_ = 0;  // columns of the progress line on the terminal, 0 for none
 };
 
 }  // namespace tabulon::cli

@@ -6,7 +6,6 @@
 
 #include "automation.h"
 #include "command_definition.h"
-#include "terminal_host.h"
 #include "xls_to_xlsx.h"
 
 namespace tabulon::cli {
@@ -15,7 +14,9 @@ CommandRun defineXls2xlsx(CLI::App& command) {
     auto folders = std::make_shared<Folders>();
     auto skipUnreadable = std::make_shared<bool>(false);
     auto timeoutSeconds = std::make_shared<long long>(automation::kDefaultOfficeTimeout.count());
+    auto reporting = std::make_shared<Reporting>();
     addFolders(command, *folders);
+    addReporting(command, *reporting);
     command.footer(
         "Re-saves every .xls and .xlsx workbook under SOURCE as .xlsx at the same place under\n"
         "SAVE, through the installed spreadsheet application.");
@@ -30,12 +31,14 @@ CommandRun defineXls2xlsx(CLI::App& command) {
         ->type_name("SECONDS")
         ->check(CLI::Range(1LL, 86400LL));
 
-    return [folders, skipUnreadable, timeoutSeconds] {
-        if (!prepareSaveFolder(*folders)) return 1;
-        TerminalHost host(*skipUnreadable);
-        auto backend = automation::makeSystemBackend(std::chrono::seconds(*timeoutSeconds));
-        XlsToXlsxResult result = runXlsToXlsx({folders->source, folders->save}, host, *backend);
-        return result.complete ? 0 : 1;
+    return [folders, reporting, skipUnreadable, timeoutSeconds] {
+        return runInTerminal(
+            *folders, *reporting, *skipUnreadable,
+            [folders, timeoutSeconds](const SourceInputs& source, RunHost& host) {
+                auto backend = automation::makeSystemBackend(std::chrono::seconds(*timeoutSeconds));
+                return runXlsToXlsx({source.folder, folders->save, source.files}, host, *backend)
+                    .complete;
+            });
     };
 }
 

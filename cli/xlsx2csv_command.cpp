@@ -6,7 +6,6 @@
 #include "command_definition.h"
 #include "pellkit.h"
 #include "sheet_choice.h"
-#include "terminal_host.h"
 #include "xlsx_to_csv.h"
 
 namespace tabulon::cli {
@@ -42,7 +41,9 @@ CommandRun defineXlsx2csv(CLI::App& command) {
     auto folders = std::make_shared<Folders>();
     auto options = std::make_shared<XlsxToCsvOptions>();
     auto sheetNumberText = std::make_shared<std::string>();
+    auto reporting = std::make_shared<Reporting>();
     addFolders(command, *folders);
+    addReporting(command, *reporting);
     command.footer(
         "Writes one CSV file per sheet of every .xlsx workbook under SOURCE into the same\n"
         "sub-folder under SAVE.");
@@ -76,9 +77,7 @@ CommandRun defineXlsx2csv(CLI::App& command) {
         "--no-sheet-title", [options] { options->withSheetTitle = false; },
         "name each file after its workbook only, without \"_\" and the sheet's title");
 
-    return [folders, options, sheetNumberText, number, name, cells] {
-        if (!prepareSaveFolder(*folders)) return 1;
-        options->sourceFolder = folders->source;
+    return [folders, reporting, options, sheetNumberText, number, name, cells] {
         options->saveFolder = folders->save;
         if (*number)
             options->sheetChoice = [n = *sheetNumberText] {
@@ -86,8 +85,12 @@ CommandRun defineXlsx2csv(CLI::App& command) {
             };
         if (*name) options->sheetChoice = [] { return SheetChoice{SheetMode::ByName, {}}; };
         if (*cells) options->cellSelection = CellSelection::Areas;
-        TerminalHost host;
-        return runXlsxToCsv(*options, host).complete ? 0 : 1;
+        return runInTerminal(*folders, *reporting, false,
+                             [options](const SourceInputs& source, RunHost& host) {
+                                 options->sourceFolder = source.folder;
+                                 options->inputs = source.files;
+                                 return runXlsxToCsv(*options, host).complete;
+                             });
     };
 }
 

@@ -46,6 +46,7 @@ constexpr std::size_t kMaxSheetNameLength = 31;
 // Ends the run at the file in work with this message.
 struct RunEnd {
     std::string message;
+    std::string cause = {};  // the system's words, where the message leaves them out
 };
 
 std::string withCause(const std::string& what, const std::string& subject,
@@ -114,12 +115,14 @@ std::string limitMessage(const SheetLimitError& error, const std::string& file) 
 class FileConversion {
   public:
     FileConversion(const std::string& input, fs::path output, const CsvToXlsxOptions& options,
-                   const std::string& delimiter, const std::string& encodingChoice)
+                   const std::string& delimiter, const std::string& encodingChoice,
+                   RowCounter& rows)
         : inputText_(input),
           input_(fsPath(input)),
           output_(std::move(output)),
           encodingChoice_(encodingChoice),
-          title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()) {
+          title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()),
+          rows_(rows) {
         parser_.delimiter = delimiter;
         // Memory guards: past these sizes the sheet's limits are exceeded for certain (a
         // UTF-16 unit takes at most three bytes of UTF-8).
@@ -137,7 +140,7 @@ class FileConversion {
         } catch (const csv::FileError& e) {
             throw RunEnd{withCause("无法读取文件:", inputText_, e.cause)};
         } catch (const workbook::WorkbookSaveError& e) {
-            throw RunEnd{withWriteCause(kSaveFailed, e.fault, e.cause)};
+            throw RunEnd{withWriteCause(kSaveFailed, e.fault, e.cause), e.cause};
         }
     }
 
@@ -194,12 +197,16 @@ class FileConversion {
             reader.emplace(input_, encoding, parser_);
         } catch (const text::UnknownEncoding&) {
             throw RunEnd{kEncodingWrong};
-        } catch (const csv::FileError&) {
-            throw RunEnd{kEncodingWrong};
+        } catch (const csv::FileError& e) {
+            throw RunEnd{kEncodingWrong, e.cause};
         }
+        rows_.restartFrom(0);
         std::vector<std::string_view> fields;
         try {
-            while (reader->next(fields)) writer_->appendRow(fields);
+            while (reader->next(fields)) {
+                writer_->appendRow(fields);
+                rows_.add();
+            }
         } catch (const SheetLimitError& e) {
             throw SheetOverflow{limitMessage(e, inputText_)};
         } catch (const csv::FieldTooLong& e) {
@@ -222,6 +229,7 @@ class FileConversion {
     std::string title_;
     csv::ParserOptions parser_;
     std::optional<TextSheetWriter> writer_;
+    RowCounter& rows_;
 };
 
 }  // namespace
@@ -259,9 +267,9 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         return outcome;
     }
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    std::vector<std::string> files;
+    std::vector<std::string> files = options.inputs;
     try {
-        files = listInputs(folders, {"csv"});
+        if (files.empty()) files = listInputs(folders, {"csv"});
     } catch (const pellkit::ListError& e) {
         host.showMessage(kErrTitle, withCause("无法读取文件夹:", e.folder(), e.cause()));
         return outcome;
@@ -270,22 +278,36 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     RunOutputs outputs;
 
     auto start = std::chrono::steady_clock::now();
-    for (const std::string& file : files) {
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const std::string& file = files[index];
         host.setStatus(file);
+        host.fileStarted(index, files.size(), file);
+        RowCounter rows(host, index);
+        FileEnd fileEnd;
+        auto failed = [&](const std::string& message, const std::string& cause) {
+            fileEnd.status = FileStatus::Failed;
+            fileEnd.cause = withSystemCause(message, cause);
+            fileEnd.rows = rows.rows();
+            host.fileFinished(index, fileEnd);
+            host.showFailure(kErrTitle, message, cause);
+        };
         try {
             fs::path output = outputs.claim(outputPathFor(file, folders));
-            FileConversion(file, std::move(output), options, delimiter, encodingChoice).run();
+            FileConversion(file, output, options, delimiter, encodingChoice, rows).run();
+            fileEnd.outputs.push_back(utf8Text(output));
         } catch (const RunFailure& failure) {
-            host.showMessage(failure.title(), failure.text());
+            failed(failure.text(), failure.cause());
             return outcome;
         } catch (const RunEnd& end) {
-            host.showMessage(kErrTitle, end.message);
+            failed(end.message, end.cause);
             return outcome;
         } catch (const std::exception& e) {
             // Out of memory, or no thread to read ahead with: still named, and the run ends.
-            host.showMessage(kErrTitle, withCause("无法转换文件:", file, e.what()));
+            failed(withCause("无法转换文件:", file, e.what()), {});
             return outcome;
         }
+        fileEnd.rows = rows.rows();
+        host.fileFinished(index, fileEnd);
         ++outcome.converted;
     }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;

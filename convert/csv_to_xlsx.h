@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run_host.h"
 
@@ -11,8 +12,10 @@ namespace tabulon {
 
 // The panel's options as the window holds them.
 struct CsvToXlsxOptions {
-    std::string sourceFolder;     // the source-folder label's text, used unchanged
-    std::string saveFolder;       // the save-folder label's text
+    std::string sourceFolder;  // the source-folder label's text, used unchanged
+    std::string saveFolder;    // the save-folder label's text
+    // When not empty, these files under the source folder instead of its whole listing.
+    std::vector<std::string> inputs;
     std::string encoding;         // the combo box's text; "字符编码" detects per file
     std::string delimiterChoice;  // the radio group's value, e.g. "英文逗号,"
     std::string otherDelimiter;   // the "其他" entry's text, as typed

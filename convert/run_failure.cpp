@@ -31,7 +31,15 @@ std::string failureText(const std::string& headline, const FailurePlace& place,
     return text;
 }
 
-RunFailure::RunFailure(std::string boxTitle, std::string boxText)
-    : std::runtime_error(boxText), title_(std::move(boxTitle)), text_(std::move(boxText)) {}
+std::string withSystemCause(const std::string& text, const std::string& cause) {
+    if (cause.empty() || text.find(cause) != std::string::npos) return text;
+    return text + " : " + cause;
+}
+
+RunFailure::RunFailure(std::string boxTitle, std::string boxText, std::string cause)
+    : std::runtime_error(boxText),
+      title_(std::move(boxTitle)),
+      text_(std::move(boxText)),
+      cause_(std::move(cause)) {}
 
 }  // namespace tabulon

@@ -26,15 +26,23 @@ struct FailurePlace {
 std::string failureText(const std::string& headline, const FailurePlace& place,
                         const std::string& detail = {});
 
+// The window's text followed by the system's or the reader's own words for the cause, when
+// there are any and the text does not already hold them:
+// "保存失败,字符编码有误或文件被占用!\n没有写入权限 : Permission denied".
+std::string withSystemCause(const std::string& text, const std::string& cause);
+
 class RunFailure : public std::runtime_error {
   public:
-    RunFailure(std::string boxTitle, std::string boxText);
+    // `cause` is the system's or the reader's own words where the box leaves them out.
+    RunFailure(std::string boxTitle, std::string boxText, std::string cause = {});
     const std::string& title() const { return title_; }
     const std::string& text() const { return text_; }
+    const std::string& cause() const { return cause_; }
 
   private:
     std::string title_;
     std::string text_;
+    std::string cause_;
 };
 
 }  // namespace tabulon

@@ -2,9 +2,23 @@
 // The seam between a converter core and whoever runs it: the window (status line, message
 // boxes) or the terminal (stderr, answers from flags). Every text is UTF-8.
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tabulon {
+
+// How one input file of a run ended.
+enum class FileStatus { Converted, Skipped, Failed };
+
+struct FileEnd {
+    FileStatus status = FileStatus::Converted;
+    std::vector<std::string> outputs;  // the files written whole for this input
+    std::optional<std::int64_t> rows;  // rows written, where the converter counts them
+    std::string cause;                 // the message shown for a failure or a skip
+};
 
 class RunHost {
   public:
@@ -16,8 +30,42 @@ class RunHost {
     // A modal notice; the run goes on once it has been acknowledged.
     virtual void showMessage(const std::string& title, const std::string& text) = 0;
 
+    // A failure's notice with the system's or the reader's own words for the cause, which the
+    // window's text leaves out; the window shows its text alone.
+    virtual void showFailure(const std::string& title, const std::string& text,
+                             const std::string& /*cause*/) {
+        showMessage(title, text);
+    }
+
     // A yes/no question; true means yes.
     virtual bool askYesNo(const std::string& title, const std::string& text) = 0;
+
+    // Notices for a terminal's progress and a run log; the window has no use for them. Each
+    // names the input by its index in the run's list (from 0), so that files converted at the
+    // same time can be told apart. rowsDone may come from a converter's writing thread.
+    virtual void fileStarted(std::size_t /*index*/, std::size_t /*count*/,
+                             const std::string& /*path*/) {}
+    virtual void rowsDone(std::size_t /*index*/, std::int64_t /*rows*/) {}
+    virtual void fileFinished(std::size_t /*index*/, const FileEnd& /*end*/) {}
+};
+
+// Counts the rows written for one input and tells the host every few thousand rows.
+class RowCounter {
+  public:
+    RowCounter(RunHost& host, std::size_t index) : host_(host), index_(index) {}
+
+    void add() {
+        if ((++rows_ & kNoticeEvery) == 0) host_.rowsDone(index_, rows_);
+    }
+    // Rows after `mark` are void: their file starts over.
+    void restartFrom(std::int64_t mark) { rows_ = mark; }
+    std::int64_t rows() const { return rows_; }
+
+  private:
+    static constexpr std::int64_t kNoticeEvery = 0xFFF;  // 4096 rows, minus one as a mask
+    RunHost& host_;
+    std::size_t index_;
+    std::int64_t rows_ = 0;
 };
 
 }  // namespace tabulon

@@ -47,10 +47,11 @@ class CsvOutput {
     void open() {
         try {
             writer_.emplace(path_, encoding_);
-        } catch (const text::UnknownEncoding&) {
-            throw RunFailure(kErrTitle, kSaveFailed);
+        } catch (const text::UnknownEncoding& e) {
+            throw RunFailure(kErrTitle, kSaveFailed, e.what());
         } catch (const output::OutputError& e) {
-            throw RunFailure(kErrTitle, withWriteCause(kSaveFailed, e.fault(), e.systemMessage()));
+            throw RunFailure(kErrTitle, withWriteCause(kSaveFailed, e.fault(), e.systemMessage()),
+                             e.systemMessage());
         }
     }
 
@@ -74,20 +75,30 @@ struct RowInWork {
 // Writes each row as one record; runs on the pipeline's writing thread.
 class CsvRecords : public RowPipeline::Consumer {
   public:
-    CsvRecords(CsvOutput& output, RowFields& fields, RowInWork& inWork)
-        : output_(output), fields_(fields), inWork_(inWork) {}
+    CsvRecords(CsvOutput& output, RowFields& fields, RowInWork& inWork, RowCounter* rows)
+        : output_(output),
+          fields_(fields),
+          inWork_(inWork),
+          rows_(rows),
+          mark_(rows ? rows->rows() : 0) {}
 
-    void restart() override { output_.reopen(); }
+    void restart() override {
+        output_.reopen();
+        if (rows_) rows_->restartFrom(mark_);
+    }
 
     void row(const xlsx::Row& row) override {
         inWork_ = {row.number, row.first_col};
         output_.writer().writeRecord(fields_.of(row));
+        if (rows_) rows_->add();
     }
 
   private:
     CsvOutput& output_;
     RowFields& fields_;
     RowInWork& inWork_;
+    RowCounter* rows_;
+    std::int64_t mark_;  // the count before this sheet
 };
 
 // Hands each delivered row to the pipeline.
@@ -191,7 +202,7 @@ void writeSheetCsv(const SheetToCsv& job) {
     }
     RowFields fields(job.dates);
     RowInWork inWork;
-    CsvRecords records(output, fields, inWork);
+    CsvRecords records(output, fields, inWork, job.rows);
     try {
         {
             RowPipeline pipeline(records);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cell_text.h"
+#include "run_host.h"
 #include "workbook.h"
 
 namespace tabulon {
@@ -19,6 +20,7 @@ struct SheetToCsv {
     // The run's area texts; null to write the sheet's used range.
     const std::vector<std::string>* areaTexts;
     DateSystem dates;
+    RowCounter* rows = nullptr;  // counts the records written, when set
 };
 
 // Evaluates the areas and writes their rows into the output file, which is whole or absent: it

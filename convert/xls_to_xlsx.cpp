@@ -96,9 +96,9 @@ class XlsToXlsxRun {
     XlsToXlsxResult run() {
         if (!checkFolders(options_.sourceFolder, options_.saveFolder, host_)) return result_;
         folders_ = absoluteFolders(options_.sourceFolder, options_.saveFolder);
-        std::vector<std::string> files;
+        std::vector<std::string> files = options_.inputs;
         try {
-            files = listInputs(folders_, {"xlsx", "xls"});
+            if (files.empty()) files = listInputs(folders_, {"xlsx", "xls"});
         } catch (const pellkit::ListError& e) {
             fail(std::string("无法列出源文件夹中的文件: ") + e.what());
             return result_;
@@ -123,6 +123,12 @@ class XlsToXlsxRun {
         std::string saveFailure;  // for SaveFailed: the box text with the cause of the failure
     };
 
+    // Whether the run goes on after a file, and how the file ended.
+    struct FileResult {
+        bool goOn = false;
+        FileEnd end;
+    };
+
     // Everything between the apartment's set-up and its tear-down; false on an early end.
     bool convertAll(const std::vector<std::string>& files) {
         ThreadApartment apartment(backend_);
@@ -133,16 +139,20 @@ class XlsToXlsxRun {
             applicationMissing(e);
             return false;
         }
-        for (const std::string& input : files) {
+        for (std::size_t index = 0; index < files.size(); ++index) {
+            const std::string& input = files[index];
+            host_.fileStarted(index, files.size(), input);
+            FileResult result;
             try {
-                if (!convertOne(app, input)) return false;
+                result = convertOne(app, input);
             } catch (const RunFailure& failure) {
                 host_.showMessage(failure.title(), failure.text());
-                return false;
+                result = {false, {FileStatus::Failed, {}, {}, failure.text()}};
             } catch (const std::exception& e) {
-                fail("转换失败: " + input + ": " + e.what());
-                return false;
+                result = failed("转换失败: " + input + ": " + e.what());
             }
+            host_.fileFinished(index, result.end);
+            if (!result.goOn) return false;
         }
         app.quit();
         return true;
@@ -167,22 +177,19 @@ class XlsToXlsxRun {
         app->setDisplayAlerts(false);
     }
 
-    // False when the run ends at this file.
-    bool convertOne(ApplicationInstance& app, const std::string& input) {
+    FileResult convertOne(ApplicationInstance& app, const std::string& input) {
         // With the save folder as the source folder, a.xls is saved as a.xlsx over the a.xlsx
         // beside it, as a rerun overwrites its own earlier outputs; that file already holds
         // this run's output and is not converted again.
-        if (outputs_.isTaken(fsPath(input))) return true;
+        if (outputs_.isTaken(fsPath(input)))
+            return {true, {FileStatus::Skipped, {}, {}, "already written by this run"}};
         host_.setStatus(input);
         const std::string output = utf8Text(mirroredPath(fsPath(input), folders_));
         std::filesystem::path folder = fsPath(output).parent_path();
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (ec) {
-            fail("无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
-            return false;
-        }
-        if (!isFitForTheApplication(input)) return host_.askYesNo(kErrTitle, kSkipUnreadable);
+        if (ec) return failed("无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
+        if (!isFitForTheApplication(input)) return skipOrEnd();
         // An .xlsx input saved into its own folder replaces itself: the workbook is saved beside
         // it under a free name and renamed over the input only once whole.
         const fs::path target = outputs_.claim(fsPath(xlsxSavePath(input, output)));
@@ -194,25 +201,40 @@ class XlsToXlsxRun {
             if (ec) {
                 std::error_code ignored;
                 fs::remove(savePath, ignored);
-                fail(std::string(kXlsxSaveFailed) + "\n" + utf8Text(target) + ": " + ec.message());
-                return false;
+                return failed(std::string(kXlsxSaveFailed) + "\n" + utf8Text(target) + ": " +
+                              ec.message());
             }
         } else if (inPlace) {
             std::error_code ignored;
             fs::remove(savePath, ignored);
         }
-        if (!outcome) return false;
+        if (!outcome) return {false, {FileStatus::Failed, {}, {}, lastFailure_}};
         switch (outcome->kind) {
             case Outcome::Kind::Unopenable:
-                return host_.askYesNo(kErrTitle, kSkipUnreadable);
+                return skipOrEnd();
             case Outcome::Kind::SaveFailed:
-                host_.showMessage(kErrTitle, outcome->saveFailure);
-                return false;
+                host_.showFailure(kErrTitle, outcome->saveFailure, saveFailure_);
+                return {false,
+                        {FileStatus::Failed,
+                         {},
+                         {},
+                         withSystemCause(outcome->saveFailure, saveFailure_)}};
             case Outcome::Kind::Saved:
                 break;
         }
         ++result_.converted;
-        return true;
+        return {true, {FileStatus::Converted, {utf8Text(target)}, {}, {}}};
+    }
+
+    // The user's answer to the question for a file the application cannot open.
+    FileResult skipOrEnd() {
+        const bool skip = host_.askYesNo(kErrTitle, kSkipUnreadable);
+        return {skip, {skip ? FileStatus::Skipped : FileStatus::Failed, {}, {}, kSkipUnreadable}};
+    }
+
+    FileResult failed(const std::string& text) {
+        fail(text);
+        return {false, {FileStatus::Failed, {}, {}, text}};
     }
 
     // The file converted by the application. When the application stops during it (its process
@@ -236,9 +258,8 @@ class XlsToXlsxRun {
     }
 
     // Open, SaveAs (FileFormat 51) and Close. Throws AutomationError only when the application
-    // stopped during a call.
-    static Outcome convertWith(Application& app, const std::string& input,
-                               const std::string& savePath) {
+    // stopped during a call; keeps the application's words for a failed save.
+    Outcome convertWith(Application& app, const std::string& input, const std::string& savePath) {
         std::unique_ptr<automation::Workbook> workbook;
         try {
             workbook = app.openWorkbook(input);
@@ -251,6 +272,7 @@ class XlsToXlsxRun {
             workbook->close();
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
+            saveFailure_ = e.what();
             return {Outcome::Kind::SaveFailed,
                     withWriteCause(kXlsxSaveFailed, e.writeFault(), e.what())};
         }
@@ -261,7 +283,10 @@ class XlsToXlsxRun {
         host_.showMessage(kErrTitle, kApplicationMissing + backend_.missingApplicationNote(cause));
     }
 
-    void fail(const std::string& text) { host_.showMessage(kErrTitle, text); }
+    void fail(const std::string& text) {
+        lastFailure_ = text;
+        host_.showMessage(kErrTitle, text);
+    }
 
     const XlsToXlsxOptions& options_;
     RunHost& host_;
@@ -269,6 +294,8 @@ class XlsToXlsxRun {
     XlsToXlsxResult result_;
     RunFolders folders_;
     RunOutputs outputs_;
+    std::string lastFailure_;
+    std::string saveFailure_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "automation.h"
 #include "run_host.h"
@@ -25,6 +26,8 @@ inline constexpr std::array<const char*, 4> kSpreadsheetProgIds = {
 struct XlsToXlsxOptions {
     std::string sourceFolder;  // as the folder label shows it; made absolute at the start
     std::string saveFolder;
+    // When not empty, these files under the source folder instead of its whole listing.
+    std::vector<std::string> inputs = {};
 };
 
 struct XlsToXlsxResult {

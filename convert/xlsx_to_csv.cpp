@@ -29,7 +29,8 @@ struct RunSettings {
     RunOutputs& outputs;
 };
 
-std::vector<std::string> listWorkbooks(const RunFolders& folders) {
+std::vector<std::string> listWorkbooks(const XlsxToCsvOptions& options, const RunFolders& folders) {
+    if (!options.inputs.empty()) return options.inputs;
     try {
         return listInputs(folders, {"xlsx"});
     } catch (const pellkit::ListError& e) {
@@ -70,8 +71,10 @@ void createFolder(const std::filesystem::path& folder, const FailurePlace& place
             kErrTitle, failureText("保存文件夹无法创建：" + utf8Text(folder), place, ec.message()));
 }
 
-// Converts one workbook; true when at least one sheet was chosen.
-bool convertWorkbook(const std::string& workbookPath, const RunSettings& run) {
+// Converts one workbook into `end`'s outputs, counting its rows; true when at least one sheet
+// was chosen.
+bool convertWorkbook(const std::string& workbookPath, const RunSettings& run, RowCounter& rows,
+                     FileEnd& end) {
     const FailurePlace place{workbookPath, {}, {}, {}};
     std::optional<xlsx::Workbook> book;
     try {
@@ -95,7 +98,8 @@ bool convertWorkbook(const std::string& workbookPath, const RunSettings& run) {
             run.outputs.claim(saveFileDir / fsPath(csvFileName(stem, book->sheets()[sheet].title,
                                                                run.options.withSheetTitle)));
         writeSheetCsv({*book, sheet, workbookPath, output, run.encoding,
-                       areas ? &run.areaTexts : nullptr, dates});
+                       areas ? &run.areaTexts : nullptr, dates, &rows});
+        end.outputs.push_back(utf8Text(output));
     }
     return !sheets.empty();
 }
@@ -104,7 +108,7 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     XlsxToCsvOutcome outcome;
     if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    const std::vector<std::string> workbooks = listWorkbooks(folders);
+    const std::vector<std::string> workbooks = listWorkbooks(options, folders);
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
         throw RunFailure(kErrTitle, kSheetNameIllegal);
@@ -113,9 +117,27 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
                           outputEncodingName(options.encoding), outputs};
 
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& workbook : workbooks) {
-        host.setStatus(workbook);
-        if (convertWorkbook(workbook, run)) ++outcome.converted;
+    for (std::size_t index = 0; index < workbooks.size(); ++index) {
+        host.setStatus(workbooks[index]);
+        host.fileStarted(index, workbooks.size(), workbooks[index]);
+        RowCounter rows(host, index);
+        FileEnd end;
+        try {
+            if (convertWorkbook(workbooks[index], run, rows, end)) {
+                ++outcome.converted;
+            } else {
+                end.status = FileStatus::Skipped;
+                end.cause = "no sheet chosen";
+            }
+        } catch (const RunFailure& failure) {
+            end.status = FileStatus::Failed;
+            end.cause = withSystemCause(failure.text(), failure.cause());
+            end.rows = rows.rows();
+            host.fileFinished(index, end);
+            throw;
+        }
+        end.rows = rows.rows();
+        host.fileFinished(index, end);
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     host.setStatus(endMessage(outcome.converted, elapsed.count()));
@@ -134,7 +156,7 @@ XlsxToCsvOutcome runXlsxToCsv(const XlsxToCsvOptions& options, RunHost& host) {
     try {
         return convertAll(options, host);
     } catch (const RunFailure& failure) {
-        host.showMessage(failure.title(), failure.text());
+        host.showFailure(failure.title(), failure.text(), failure.cause());
     } catch (const std::exception& e) {
         host.showMessage(kErrTitle, failureText("转换意外中断", {}, e.what()));
     }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run_host.h"
 #include "sheet_choice.h"
@@ -31,6 +32,8 @@ enum class CellSelection { UsedCells, Areas };
 struct XlsxToCsvOptions {
     std::string sourceFolder;  // the folder texts as shown
     std::string saveFolder;
+    // When not empty, these files under the source folder instead of its whole listing.
+    std::vector<std::string> inputs;
     std::string sheetName;  // as typed, not trimmed
     std::string cellRangeText;
     bool withSheetTitle = true;

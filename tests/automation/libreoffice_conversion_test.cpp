@@ -293,7 +293,8 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
     writeIn("first.xls", excel21Worksheet("first", 1));
     writeIn("after.xls", excel21Worksheet("after", 3));
     automation::LibreOfficeOptions officeOptions{TABULON_OFFICE_HELPER};
-    officeOptions.callTimeout = std::chrono::seconds(5);
+    // Long enough for a real office's calls on a busy machine; the stopped one never answers.
+    officeOptions.callTimeout = std::chrono::seconds(15);
     auto backend = automation::makeLibreOfficeBackend(officeOptions);
     auto app = backend->createApplication("Excel.Application");
     ASSERT_EQ(signalOffices(SIGSTOP), 1);
@@ -302,7 +303,7 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
         FAIL() << "the call to a stopped office returned";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.failure(), Failure::Open);
-        EXPECT_THAT(e.what(), HasSubstr("no answer within 5 s; the office was stopped"));
+        EXPECT_THAT(e.what(), HasSubstr("no answer within 15 s; the office was stopped"));
     }
     // Killed processes leave the process table a moment later on a busy machine.
     for (int wait = 0; wait < 100 && officesOfThisProcess() != 0; ++wait)
@@ -335,7 +336,8 @@ TEST_P(OfficeSignalledDuringARun, TheWorkbookInWorkIsRetriedWithAFreshOfficeAndS
     signalling.signal = GetParam();
     signalling.answers = {true};
     automation::LibreOfficeOptions officeOptions{TABULON_OFFICE_HELPER};
-    officeOptions.callTimeout = std::chrono::seconds(5);
+    // Long enough for a real office's calls on a busy machine; the stopped one never answers.
+    officeOptions.callTimeout = std::chrono::seconds(15);
     auto backend = automation::makeLibreOfficeBackend(officeOptions);
 
     XlsToXlsxResult result = runXlsToXlsx(options, signalling, *backend);

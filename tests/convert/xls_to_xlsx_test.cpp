@@ -171,6 +171,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // One row per way a run can end early: what the user sees and what the application and the
 // apartment are left with.
+TEST_F(XlsToXlsxRunTest, TellsTheHostHowEachFileEndedByItsIndex) {
+    backend.failing = {"Open " + src("b.XLS")};
+    host.answers = {true};
+    ASSERT_TRUE(run().complete);
+    EXPECT_THAT(
+        host.notices,
+        ElementsAre("started 0/3 " + src("a.xls"),
+                    "finished 0 converted rows=- outputs=" + save("a.xlsx") + " cause=",
+                    "started 1/3 " + src("b.XLS"),
+                    std::string("finished 1 skipped rows=- outputs= cause=") + kSkipUnreadable,
+                    "started 2/3 " + src("sub/c.xlsx"),
+                    "finished 2 converted rows=- outputs=" + save("sub/c.xlsx") + " cause="));
+}
+
+TEST_F(XlsToXlsxRunTest, AFailedSaveIsTheFailedFileOfTheRun) {
+    backend.failing = {"SaveAs " + save("b.XLS") + " 51"};
+    EXPECT_FALSE(run().complete);
+    ASSERT_EQ(host.notices.size(), 4u);
+    // The application's words follow the window's text, once.
+    EXPECT_THAT(host.notices[3],
+                AllOf(StartsWith(std::string("finished 1 failed rows=- outputs= cause=") +
+                                 kXlsxSaveFailed + "\nSaveAs "),
+                      EndsWith("51 failed: scripted failure")));
+}
+
+TEST_F(XlsToXlsxRunTest, ConvertsOnlyTheListedInputsWhenGiven) {
+    options.inputs = {src("sub/c.xlsx")};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 1);
+    EXPECT_EQ(backend.count("SaveAs " + save("sub/c.xlsx") + " 51"), 1);
+    EXPECT_EQ(backend.count("Open " + src("a.xls")), 0);
+}
+
 struct EarlyEnd {
     const char* name;
     std::function<void(XlsToXlsxRunTest&)> arrange;

@@ -1,0 +1,281 @@
+// The staged tabulon-convert run as a script runs it, from the folder that holds its inputs
+// and with relative paths: exit status, the first line of stderr, the files left in the save
+// folder, and the --log file read back.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "xlsx_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabulon::testdoubles::contents;
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The text with the working folder's own path left out, so that the absolute paths that the
+// run shows read as the relative ones typed: "/tmp/x/in/a.csv" as "in/a.csv".
+std::string relativeTo(const fs::path& folder, std::string text) {
+    const std::string prefix = folder.string() + "/";
+    for (std::size_t at = 0; (at = text.find(prefix, at)) != std::string::npos;)
+        text.erase(at, prefix.size());
+    return text;
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string err;
+};
+
+// Runs tabulon-convert ARGS in `folder` with stderr into a file (not a terminal).
+ToolRun runTool(const fs::path& folder, const std::vector<std::string>& args) {
+    std::string command = "cd " + shellQuoted(folder.string()) + " && " + TABULON_CONVERT;
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    command += " > /dev/null 2> stderr.txt";
+    const int raw = std::system(command.c_str());
+    ToolRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.err = relativeTo(folder, contents(folder / "stderr.txt"));
+    return run;
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The regular files under `folder`, relative to it and sorted.
+std::vector<std::string> filesUnder(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// in/a.csv (2 rows), in/sub/b.csv (3 rows), books/book.xlsx (sheets "data" of 2 rows and
+// "more" of 1 row).
+void writeInputs(const fs::path& root) {
+    using namespace tabulon::testdoubles;
+    writeFile(root / "in" / "a.csv", "a,b\n1,2\n");
+    writeFile(root / "in" / "sub" / "b.csv", "c\n3\n4\n");
+    FixtureWorkbook book;
+    book.sheets.push_back(
+        {"data", row(1, inlineText("A1", "x")) + row(2, num("A2", "1")), {}, false});
+    book.sheets.push_back({"more", row(1, inlineText("A1", "y")), {}, false});
+    fs::create_directories(root / "books");
+    writeWorkbook(root / "books" / "book.xlsx", book);
+}
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> foldersMadeFirst;  // under the working folder, before the run
+    int status;
+    std::string firstErrLine;
+    std::string errHolds;                // a text the whole stderr holds, when not empty
+    std::vector<std::string> filesLeft;  // under out/
+};
+
+class TabulonConvertRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(TabulonConvertRun, ExitStatusFirstLineAndFilesLeft) {
+    const RunCase& c = GetParam();
+    tabulon::testdoubles::Folders folders;
+    writeInputs(folders.root);
+    for (const std::string& folder : c.foldersMadeFirst)
+        fs::create_directories(folders.root / folder);
+    const ToolRun run = runTool(folders.root, c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(firstLine(run.err), c.firstErrLine) << run.err;
+    if (!c.errHolds.empty()) {
+        EXPECT_NE(run.err.find(c.errHolds), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(filesUnder(folders.root / "out"), c.filesLeft);
+}
+
+const RunCase kRunCases[] = {
+    {"EachFileOnItsOwnLine",
+     {"csv2xlsx", "in", "out"},
+     {},
+     0,
+     "[1/2] in/a.csv",
+     "\n[2/2] in/sub/b.csv\n成功转换2个文件，耗时",
+     {"a.xlsx", "sub/b.xlsx"}},
+    {"EndLineCountsConvertedSkippedFailed",
+     {"xlsx2csv", "books", "out/"},
+     {},
+     0,
+     "[1/1] books/book.xlsx",
+     "(converted 1, skipped 0, failed 0 in ",
+     {"book_data.csv", "book_more.csv"}},
+    {"QuietPrintsNothingForACompleteRun",
+     {"csv2xlsx", "-q", "in", "out"},
+     {},
+     0,
+     "",
+     "",
+     {"a.xlsx", "sub/b.xlsx"}},
+    {"OneCsvFileLandsInSaveUnderItsOwnName",
+     {"csv2xlsx", "in/sub/b.csv", "out"},
+     {},
+     0,
+     "[1/1] in/sub/b.csv",
+     "成功转换1个文件",
+     {"b.xlsx"}},
+    {"OneWorkbookLandsInSaveUnderItsOwnName",
+     {"xlsx2csv", "--quiet", "books/book.xlsx", "out", "--sheet-number", "2"},
+     {},
+     0,
+     "",
+     "",
+     {"book_more.csv"}},
+    {"CsvSaveFailureGivesTheSystemCause",
+     {"csv2xlsx", "-q", "in", "out"},
+     {"out/a.xlsx"},
+     1,
+     "Err Message: 保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!",
+     "\nIs a directory\n",
+     {}},
+    {"CsvSaveFailureEndsWithTheCounts",
+     {"csv2xlsx", "in", "out"},
+     {"out/a.xlsx"},
+     1,
+     "[1/2] in/a.csv",
+     "\nstopped early: converted 0, skipped 0, failed 1 in ",
+     {}},
+    {"XlsxSaveFailureGivesTheSystemCause",
+     {"xlsx2csv", "-q", "books", "out"},
+     {"out/book_data.csv"},
+     1,
+     "Err Message: 保存失败,字符编码有误或文件被占用!",
+     "\nIs a directory\n",
+     {}},
+    {"ALogThatCannotBeWrittenStopsBeforeAnyFile",
+     {"csv2xlsx", "in", "out", "--log", "no-such-folder/run.jsonl"},
+     {},
+     1,
+     "tabulon-convert: 日志文件无法写入：no-such-folder/run.jsonl : No such file or directory",
+     "",
+     {}},
+    {"ALogThatCannotBeWrittenToFailsTheRun",
+     {"csv2xlsx", "in", "out", "--log", "/dev/full"},
+     {},
+     1,
+     "[1/2] in/a.csv",
+     "\ntabulon-convert: 日志文件写入失败：/dev/full : No space left on device\n",
+     {"a.xlsx", "sub/b.xlsx"}},
+    {"AMissingSourceKeepsTheWindowsMessage",
+     {"csv2xlsx", "no-such-folder", "out"},
+     {},
+     1,
+     "Err Message: 源文件夹路径不存在,请选选择文件夹!",
+     "stopped early: converted 0, skipped 0, failed 0",
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, TabulonConvertRun, ::testing::ValuesIn(kRunCases),
+                         [](const auto& runCase) { return std::string(runCase.param.name); });
+
+// The log's lines, each parsed as one JSON object, paths relative to the working folder.
+std::vector<QJsonObject> logRecords(const fs::path& folder, const fs::path& log) {
+    std::vector<QJsonObject> records;
+    std::istringstream in(relativeTo(folder, contents(log)));
+    for (std::string line; std::getline(in, line);) {
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+        EXPECT_TRUE(document.isObject()) << line;
+        records.push_back(document.object());
+    }
+    return records;
+}
+
+QJsonValue field(const QJsonObject& record, const char* name) {
+    return record.value(QLatin1StringView(name));
+}
+
+std::string text(const QJsonValue& value) { return value.toString().toStdString(); }
+
+std::vector<std::string> texts(const QJsonValue& value) {
+    std::vector<std::string> all;
+    for (const QJsonValue& item : value.toArray()) all.push_back(text(item));
+    return all;
+}
+
+TEST(TabulonConvertLog, HoldsOneRecordPerInputUpToTheFailure) {
+    tabulon::testdoubles::Folders folders;
+    writeInputs(folders.root);
+    writeFile(folders.root / "in" / "sub" / "c.csv", "d\n");
+    fs::create_directories(folders.root / "out" / "sub" / "b.xlsx");
+    const ToolRun run = runTool(folders.root, {"csv2xlsx", "in", "out", "--log", "run.jsonl"});
+    ASSERT_EQ(run.status, 1) << run.err;
+    const std::vector<QJsonObject> records = logRecords(folders.root, folders.root / "run.jsonl");
+    ASSERT_EQ(records.size(), 2u);  // the third file is never tried
+
+    EXPECT_EQ(text(field(records[0], "input")), "in/a.csv");
+    EXPECT_EQ(texts(field(records[0], "outputs")), std::vector<std::string>{"out/a.xlsx"});
+    EXPECT_EQ(text(field(records[0], "status")), "ok");
+    EXPECT_TRUE(field(records[0], "cause").isNull());
+    EXPECT_EQ(field(records[0], "rows").toInteger(-1), 2);
+    EXPECT_GE(field(records[0], "seconds").toDouble(-1), 0.0);
+
+    EXPECT_EQ(text(field(records[1], "input")), "in/sub/b.csv");
+    EXPECT_TRUE(texts(field(records[1], "outputs")).empty());
+    EXPECT_EQ(text(field(records[1], "status")), "failed");
+    EXPECT_EQ(text(field(records[1], "cause")),
+              "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!\nIs a directory");
+    EXPECT_TRUE(field(records[1], "seconds").isDouble());
+}
+
+TEST(TabulonConvertLog, ListsEveryOutputOfAWorkbookAndItsRows) {
+    tabulon::testdoubles::Folders folders;
+    writeInputs(folders.root);
+    const ToolRun run =
+        runTool(folders.root, {"xlsx2csv", "-q", "books", "out", "--log=run.jsonl"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<QJsonObject> records = logRecords(folders.root, folders.root / "run.jsonl");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(text(field(records[0], "input")), "books/book.xlsx");
+    EXPECT_EQ(texts(field(records[0], "outputs")),
+              (std::vector<std::string>{"out/book_data.csv", "out/book_more.csv"}));
+    EXPECT_EQ(text(field(records[0], "status")), "ok");
+    EXPECT_EQ(field(records[0], "rows").toInteger(-1), 3);
+}
+
+TEST(TabulonConvertLog, EscapesTheBytesOfANameThatIsNotUtf8) {
+    tabulon::testdoubles::Folders folders;
+    writeFile(folders.root / "in" / "q\"\xff.csv", "a\n");
+    const ToolRun run = runTool(folders.root, {"csv2xlsx", "in", "out", "--log", "run.jsonl"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string log = relativeTo(folders.root, contents(folders.root / "run.jsonl"));
+    EXPECT_NE(
+        log.find("{\"input\":\"in/q\\\"\\udcff.csv\",\"outputs\":[\"out/q\\\"\\udcff.xlsx\"]"),
+        std::string::npos)
+        << log;
+}
+
+}  // namespace
