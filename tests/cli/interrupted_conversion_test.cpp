@@ -24,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBigRows = 250'000;
-
 // A workbook of one sheet: rows of `first`, then the row number, then two fixed numbers.
 void writeBigWorkbook(const fs::path& path, int first, int rows) {
     std::string data;
@@ -51,11 +49,14 @@ struct Conversion {
     // How big the temporary grows before the output's first bytes reach the file: the CSV
     // writer writes in blocks of 1 MiB; the workbook is written only when it is closed.
     std::uintmax_t bytesInWork;
+    // Rows enough that the conversion is still in work when its folder is looked at again
+    // (CSV to XLSX is several times faster than XLSX to CSV).
+    int interruptedRows;
 };
 
-const Conversion kXlsxToCsv{"xlsx2csv", "book.xlsx", "book_Sheet1.csv", writeBigWorkbook,
-                            std::uintmax_t{1} << 20};
-const Conversion kCsvToXlsx{"csv2xlsx", "table.csv", "table.xlsx", writeBigCsv, 0};
+const Conversion kXlsxToCsv{
+    "xlsx2csv", "book.xlsx", "book_Sheet1.csv", writeBigWorkbook, std::uintmax_t{1} << 20, 250'000};
+const Conversion kCsvToXlsx{"csv2xlsx", "table.csv", "table.xlsx", writeBigCsv, 0, 1'000'000};
 
 // The output's temporary once it holds at least `bytes` and is alone in the folder (the
 // XLSX writer's own working file, briefly named "tmp.*" while it is set up, is gone then: the
@@ -89,7 +90,7 @@ class InterruptedConversion : public ::testing::TestWithParam<InterruptionCase> 
 TEST_P(InterruptedConversion, LeavesNothingUnderTheFinalName) {
     const InterruptionCase& c = GetParam();
     Folders folders;
-    c.conversion->write(folders.source / c.conversion->input, 1, kBigRows);
+    c.conversion->write(folders.source / c.conversion->input, 1, c.conversion->interruptedRows);
     ChildConversion child(c.conversion->command, folders.source, folders.save);
     std::optional<fs::path> temporary =
         temporaryInWork(child, folders.save, c.conversion->bytesInWork);
