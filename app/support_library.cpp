@@ -19,7 +19,8 @@ IniSetValueToFile loadSupportLibrary(const QString& folder) {
     // A full path: a library found through the working directory or the loader's search path
     // could be any file placed there.
     QString base = folder.isEmpty() ? QDir::currentPath() : folder;
-    QString path = QDir(base).absoluteFilePath(supportLibraryName());
+    // Named in the platform's own separators, as the other files of the installation are.
+    QString path = QDir::toNativeSeparators(QDir(base).absoluteFilePath(supportLibraryName()));
     if (!QFileInfo::exists(path))
         throw StartupError(
             QStringLiteral("cannot load the support library %1: no such file").arg(path));

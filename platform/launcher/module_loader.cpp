@@ -13,6 +13,13 @@
 
 namespace tabulon::launcher {
 
+// Qt told to draw off screen or nowhere, on any platform: a box there would wait for ever.
+static bool drawsNowhere() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform != nullptr && (std::string(platform).rfind("offscreen", 0) == 0 ||
+                                   std::string(platform).rfind("minimal", 0) == 0);
+}
+
 #ifdef _WIN32
 static std::string toUtf8(const wchar_t* text) {
     int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -29,7 +36,7 @@ std::string ownPath() {
 
 std::string displayProblem() { return std::string(); }
 
-bool windowsAreSeen() { return true; }
+bool windowsAreSeen() { return !drawsNowhere(); }
 
 InitFunction loadModule(const std::string& path, const char* entryName) {
     int size = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
@@ -63,13 +70,7 @@ std::string displayProblem() {
     return "no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
 }
 
-bool windowsAreSeen() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && (std::string(platform).rfind("offscreen", 0) == 0 ||
-                                std::string(platform).rfind("minimal", 0) == 0))
-        return false;
-    return displayProblem().empty();
-}
+bool windowsAreSeen() { return !drawsNowhere() && displayProblem().empty(); }
 
 InitFunction loadModule(const std::string& path, const char* entryName) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);

@@ -26,8 +26,13 @@ bool writeSyncClose(HANDLE file, const std::string& bytes) {
 NewFile writeNewFile(const std::filesystem::path& path, const std::string& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return GetLastError() == ERROR_ACCESS_DENIED ? NewFile::Refused : NewFile::Failed;
+    if (file == INVALID_HANDLE_VALUE) {
+        // Windows gives the same "access denied" for a folder standing at `path`: only a
+        // folder that refuses a new name is a refusal.
+        bool refused = GetLastError() == ERROR_ACCESS_DENIED &&
+                       GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+        return refused ? NewFile::Refused : NewFile::Failed;
+    }
     return writeSyncClose(file, bytes) ? NewFile::Written : NewFile::Failed;
 }
 

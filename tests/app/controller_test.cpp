@@ -37,6 +37,12 @@ int recordingWriter(const char* path, const char* key, const char* value) {
     return writerResult;
 }
 
+// A chosen folder as the window shows it and writes it: in the platform's own separators.
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+std::string native(const char* bytes) {
+    return QDir::toNativeSeparators(QString::fromLatin1(bytes)).toLatin1().toStdString();
+}
+
 class Controller : public testing::Test {
   protected:
     void SetUp() override {
@@ -80,20 +86,20 @@ TEST_P(FolderChooser, WritesTheSettingBeforeTheLabelChanges) {
         EXPECT_TRUE(writerCalls.empty()) << GetParam().what;
         bool unchanged = GetParam().shown.isEmpty();
         EXPECT_EQ(window_->sVarLblSrcFolder->get(),
-                  unchanged ? QStringLiteral("before-src") : GetParam().shown);
+                  unchanged ? QStringLiteral("before-src") : native(GetParam().shown));
         EXPECT_EQ(window_->sVarLblSaveFolder->get(),
-                  unchanged ? QStringLiteral("before-save") : GetParam().shown);
+                  unchanged ? QStringLiteral("before-save") : native(GetParam().shown));
         return;
     }
     ASSERT_EQ(writerCalls.size(), 2u) << GetParam().what;
     EXPECT_EQ(writerCalls[0].path, "/opt/tabulon/Tabulon.tvq");
     EXPECT_EQ(writerCalls[0].key, "srcpath");
-    EXPECT_EQ(writerCalls[0].value, GetParam().written);
+    EXPECT_EQ(writerCalls[0].value, native(GetParam().written));
     EXPECT_EQ(writerCalls[0].labelAtCall, QStringLiteral("before-src"));
     EXPECT_EQ(writerCalls[1].key, "savepath");
     EXPECT_EQ(writerCalls[1].labelAtCall, QStringLiteral("before-save"));
-    EXPECT_EQ(window_->sVarLblSrcFolder->get(), GetParam().shown);
-    EXPECT_EQ(window_->sVarLblSaveFolder->get(), GetParam().shown);
+    EXPECT_EQ(window_->sVarLblSrcFolder->get(), native(GetParam().shown));
+    EXPECT_EQ(window_->sVarLblSaveFolder->get(), native(GetParam().shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderChooser,
@@ -140,15 +146,15 @@ TEST_P(FolderNotRemembered, IsMarkedInItsLabel) {
     window_->on_lblSrcFolder_click(nullptr);
     window_->on_lblSaveFolder_click(nullptr);
     QString marker = c.marked ? QStringLiteral("（未保存）") : QString();
-    EXPECT_EQ(window_->sVarLblSrcFolder->get(), c.chosen) << c.what;  // the folder itself
-    EXPECT_EQ(tip("lblSrcFolder"), c.chosen + marker) << c.what;
-    EXPECT_EQ(tip("lblSaveFolder"), c.chosen + marker) << c.what;
+    EXPECT_EQ(window_->sVarLblSrcFolder->get(), native(c.chosen)) << c.what;  // the folder itself
+    EXPECT_EQ(tip("lblSrcFolder"), native(c.chosen) + marker) << c.what;
+    EXPECT_EQ(tip("lblSaveFolder"), native(c.chosen) + marker) << c.what;
     // Remembered the next time: the mark goes.
     dialogs_.chosen = QStringLiteral("/data/ok");
     writerResult = 1;
     window_->on_lblSrcFolder_click(nullptr);
-    EXPECT_EQ(tip("lblSrcFolder"), QStringLiteral("/data/ok"));
-    EXPECT_EQ(tip("lblSaveFolder"), c.chosen + marker);
+    EXPECT_EQ(tip("lblSrcFolder"), native(QStringLiteral("/data/ok")));
+    EXPECT_EQ(tip("lblSaveFolder"), native(c.chosen) + marker);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +171,7 @@ TEST_F(Controller, TheSameFolderRememberedAtLastLosesItsMark) {
     writerResult = 1;
     window_->on_lblSrcFolder_click(nullptr);
     EXPECT_EQ(window_->findChild<FolderLabel*>(QStringLiteral("lblSrcFolder"))->toolTip(),
-              QStringLiteral("/data/in"));
+              native(QStringLiteral("/data/in")));
 }
 
 TEST_F(Controller, TheChooserOpensAtTheLabelsFolderWhenItExists) {

@@ -93,7 +93,8 @@ TEST_F(CsvToXlsxWindow, AFailureIsShownInABoxAndTheStatusLineKeepsTheFile) {
     runFromTheButton();
 
     EXPECT_EQ(dialogs_.shown, QStringList{QStringLiteral("Err Message:|csv字符编码有误!")});
-    EXPECT_EQ(statusLine(), QString::fromStdString(input.string()));
+    // The file as the run lists it: in the platform's own separators.
+    EXPECT_EQ(statusLine(), QString::fromStdString(input.make_preferred().string()));
     EXPECT_TRUE(fs::is_empty(save_));
 }
 

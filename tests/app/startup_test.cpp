@@ -6,11 +6,13 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <filesystem>
 
 #include "globals.h"
 #include "my_ui.h"
 #include "startup.h"
 #include "startup_error.h"
+#include "support_library.h"
 #include "window_geometry.h"
 
 namespace {
@@ -22,14 +24,12 @@ class Installation : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        for (const QString& name : QDir(kStage).entryList(QDir::Files))
-            ASSERT_TRUE(QFile::copy(kStage + u'/' + name, path(name))) << name.toStdString();
-        QDir(dir_.path()).mkdir(QStringLiteral("images"));
-        ASSERT_TRUE(QFile::copy(kStage + QStringLiteral("/images/tvq.ico"),
-                                path(QStringLiteral("images/tvq.ico"))));
-        QDir(dir_.path()).mkdir(QStringLiteral("translations"));
-        ASSERT_TRUE(QFile::copy(kStage + QStringLiteral("/translations/qtbase_zh_CN.qm"),
-                                path(QStringLiteral("translations/qtbase_zh_CN.qm"))));
+        // The whole folder: on Windows the Qt plugins' folders belong to the installation.
+        std::error_code error;
+        std::filesystem::copy(std::filesystem::path(kStage.toStdU16String()),
+                              std::filesystem::path(dir_.path().toStdU16String()),
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
         QFile::setPermissions(path(QStringLiteral("Tabulon.tvq")),
                               QFile::ReadOwner | QFile::WriteOwner);
         writeFile(QStringLiteral("Tabulon.tvq"), "srcpath=\nsavepath=\n");
@@ -39,7 +39,10 @@ class Installation : public testing::Test {
         delete root;
         root = nullptr;
     }
-    QString path(const QString& name) const { return dir_.path() + u'/' + name; }
+    // A file of the copy as start-up names it: in the platform's own separators.
+    QString path(const QString& name) const {
+        return QDir::toNativeSeparators(dir_.path() + u'/' + name);
+    }
     void writeFile(const QString& name, const QByteArray& bytes) {
         QFile::remove(path(name));  // a new file: the old one may be mapped by the loader
         QFile f(path(name));
@@ -79,7 +82,7 @@ TEST_F(Installation, DressesTheWindowAndRestoresTheFolders) {
     MyUi* window =
         startUp(QStringLiteral("  ") + path(QStringLiteral("Tabulon")) + QStringLiteral(" \n"));
     EXPECT_EQ(window, root);
-    EXPECT_EQ(g_CurFolderPath, dir_.path());
+    EXPECT_EQ(g_CurFolderPath, QDir::toNativeSeparators(dir_.path()));
     EXPECT_EQ(g_tvqFilePath, path(QStringLiteral("Tabulon.tvq")));
     ASSERT_NE(pellDLL, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Morvane2.1"));
@@ -113,10 +116,10 @@ TEST_F(Installation, AProgramPathWithoutAFolderUsesTheWorkingDirectory) {
 }
 
 TEST_F(Installation, TheSupportLibraryIsLoadedBeforeTheSettingsAreRead) {
-    QFile::remove(path(QStringLiteral("Tabulon.so")));
+    QFile::remove(path(supportLibraryName()));
     QFile::remove(path(QStringLiteral("Tabulon.tvq")));
     g_tvqFilePath = QStringLiteral("untouched");
-    expectFailure(path(QStringLiteral("Tabulon.so")));
+    expectFailure(path(supportLibraryName()));
     EXPECT_EQ(g_tvqFilePath, QStringLiteral("untouched"));
 }
 
@@ -131,8 +134,8 @@ TEST_F(Installation, EachMissingOrBrokenPieceStopsStartUpNamingIt) {
 }
 
 TEST_F(Installation, ASupportLibraryThatIsNoLibraryStopsStartUp) {
-    writeFile(QStringLiteral("Tabulon.so"), "not a library");
-    expectFailure(path(QStringLiteral("Tabulon.so")));
+    writeFile(supportLibraryName(), "not a library");
+    expectFailure(path(supportLibraryName()));
 }
 
 TEST_F(Installation, TheLauncherReportsAFailedStartAndExitsNonZero) {
@@ -144,18 +147,20 @@ TEST_F(Installation, TheLauncherReportsAFailedStartAndExitsNonZero) {
     EXPECT_TRUE(run.errors.contains(path(QStringLiteral("Tabulon.tvq"))))
         << run.errors.toStdString();
 
-    QFile::remove(path(QStringLiteral("libTabulon.so")));
+    QFile::remove(path(QStringLiteral(TABULON_MODULE_FILE_NAME)));
     run = launch(offscreen);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.errors.contains(path(QStringLiteral("libTabulon.so"))))
+    EXPECT_TRUE(run.errors.contains(path(QStringLiteral(TABULON_MODULE_FILE_NAME))))
         << run.errors.toStdString();
 
+#ifndef _WIN32  // a Windows program always has a desktop to open its window on
     QProcessEnvironment headless = offscreen;
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         headless.remove(QString::fromLatin1(name));
     run = launch(headless);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("no display"))) << run.errors.toStdString();
+#endif
 }
 
 }  // namespace
