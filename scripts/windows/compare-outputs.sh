@@ -12,10 +12,18 @@ books=(x2c_xlsx2csv-test-file.xlsx x2c_datetime.xlsx tea_inlineStrings.xlsx tea_
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/src/子目录"
-for book in "${books[@]}"; do cp "$corpus/xlsx/$book" "$work/src/"; done
-# A sub-folder and a file with Chinese names: the mirrored names must match as well.
-cp "$corpus/xlsx/${books[0]}" "$work/src/子目录/报表.xlsx"
+# Two workbooks hold characters GBK cannot encode: the GBK run, which would end at the first
+# of them leaving nothing (a whole file or none), goes without them.
+gbk_refused=(edr_Test_Issue_11573_BlankValues.xlsx tea_inlineStrings.xlsx)
+for encoding in utf-8 gbk; do
+  mkdir -p "$work/src-$encoding/子目录"
+  for book in "${books[@]}"; do
+    if [ "$encoding" = gbk ] && [[ " ${gbk_refused[*]} " == *" $book "* ]]; then continue; fi
+    cp "$corpus/xlsx/$book" "$work/src-$encoding/"
+  done
+  # A sub-folder and a file with Chinese names: the mirrored names must match as well.
+  cp "$corpus/xlsx/${books[0]}" "$work/src-$encoding/子目录/报表.xlsx"
+done
 
 export WINEPREFIX=$windows_build/wine
 setsid "$windows_build/wine-run" cmd /c exit </dev/null >/dev/null 2>&1
@@ -24,10 +32,10 @@ cd "$work"
 for encoding in utf-8 gbk; do
   mkdir "linux-$encoding" "windows-$encoding"
   status=0
-  "$linux_build/Tabulon/tabulon-convert" xlsx2csv src "linux-$encoding" --encoding "$encoding" \
+  "$linux_build/Tabulon/tabulon-convert" xlsx2csv "src-$encoding" "linux-$encoding" --encoding "$encoding" \
     2>"linux-$encoding.log" || status=$?
   windows_status=0
-  "$windows_build/wine-run" "$windows_build/Tabulon/tabulon-convert.exe" xlsx2csv src \
+  "$windows_build/wine-run" "$windows_build/Tabulon/tabulon-convert.exe" xlsx2csv "src-$encoding" \
     "windows-$encoding\\" --encoding "$encoding" 2>"windows-$encoding.log" </dev/null ||
     windows_status=$?
   if [ "$status" != "$windows_status" ]; then
