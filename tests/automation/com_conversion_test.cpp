@@ -22,6 +22,7 @@
 
 #include "com_backend.h"
 #include "com_dispatch.h"
+#include "output_file.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "tiny_workbook.h"
@@ -182,6 +183,16 @@ int countStartingWith(const std::vector<std::string>& log, const std::string& pr
     }));
 }
 
+// The temporaries the application saved into that are still in `folder` or below it; each
+// takes its output's name once the workbook is closed, or is removed.
+std::vector<std::string> temporariesUnder(const fs::path& folder) {
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (utf8Text(entry.path().filename()).ends_with(output::kTemporarySuffix))
+            left.push_back(utf8Text(entry.path()));
+    return left;
+}
+
 void writeSingleCellWorkbook(const fs::path& path, const std::string& text) {
     testdoubles::FixtureSheet sheet;
     sheet.title = "Sheet1";
@@ -244,6 +255,7 @@ TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance
     EXPECT_THAT(setUp, ElementsAre("start", "create", "Visible=0", "DisplayAlerts=0",
                                    "AutomationSecurity=3", "Workbooks"));
     EXPECT_EQ(countStartingWith(log, "SaveAs FileFormat=51 "), 3);
+    EXPECT_THAT(temporariesUnder(save), IsEmpty());
     EXPECT_EQ(TestExcelServer::count(log, "Close"), 3);
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[log.size() - 2], "Quit");
@@ -329,6 +341,13 @@ struct Refusal {
 
 void PrintTo(const Refusal& row, std::ostream* os) { *os << row.name; }
 
+// The save-failure box: its text, then the cause line of the refused call as the server
+// describes it (Excel's code for a failed call, 0x800A03EC).
+std::string saveFailedBox(const std::string& refusedMember) {
+    return kErr + kXlsxSaveFailed + "\n" + refusedMember + ": 测试服务器按脚本拒绝了 " +
+           refusedMember + " (0x800A03EC)";
+}
+
 class ComRefusalTest : public ComConversionTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(ComRefusalTest, EndsAsTheFailureTableSaysAndAlwaysQuits) {
@@ -355,6 +374,7 @@ TEST_P(ComRefusalTest, EndsAsTheFailureTableSaysAndAlwaysQuits) {
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "exit") << "the server process has ended";
     EXPECT_EQ(TestExcelServer::count(log, "timeout"), 0);
+    EXPECT_THAT(temporariesUnder(save), IsEmpty()) << "a refused save leaves no temporary";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -380,13 +400,13 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         Refusal{"OpenRefusedAndTheUserSkips", {"Open b.XLS"}, true, "", true, true, 2, 1},
         Refusal{"OpenRefusedAndTheUserStops", {"Open b.XLS"}, false, "", true, false, 1, 1},
-        Refusal{"SaveAsRefused", {"SaveAs"}, false, kErr + kXlsxSaveFailed, false, false, 0, 1},
-        Refusal{"CloseRefused", {"Close"}, false, kErr + kXlsxSaveFailed, false, false, 0, 1},
+        Refusal{"SaveAsRefused", {"SaveAs"}, false, saveFailedBox("SaveAs"), false, false, 0, 1},
+        Refusal{"CloseRefused", {"Close"}, false, saveFailedBox("Close"), false, false, 0, 1},
         Refusal{"QuitRefusedAtTheEnd", {"Quit"}, false, "", false, true, 3, 1},
         Refusal{"QuitRefusedAfterAFailedSave",
                 {"SaveAs", "Quit"},
                 false,
-                kErr + kXlsxSaveFailed,
+                saveFailedBox("SaveAs"),
                 false,
                 false,
                 0,

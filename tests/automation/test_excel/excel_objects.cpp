@@ -232,8 +232,12 @@ class Workbook : public DispatchObject {
             throw CallFailure{kExcelCallFailed, L"测试服务器只会保存 FileFormat 51"};
         fs::path source =
             fileFormatOf(input_) == kXlOpenXmlWorkbook ? input_ : script_.preparedWorkbook();
+        // As Excel does, the saved workbook replaces a file of that name instead of being
+        // written into it: Wine marks names that begin with "." hidden, and opening a hidden
+        // file to overwrite it fails.
         std::error_code ec;
-        fs::copy_file(source, fs::path(target), fs::copy_options::overwrite_existing, ec);
+        fs::remove(fs::path(target), ec);
+        if (!ec) fs::copy_file(source, fs::path(target), ec);
         if (ec) throw CallFailure{kExcelCallFailed, L"无法保存 " + target};
     }
 
