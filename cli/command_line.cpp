@@ -49,6 +49,9 @@ int runCommandLine(int argc, const char* const* argv) {
         "tabulon-convert");
     app.set_version_flag("-V,--version",
                          "tabulon-convert " TABULON_VERSION " (Morvane " TABULON_VERSION ")");
+    // Options are written "--name" on every system: CLI11 would otherwise read "/data/in" on
+    // Windows (a folder at the root of the current drive) as the option "/data".
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     app.footer(kExitStatus);
     std::map<std::string, CommandRun> runs;

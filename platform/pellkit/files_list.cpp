@@ -38,10 +38,17 @@ bool isSeparator(char c) {
 #endif
 }
 
+// "a/out/" as "a/out": Windows finds no file by a name that ends in a separator, so the
+// folder would never compare equal to itself.
+fs::path withoutTrailingSeparator(fs::path path) {
+    if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+    return path;
+}
+
 class Lister {
   public:
     Lister(const std::vector<std::string>& extensions, const std::string& leftOutFolder)
-        : leftOut_(leftOutFolder.empty() ? fs::path() : toPath(leftOutFolder)) {
+        : leftOut_(withoutTrailingSeparator(toPath(leftOutFolder))) {
         // Appended rather than "." + text: GCC 12 at -O3 reports a false -Wrestrict overlap
         // for the prepend.
         for (const auto& e : extensions)

@@ -143,6 +143,15 @@ TEST(CommandLine, SaveIsCreatedOnlyWhenSourceExists) {
     EXPECT_FALSE(fs::exists(folders.save / "new"));
 }
 
+TEST(CommandLine, AFolderWrittenFromTheRootIsAFolderNotAnOption) {
+    // "/no-such-folder": on Windows a folder at the root of the current drive, never an option
+    // written Windows' way; it is missing, so the run itself refuses it.
+    Folders folders;
+    const Outcome outcome = run({"csv2xlsx", "/no-such-folder", "SAVE"}, folders);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find(kSourceFolderMissing), std::string::npos) << outcome.err;
+}
+
 TEST(CommandLine, DoubleDashEndsTheOptions) {
     Folders folders;
     fs::create_directories(folders.root / "--cells");

@@ -68,6 +68,10 @@ class CsvToXlsx : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
+    // A source file's path as the run names it: in the platform's own separators.
+    std::string sourceText(const std::string& relative) const {
+        return (root_ / "src" / relative).make_preferred().string();
+    }
     Rows rowsOf(const std::string& relative) {
         return readWorkbook(root_ / "save" / relative).rows;
     }
@@ -78,7 +82,7 @@ class CsvToXlsx : public ::testing::Test {
     std::vector<std::string> saveTree() const {
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(root_ / "save")) {
-            names.push_back(fs::relative(e.path(), root_ / "save").string());
+            names.push_back(fs::relative(e.path(), root_ / "save").generic_string());
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -105,8 +109,8 @@ TEST_F(CsvToXlsx, ConvertsTreeInListOrderWithStatusAndEndMessage) {
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.converted, 2);
     ASSERT_EQ(host_.statuses.size(), 3u);
-    EXPECT_EQ(host_.statuses[0], options_.sourceFolder + "/a.csv");
-    EXPECT_EQ(host_.statuses[1], options_.sourceFolder + "/sub/b.csv");
+    EXPECT_EQ(host_.statuses[0], sourceText("a.csv"));
+    EXPECT_EQ(host_.statuses[1], sourceText("sub/b.csv"));
     EXPECT_THAT(host_.statuses[2], FullyMatches("成功转换2个文件，耗时[0-9]+\\.[0-9]+秒!"));
     EXPECT_EQ(rowsOf("a.xlsx"), (Rows{{"x", "y"}, {"1", "2"}}));
     auto empty = readWorkbook(root_ / "save" / "sub" / "b.xlsx");
@@ -271,7 +275,7 @@ TEST_P(Encodings, FirstPassFallbackAndMessages) {
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.converted, 0);
     EXPECT_EQ(lastMessage(), c.message);
-    EXPECT_EQ(host_.statuses.back(), options_.sourceFolder + "/e.csv");
+    EXPECT_EQ(host_.statuses.back(), sourceText("e.csv"));
     EXPECT_TRUE(saveTree().empty());
 }
 
@@ -379,7 +383,7 @@ TEST_F(CsvToXlsx, SaveFailureEndsTheRunAndKeepsEarlierWorkbooks) {
     EXPECT_EQ(lastMessage(),
               std::string("保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!\n") +
                   directoryInTheWayCause());
-    EXPECT_EQ(host_.statuses.back(), options_.sourceFolder + "/b.csv");
+    EXPECT_EQ(host_.statuses.back(), sourceText("b.csv"));
     EXPECT_EQ(saveTree(), (std::vector<std::string>{"a.xlsx", "b.xlsx", "b.xlsx/inside"}));
 }
 
@@ -400,7 +404,7 @@ TEST_F(CsvToXlsx, FileThatCannotBeReadIsNamedWithTheCause) {
     EXPECT_FALSE(run().completed);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_THAT(host_.messages[0], ::testing::StartsWith("Err Message:|"));
-    EXPECT_THAT(lastMessage(), HasSubstr("无法读取文件:" + options_.sourceFolder + "/a.csv"));
+    EXPECT_THAT(lastMessage(), HasSubstr("无法读取文件:" + sourceText("a.csv")));
     EXPECT_THAT(lastMessage(), HasSubstr("cannot read"));
     EXPECT_TRUE(saveTree().empty());
 }
@@ -419,7 +423,7 @@ TEST_P(Limits, FileThatDoesNotFitASheetIsNamedAndNotSaved) {
     RunOutcome outcome = run();
     EXPECT_FALSE(outcome.completed);
     EXPECT_THAT(lastMessage(), HasSubstr(GetParam().limitText));
-    EXPECT_THAT(lastMessage(), HasSubstr(input.string()));
+    EXPECT_THAT(lastMessage(), HasSubstr(input.make_preferred().string()));
     EXPECT_TRUE(saveTree().empty());
 }
 

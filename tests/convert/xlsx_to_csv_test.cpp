@@ -57,12 +57,17 @@ std::string csvText(std::string_view lines) {
 }
 
 // Every file under `folder`, by its path relative to it, with its bytes.
+// A relative path's UTF-8 text with "/" between its parts, on every platform.
+std::string generic(const std::filesystem::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::map<std::string, std::string> filesUnder(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            files[entry.path().lexically_relative(folder).generic_string()] =
-                contents(entry.path());
+            files[generic(entry.path().lexically_relative(folder))] = contents(entry.path());
     return files;
 }
 
@@ -563,7 +568,7 @@ TEST(XlsxToCsvRun, NamesFilesAfterWorkbookAndSheetInMirroredFolders) {
     testdoubles::writeWorkbook(folders.source / "report.xlsx", book);
     testdoubles::writeWorkbook(folders.source / "a.xlsx.xlsx", book);
     testdoubles::writeWorkbook(folders.source / "B.XLSX", book);
-    testdoubles::writeWorkbook(folders.source / "sub" / "deeper" / "报表.xlsx", book);
+    testdoubles::writeWorkbook(folders.source / "sub" / "deeper" / fsPath("报表.xlsx"), book);
     // The source folder's text again inside the tree: only the leading text is the save folder.
     const std::filesystem::path inner = folders.source / folders.source.relative_path();
     std::filesystem::create_directories(inner);

@@ -82,7 +82,7 @@ TEST_F(FilesList, AnOutputsTemporaryLeftInTheSourceFolderIsNeverListed) {
         touch(f);
     EXPECT_TRUE(get_files_list(rootText(), {"csv"}).empty());
     EXPECT_EQ(get_files_list(rootText(), {"xlsx", "xls"}),
-              std::vector<std::string>{rootText() + "/d.xlsx"});
+              std::vector<std::string>{under(rootText(), "d.xlsx")});
 }
 
 TEST_F(FilesList, KeepsTheFolderTextExactlyAsPassed) {
@@ -98,18 +98,26 @@ TEST_F(FilesList, KeepsTheFolderTextExactlyAsPassed) {
 TEST_F(FilesList, TheLeftOutFolderIsNotEnteredHoweverItIsSpelled) {
     for (const char* f : {"a.csv", "out/old.csv", "out/deep/x.csv", "sub/b.csv", "sub/out/c.csv"})
         touch(f);
-    fs::create_directory_symlink(root_ / "out", root_ / "link-to-out");
     const std::string r = rootText();
-    const std::vector<std::string> withoutOut = {r + "/a.csv", r + "/sub/b.csv",
-                                                 r + "/sub/out/c.csv"};
-    for (const std::string& leftOut : {r + "/out", r + "/sub/../out/", r + "/link-to-out"})
+    std::vector<std::string> spellings = {r + "/out", r + "/sub/../out/"};
+    if (symbolicLinksCanBeMade()) {
+        fs::create_directory_symlink(root_ / "out", root_ / "link-to-out");
+        spellings.push_back(r + "/link-to-out");
+    }
+    auto listed = [&r](std::initializer_list<const char*> names) {
+        std::vector<std::string> paths;
+        for (const char* name : names) paths.push_back(under(r, name));
+        return paths;
+    };
+    const std::vector<std::string> withoutOut = listed({"a.csv", "sub/b.csv", "sub/out/c.csv"});
+    for (const std::string& leftOut : spellings)
         EXPECT_EQ(get_files_list(r, {"csv"}, leftOut), withoutOut) << leftOut;
     EXPECT_EQ(get_files_list(r, {"csv"}, r + "/sub/out"),
-              (std::vector<std::string>{r + "/a.csv", r + "/out/old.csv", r + "/out/deep/x.csv",
-                                        r + "/sub/b.csv"}));
+              listed({"a.csv", "out/old.csv", "out/deep/x.csv", "sub/b.csv"}));
     // The listed folder itself is never left out.
-    EXPECT_EQ(get_files_list(r + "/sub", {"csv"}, r + "/sub"),
-              (std::vector<std::string>{r + "/sub/b.csv", r + "/sub/out/c.csv"}));
+    EXPECT_EQ(
+        get_files_list(r + "/sub", {"csv"}, r + "/sub"),
+        (std::vector<std::string>{under(r + "/sub", "b.csv"), under(r + "/sub", "out/c.csv")}));
     EXPECT_EQ(get_files_list(r, {"csv"}, "").size(), 5u);
 }
 
