@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../native_join.h"
 #include "codec.h"
 #include "file_contents.h"
 #include "recording_host.h"
@@ -67,7 +68,7 @@ class CsvToXlsx : public ::testing::Test {
     std::vector<std::string> saveTree() const {
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(root_ / "save")) {
-            names.push_back(fs::relative(e.path(), root_ / "save").string());
+            names.push_back(fs::relative(e.path(), root_ / "save").generic_string());
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -94,8 +95,8 @@ TEST_F(CsvToXlsx, ConvertsTreeInListOrderWithStatusAndEndMessage) {
     EXPECT_TRUE(outcome.completed);
     EXPECT_EQ(outcome.converted, 2);
     ASSERT_EQ(host_.statuses.size(), 3u);
-    EXPECT_EQ(host_.statuses[0], options_.sourceFolder + "/a.csv");
-    EXPECT_EQ(host_.statuses[1], options_.sourceFolder + "/sub/b.csv");
+    EXPECT_EQ(host_.statuses[0], nativeJoin(options_.sourceFolder, "a.csv"));
+    EXPECT_EQ(host_.statuses[1], nativeJoin(options_.sourceFolder, "sub/b.csv"));
     EXPECT_THAT(host_.statuses[2], FullyMatches("成功转换2个文件，耗时[0-9]+\\.[0-9]+秒!"));
     EXPECT_EQ(rowsOf("a.xlsx"), (Rows{{"x", "y"}, {"1", "2"}}));
     auto empty = readWorkbook(root_ / "save" / "sub" / "b.xlsx");
@@ -254,7 +255,7 @@ TEST_P(Encodings, FirstPassFallbackAndMessages) {
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.converted, 0);
     EXPECT_EQ(lastMessage(), c.message);
-    EXPECT_EQ(host_.statuses.back(), options_.sourceFolder + "/e.csv");
+    EXPECT_EQ(host_.statuses.back(), nativeJoin(options_.sourceFolder, "e.csv"));
     EXPECT_TRUE(saveTree().empty());
 }
 
@@ -345,7 +346,7 @@ TEST_F(CsvToXlsx, SaveFailureEndsTheRunAndKeepsEarlierWorkbooks) {
     EXPECT_EQ(outcome.converted, 1);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_EQ(lastMessage(), "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!");
-    EXPECT_EQ(host_.statuses.back(), options_.sourceFolder + "/b.csv");
+    EXPECT_EQ(host_.statuses.back(), nativeJoin(options_.sourceFolder, "b.csv"));
     EXPECT_EQ(saveTree(), (std::vector<std::string>{"a.xlsx", "b.xlsx", "b.xlsx/inside"}));
 }
 
@@ -366,7 +367,8 @@ TEST_F(CsvToXlsx, FileThatCannotBeReadIsNamedWithTheCause) {
     EXPECT_FALSE(run().completed);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_THAT(host_.messages[0], ::testing::StartsWith("Err Message:|"));
-    EXPECT_THAT(lastMessage(), HasSubstr("无法读取文件:" + options_.sourceFolder + "/a.csv"));
+    EXPECT_THAT(lastMessage(),
+                HasSubstr("无法读取文件:" + nativeJoin(options_.sourceFolder, "a.csv")));
     EXPECT_THAT(lastMessage(), HasSubstr("cannot read"));
     EXPECT_TRUE(saveTree().empty());
 }

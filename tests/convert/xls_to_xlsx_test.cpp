@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "../native_join.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
@@ -48,10 +49,6 @@ class XlsToXlsxRunTest : public ::testing::Test {
 
     std::string src(const std::string& rel) const { return nativeJoin(options.sourceFolder, rel); }
     std::string save(const std::string& rel) const { return nativeJoin(options.saveFolder, rel); }
-    // The run names files with the platform's separator (a backslash on Windows).
-    static std::string nativeJoin(const std::string& folder, const std::string& rel) {
-        return utf8Text(fsPath(folder) / fsPath(rel).make_preferred());
-    }
     XlsToXlsxResult run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
@@ -265,8 +262,8 @@ TEST(XlsxSavePath, AppendsXOnlyToALowerCaseXlsEnding) {
 TEST_F(XlsToXlsxRunTest, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
     options.saveFolder = options.sourceFolder + "/.";  // another text for the same folder
     run();
-    EXPECT_EQ(backend.count("SaveAs " + options.saveFolder + "/b.XLS.xlsx 51"), 1);
-    EXPECT_EQ(backend.count("SaveAs " + options.saveFolder + "/sub/c.xlsx 51"), 1);
+    EXPECT_EQ(backend.count("SaveAs " + save("b.XLS.xlsx") + " 51"), 1);
+    EXPECT_EQ(backend.count("SaveAs " + save("sub/c.xlsx") + " 51"), 1);
 }
 
 }  // namespace

@@ -542,7 +542,7 @@ TEST(XlsxToCsvRun, NamesFilesAfterWorkbookAndSheetInMirroredFolders) {
     testdoubles::writeWorkbook(folders.source / "report.xlsx", book);
     testdoubles::writeWorkbook(folders.source / "a.xlsx.xlsx", book);
     testdoubles::writeWorkbook(folders.source / "B.XLSX", book);
-    testdoubles::writeWorkbook(folders.source / "sub" / "deeper" / "报表.xlsx", book);
+    testdoubles::writeWorkbook(folders.source / "sub" / "deeper" / u8"报表.xlsx", book);
     // The source folder's text again inside the tree: only the leading text is the save folder.
     const std::filesystem::path inner = folders.source / folders.source.relative_path();
     std::filesystem::create_directories(inner);
