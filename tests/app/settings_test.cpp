@@ -62,7 +62,8 @@ class SettingsFile : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        g_CurFolderPath = dir_.path();
+        // The installation folder as the program's own path gives it: in the native form.
+        g_CurFolderPath = QDir::toNativeSeparators(dir_.path());
     }
     void write(const QByteArray& bytes) {
         QFile f(QDir(dir_.path()).filePath(QStringLiteral("Tabulon.tvq")));
@@ -75,7 +76,8 @@ class SettingsFile : public testing::Test {
 TEST_F(SettingsFile, ReadsBothFoldersFromTheInstallationFolder) {
     write("other=1\r\nsrcpath=/in\r\nsavepath=/out\r\n");
     init_fun();
-    EXPECT_EQ(g_tvqFilePath, QDir(dir_.path()).filePath(QStringLiteral("Tabulon.tvq")));
+    EXPECT_EQ(g_tvqFilePath,
+              QDir::toNativeSeparators(QDir(dir_.path()).filePath(QStringLiteral("Tabulon.tvq"))));
     EXPECT_EQ(g_tvqFileContent, QStringLiteral("other=1\nsrcpath=/in\nsavepath=/out\n"));
     EXPECT_EQ(g_srcPath, QStringLiteral("/in"));
     EXPECT_EQ(g_savePath, QStringLiteral("/out"));
