@@ -35,7 +35,4 @@ scripts/fuzz.sh 30
 echo "== the Windows program: cross-built, the same bytes as the Linux build, its suite under Wine"
 scripts/windows/build.sh build-windows
 scripts/windows/compare-outputs.sh build build-windows
-# Until its last failures under Wine are mended, the Windows suite runs on request only.
-if [ "${TABULON_WINDOWS_SUITE:-0}" = 1 ]; then
-  scripts/windows/test.sh build-windows
-fi
+scripts/windows/test.sh build-windows

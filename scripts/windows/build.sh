@@ -59,6 +59,11 @@ sed -e "s|@PREFIX@|$prefix|g" -e "s|@BUILD_DIR@|$build_dir|g" -e "s|@GCC_DIR@|$g
   "$here/wine-run.in" >"$build_dir/wine-run"
 chmod +x "$build_dir/wine-run"
 
+# Libraries found in another prefix stay in CMake's cache: start that configuration afresh.
+if [ -e "$build_dir/CMakeCache.txt" ] &&
+  ! grep -q "^Qt6_DIR:PATH=$prefix/" "$build_dir/CMakeCache.txt"; then
+  rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
+fi
 cmake -S "$source_tree" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTABULON_WINDOWS_PREFIX="$prefix" \
   -DTABULON_WINDOWS_RUNNER="$build_dir/wine-run" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \

@@ -41,10 +41,12 @@ while [ "${#pending[@]}" -gt 0 ]; do
     lower=${dll,,}
     [ -n "${seen[$lower]:-}" ] && continue
     seen[$lower]=1
-    [ -e "$stage/$dll" ] && continue
-    # What is not found here is a system DLL (kernel32, user32, ole32, ...).
+    # What is not found here is ours (already staged) or a system DLL (kernel32, ole32, ...);
+    # what is found is copied again, so a library rebuilt in another prefix replaces the old.
     if source=$(find_dll "$dll"); then
       cp "$source" "$stage/$dll"
+      pending+=("$stage/$dll")
+    elif [ -e "$stage/$dll" ]; then
       pending+=("$stage/$dll")
     fi
   done < <(imports "$file")

@@ -102,6 +102,21 @@ TEST_P(FolderChooser, WritesTheSettingBeforeTheLabelChanges) {
     EXPECT_EQ(window_->sVarLblSaveFolder->get(), native(GetParam().shown));
 }
 
+// The chooser hands back Qt's form ("/" separators); the window keeps the platform's own.
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderChooser,
+    testing::Values(ChooserCase{"cancelled", QString(), nullptr, QString()},
+                    ChooserCase{"native form", QStringLiteral("C:/data//in/"), "C:\\data\\in",
+                                QStringLiteral("C:\\data\\in")},
+                    ChooserCase{"root keeps its separator", QStringLiteral("C:/"), "C:\\",
+                                QStringLiteral("C:\\")},
+                    ChooserCase{"GBK bytes", QStringLiteral("C:/数据"), "C:\\\xca\xfd\xbe\xdd",
+                                QStringLiteral("C:\\数据")},
+                    ChooserCase{"outside GBK", QStringLiteral("C:/data/\U0001F600"), nullptr,
+                                QString()}),
+    NamedByWhat());
+#else
 INSTANTIATE_TEST_SUITE_P(Cases, FolderChooser,
                          testing::Values(ChooserCase{"cancelled", QString(), nullptr, QString()},
                                          ChooserCase{"native form", QStringLiteral("/data//in/"),
@@ -115,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderChooser,
                                                      QStringLiteral("/data/\U0001F600"), nullptr,
                                                      QStringLiteral("/data/\U0001F600")}),
                          NamedByWhat());
+#endif
 
 TEST_F(Controller, ChoosingTheSameFolderAgainWritesItAgain) {
     dialogs_.chosen = QStringLiteral("/data");

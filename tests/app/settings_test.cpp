@@ -76,7 +76,8 @@ class SettingsFile : public testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        g_CurFolderPath = dir_.path();
+        // The installation folder as the program's own path gives it: in the native form.
+        g_CurFolderPath = QDir::toNativeSeparators(dir_.path());
     }
     void write(const QByteArray& bytes) {
         QFile f(QDir(dir_.path()).filePath(QStringLiteral("Tabulon.tvq")));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../native_join.h"
 #include "codec.h"
 #include "file_contents.h"
 #include "recording_host.h"

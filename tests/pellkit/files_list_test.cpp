@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../native_join.h"
 #include "pellkit.h"
 
 namespace fs = std::filesystem;
@@ -47,11 +48,6 @@ class FilesList : public testing::Test {
         std::ofstream(root_ / relative) << "x";
     }
     std::string rootText() const { return root_.string(); }
-    // The listed name of `relative` under the folder text: joined with the platform's separator
-    // (a backslash on Windows), the folder text kept as it is.
-    static std::string under(const std::string& folder, const std::string& relative) {
-        return folder + fs::path("/" + relative).make_preferred().string();
-    }
 
     fs::path root_;
 };
@@ -69,7 +65,7 @@ TEST_F(FilesList, ListsFilesByNameThenSubFoldersDepthFirst) {
     }
     std::string r = rootText();
     std::vector<std::string> expected;
-    for (const std::string& name : names) expected.push_back(under(r, name));
+    for (const std::string& name : names) expected.push_back(nativeJoin(r, name));
     EXPECT_EQ(get_files_list(r, {"csv"}), expected);
 }
 
@@ -90,7 +86,7 @@ TEST_F(FilesList, KeepsTheFolderTextExactlyAsPassed) {
     touch("s/b.xlsx");
     std::string text = rootText() + "/./s";
     EXPECT_EQ(get_files_list(text, {"xlsx", "xls"}),
-              (std::vector<std::string>{under(text, "a.xls"), under(text, "b.xlsx")}));
+              (std::vector<std::string>{nativeJoin(text, "a.xls"), nativeJoin(text, "b.xlsx")}));
     EXPECT_EQ(get_files_list(text + "/", {"xls"}), (std::vector<std::string>{text + "/a.xls"}));
     EXPECT_TRUE(get_files_list(text, {"csv"}).empty());
 }

@@ -205,26 +205,33 @@ struct SavedCase {
 
 class SavedWorkbook : public SheetWriter, public ::testing::WithParamInterface<SavedCase> {};
 
-// The saved workbook is the only file left: its temporary sheet data is gone at once (also for a
-// sheet without cells), under the name asked for (also one with Chinese letters on Windows).
+// The saved workbook is the only file left in its folder: its temporary sheet data is gone at
+// once (also for a sheet without cells), under the name asked for (also with Chinese letters in
+// its name or its folder's on Windows).
 TEST_P(SavedWorkbook, IsTheOnlyFileLeftUnderItsName) {
     const fs::path target = dir_ / GetParam().file;
+    fs::create_directories(target.parent_path());
     {
         TextSheetWriter writer(target, "");
         if (!GetParam().row.empty()) append(writer, GetParam().row);
         writer.save();
     }
-    const std::u8string name = GetParam().file;
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{std::string(name.begin(), name.end())}));
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(target.parent_path()))
+        left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector<fs::path>{target});
     const Rows expected = GetParam().row.empty() ? Rows{} : Rows{GetParam().row};
     EXPECT_EQ(readWorkbook(target).rows, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SavedWorkbook,
-                         ::testing::Values(SavedCase{"no_cells", u8"empty.xlsx", {}},
-                                           SavedCase{"chinese_name", u8"订单.xlsx", {"1", "二"}},
-                                           SavedCase{"chinese_name_no_cells", u8"空表.xlsx", {}}),
-                         NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SavedWorkbook,
+    ::testing::Values(SavedCase{"no_cells", u8"empty.xlsx", {}},
+                      SavedCase{"chinese_name", u8"订单.xlsx", {"1", "二"}},
+                      SavedCase{"chinese_name_no_cells", u8"空表.xlsx", {}},
+                      SavedCase{"chinese_folder", u8"存 档/订单.xlsx", {"1"}},
+                      SavedCase{"folder_gbk_cannot_encode", u8"한글 ☃/x.xlsx", {"1"}}),
+    NamedByWhat());
 
 TEST_F(SheetWriter, SaveIntoMissingFolderFailsWithTheTarget) {
     try {
