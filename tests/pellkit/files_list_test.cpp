@@ -78,7 +78,7 @@ TEST_F(FilesList, AnOutputsTemporaryLeftInTheSourceFolderIsNeverListed) {
         touch(f);
     EXPECT_TRUE(get_files_list(rootText(), {"csv"}).empty());
     EXPECT_EQ(get_files_list(rootText(), {"xlsx", "xls"}),
-              std::vector<std::string>{under(rootText(), "d.xlsx")});
+              std::vector<std::string>{nativeJoin(rootText(), "d.xlsx")});
 }
 
 TEST_F(FilesList, KeepsTheFolderTextExactlyAsPassed) {
@@ -102,7 +102,7 @@ TEST_F(FilesList, TheLeftOutFolderIsNotEnteredHoweverItIsSpelled) {
     }
     auto listed = [&r](std::initializer_list<const char*> names) {
         std::vector<std::string> paths;
-        for (const char* name : names) paths.push_back(under(r, name));
+        for (const char* name : names) paths.push_back(nativeJoin(r, name));
         return paths;
     };
     const std::vector<std::string> withoutOut = listed({"a.csv", "sub/b.csv", "sub/out/c.csv"});
@@ -111,9 +111,9 @@ TEST_F(FilesList, TheLeftOutFolderIsNotEnteredHoweverItIsSpelled) {
     EXPECT_EQ(get_files_list(r, {"csv"}, r + "/sub/out"),
               listed({"a.csv", "out/old.csv", "out/deep/x.csv", "sub/b.csv"}));
     // The listed folder itself is never left out.
-    EXPECT_EQ(
-        get_files_list(r + "/sub", {"csv"}, r + "/sub"),
-        (std::vector<std::string>{under(r + "/sub", "b.csv"), under(r + "/sub", "out/c.csv")}));
+    EXPECT_EQ(get_files_list(r + "/sub", {"csv"}, r + "/sub"),
+              (std::vector<std::string>{nativeJoin(r + "/sub", "b.csv"),
+                                        nativeJoin(r + "/sub", "out/c.csv")}));
     EXPECT_EQ(get_files_list(r, {"csv"}, "").size(), 5u);
 }
 
