@@ -13,15 +13,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What follows the two leading separators of a UNC path ("\\server\share\in") on Windows;
-// nothing for any other path. libstdc++ reads no root name in a UNC path: its lexically_normal
-// would join the two separators into one and leave a path on the current drive.
-std::optional<fs::path> uncRest(const fs::path& path) {
+// A path that libstdc++ cannot take apart on Windows, split into its leading text and the rest
+// to work on: a UNC path ("\\server\share\in": libstdc++ reads no root name in it, and its
+// lexically_normal would join the two separators into one and leave a path on the current
+// drive) gives "\\" and "server\share\in"; a long-path name of a drive folder
+// ("\\?\Z:\in") gives "\\?\" and "Z:\in". Nothing for any other path.
+struct SplitPath {
+    fs::path::string_type lead;
+    fs::path rest;
+};
+
+std::optional<SplitPath> windowsPrefixed(const fs::path& path) {
 #ifdef _WIN32
     const fs::path::string_type& text = path.native();
     auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (text.size() >= 6 && text.compare(0, 4, L"\\\\?\\") == 0 && text[5] == L':')
+        return SplitPath{text.substr(0, 4), fs::path(text.substr(4))};
     if (text.size() > 2 && separator(text[0]) && separator(text[1]) && !separator(text[2]))
-        return fs::path(text.substr(2));
+        return SplitPath{fs::path::string_type(2, fs::path::preferred_separator),
+                         fs::path(text.substr(2))};
 #else
     (void)path;
 #endif
@@ -40,11 +50,13 @@ fs::path withoutTrailingSeparator(fs::path path) {
 // The input's path below `folder` (both normalised lexically), or empty when it does not lie
 // strictly inside it.
 fs::path pathBelow(const fs::path& input, const fs::path& folder) {
-    const std::optional<fs::path> inputRest = uncRest(input), folderRest = uncRest(folder);
-    if (inputRest.has_value() != folderRest.has_value()) return {};
-    fs::path relative =
-        inputRest ? inputRest->lexically_normal().lexically_relative(folderRest->lexically_normal())
-                  : input.lexically_normal().lexically_relative(folder);
+    const std::optional<SplitPath> inputSplit = windowsPrefixed(input),
+                                   folderSplit = windowsPrefixed(folder);
+    if (inputSplit.has_value() != folderSplit.has_value()) return {};
+    if (inputSplit && inputSplit->lead != folderSplit->lead) return {};
+    fs::path relative = inputSplit ? inputSplit->rest.lexically_normal().lexically_relative(
+                                         folderSplit->rest.lexically_normal())
+                                   : input.lexically_normal().lexically_relative(folder);
     if (relative.empty() || relative == "." || *relative.begin() == "..") return {};
     return relative;
 }
@@ -52,9 +64,9 @@ fs::path pathBelow(const fs::path& input, const fs::path& folder) {
 }  // namespace
 
 fs::path normalFolder(const fs::path& folder) {
-    if (std::optional<fs::path> rest = uncRest(folder)) {
-        fs::path unc(fs::path::string_type(2, fs::path::preferred_separator));
-        return unc += withoutTrailingSeparator(rest->lexically_normal()).native();
+    if (std::optional<SplitPath> split = windowsPrefixed(folder)) {
+        fs::path prefixed(split->lead);
+        return prefixed += withoutTrailingSeparator(split->rest.lexically_normal()).native();
     }
     std::error_code ec;
     fs::path absolute = fs::absolute(folder, ec);

@@ -113,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("C:\\")},
                     ChooserCase{"GBK bytes", QStringLiteral("C:/数据"), "C:\\\xca\xfd\xbe\xdd",
                                 QStringLiteral("C:\\数据")},
+                    // Used in this run, not remembered.
                     ChooserCase{"outside GBK", QStringLiteral("C:/data/\U0001F600"), nullptr,
-                                QString()}),
+                                QStringLiteral("C:\\data\\\U0001F600")}),
     NamedByWhat());
 #else
 INSTANTIATE_TEST_SUITE_P(Cases, FolderChooser,

@@ -90,7 +90,8 @@ class SettingsFile : public testing::Test {
 TEST_F(SettingsFile, ReadsBothFoldersFromTheInstallationFolder) {
     write("other=1\r\nsrcpath=/in\r\nsavepath=/out\r\n");
     init_fun();
-    EXPECT_EQ(g_tvqFilePath, dir_.path() + QDir::separator() + QStringLiteral("Tabulon.tvq"));
+    EXPECT_EQ(g_tvqFilePath,
+              QDir::toNativeSeparators(QDir(dir_.path()).filePath(QStringLiteral("Tabulon.tvq"))));
     EXPECT_EQ(g_tvqFileContent, QStringLiteral("other=1\nsrcpath=/in\nsavepath=/out\n"));
     EXPECT_EQ(g_srcPath, QStringLiteral("/in"));
     EXPECT_EQ(g_savePath, QStringLiteral("/out"));
