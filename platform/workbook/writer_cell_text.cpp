@@ -21,7 +21,7 @@ bool startsEscapePattern(std::string_view text, std::size_t i) {
     return true;
 }
 
-// The code point of the character at text[i] when XML 1.0 cannot hold it and libxlsxwriter
+// The code point of the character at text[i] when XML 1.0 cannot hold it and the sheet's XML
 // does not escape it itself: NUL, and U+FFFE and U+FFFF (UTF-8 EF BF BE, EF BF BF). The other
 // control characters it escapes; surrogates cannot occur in valid UTF-8.
 std::optional<unsigned> xmlForbidden(std::string_view text, std::size_t i) {
