@@ -16,6 +16,7 @@
 #include "../native_join.h"
 #include "codec.h"
 #include "file_contents.h"
+#include "folder_in_the_way.h"
 #include "recording_host.h"
 #include "xlsx_cells.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tabulon::testdoubles::contents;
+using tabulon::testdoubles::directoryInTheWayCause;
 using tabulon::testdoubles::messageText;
 using tabulon::testdoubles::readWorkbook;
 using tabulon::testdoubles::RecordingHost;
@@ -34,15 +36,6 @@ using ::testing::HasSubstr;
 // Windows: the standard library's are the same everywhere.
 MATCHER_P(FullyMatches, pattern, std::string("matches ") + pattern) {
     return std::regex_match(arg, std::regex(pattern));
-}
-
-// The cause shown when a folder stands where an output should take its name.
-std::string directoryInTheWayCause() {
-#ifdef _WIN32
-    return "没有写入权限";  // MoveFileEx onto a folder: access denied
-#else
-    return std::strerror(EISDIR);
-#endif
 }
 
 const std::string kGbkName = tabulon::text::encodeFromUtf8("张三", "gbk");

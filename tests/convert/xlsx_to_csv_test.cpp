@@ -16,6 +16,7 @@
 
 #include "../test_names.h"
 #include "cell_range.h"
+#include "folder_in_the_way.h"
 #include "line_end.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
@@ -25,6 +26,7 @@ namespace {
 
 using testdoubles::boolean;
 using testdoubles::contents;
+using testdoubles::directoryInTheWayCause;
 using testdoubles::error;
 using testdoubles::FixtureSheet;
 using testdoubles::FixtureWorkbook;
@@ -34,15 +36,6 @@ using testdoubles::num;
 using testdoubles::RecordingHost;
 using testdoubles::row;
 using testdoubles::shared;
-
-// The cause shown when a folder stands where an output should take its name.
-std::string directoryInTheWayCause() {
-#ifdef _WIN32
-    return "没有写入权限";  // MoveFileEx onto a folder: access denied
-#else
-    return std::strerror(EISDIR);
-#endif
-}
 
 // Expected CSV text written with "\n" line ends, as the platform stores it.
 std::string csvText(std::string_view lines) {
