@@ -16,16 +16,6 @@ using tabulon::pellkit::ListError;
 
 namespace {
 
-// Whether taking a folder's permissions away stops this process reading it: not for root, and
-// not on Windows, where permissions set no more than the read-only attribute.
-bool folderPermissionsBind() {
-#ifdef _WIN32
-    return false;
-#else
-    return ::geteuid() != 0;
-#endif
-}
-
 // Symbolic links need a privilege on Windows, and this C++ library makes none there.
 bool symbolicLinksCanBeMade() {
 #ifdef _WIN32
@@ -164,9 +154,15 @@ TEST_F(FilesList, AWorkbookDeeperThanTwoHundredSixtyCharactersIsNotPassedOver) {
 }
 #endif
 
-TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
+TEST_F(FilesList, AMissingFolderIsAnError) {
     EXPECT_THROW(get_files_list(rootText() + "/missing", {"csv"}), ListError);
-    if (!folderPermissionsBind()) GTEST_SKIP() << "folder permissions do not bind this process";
+}
+
+// Windows has no folder permission that stops the owner reading it (only a read-only
+// attribute), so there is nothing of this to try there.
+#ifndef _WIN32
+TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
     touch("locked/a.csv");
     fs::permissions(root_ / "locked", fs::perms::none);
     try {
@@ -177,5 +173,6 @@ TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
     }
     fs::permissions(root_ / "locked", fs::perms::owner_all);
 }
+#endif
 
 }  // namespace
