@@ -22,7 +22,8 @@ std::size_t usableCores() {
 #else
     cpu_set_t set;
     CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) cores = static_cast<std::size_t>(CPU_COUNT(&set));
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        cores = static_cast<std::size_t>(CPU_COUNT(&set));
 #endif
     if (cores == 0) cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;
