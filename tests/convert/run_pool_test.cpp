@@ -30,6 +30,10 @@ struct RecordedRun {
             onCaller();
             calls.push_back("begin " + std::to_string(index));
         };
+        s.take = [this](std::size_t index) {
+            std::lock_guard lock(mutex);
+            taken.push_back(index);
+        };
         s.convert = [this](std::size_t index, FileWork& work) {
             {
                 std::lock_guard lock(mutex);
@@ -64,6 +68,7 @@ struct RecordedRun {
     std::vector<std::string> calls;  // on the calling thread only
     std::vector<std::size_t> dropped;
     std::mutex mutex;
+    std::vector<std::size_t> taken;  // in the order the take steps came
     std::set<std::size_t> workers, threads;
     std::size_t ahead = 0;
     std::atomic<std::size_t> finished{0};
@@ -78,10 +83,13 @@ std::vector<std::string> beginAndFinishUpTo(std::size_t last) {
     return calls;
 }
 
-TEST(RunPool, ConvertsAheadOnWorkersAndBeginsAndFinishesInListOrderOnTheCallingThread) {
+TEST(RunPool, ConvertsAheadOnWorkersAndTakesBeginsAndFinishesInListOrder) {
     RecordedRun run(40);
     ASSERT_TRUE(runPool(40, {4, 8}, run.steps()));
     EXPECT_EQ(run.calls, beginAndFinishUpTo(39));
+    std::vector<std::size_t> inOrder(40);
+    for (std::size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+    EXPECT_EQ(run.taken, inOrder);
     EXPECT_TRUE(run.dropped.empty());
     for (std::size_t worker : run.workers) EXPECT_LT(worker, 4u);
     // Never more than 2 x jobs files taken beyond the first one not finished.
