@@ -81,8 +81,8 @@ class Backend {
     // returned is matched by exactly one uninitializeThread(). Throws Failure::ThreadSetup.
     virtual void initializeThread() = 0;
     virtual void uninitializeThread() = 0;
-    // The application object registered under `progId`. Throws Failure::NotInstalled or
-    // Failure::StartFailed.
+    // The application object registered under `progId`, to be released before the backend.
+    // Throws Failure::NotInstalled or Failure::StartFailed.
     virtual std::unique_ptr<Application> createApplication(const std::string& progId) = 0;
     // Lines to show under the missing-application message after the last creation failed
     // (empty, or text starting with a line break).
