@@ -375,6 +375,9 @@ class LibreOfficeBackend : public Backend {
         }
     }
 
+    // Every office has a private profile and pipe of its own, and no tie to a thread.
+    std::size_t instancesAtOnce() const override { return kMostOffices; }
+
     std::string missingApplicationNote(const AutomationError& lastFailure) const override {
         std::string note = "\n此功能在本系统上需安装 LibreOffice Calc。";
         if (lastFailure.failure() != Failure::NotInstalled)
@@ -383,6 +386,10 @@ class LibreOfficeBackend : public Backend {
     }
 
   private:
+    // Each office takes about 150-400 MB; beyond some 16 at once the machine's memory, not its
+    // cores, sets the pace.
+    static constexpr std::size_t kMostOffices = 16;
+
     static LibreOfficeOptions withHelper(LibreOfficeOptions options) {
         if (options.helperPath.empty()) options.helperPath = helperBesideThisModule();
         return options;
