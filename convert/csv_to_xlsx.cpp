@@ -325,6 +325,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     RunOutputs outputs;
     std::vector<std::optional<ConvertedFile>> converted(files.size());
 
+    std::optional<RunEnd> ending;  // what ended the run
     PoolSteps steps;
     steps.begin = [&](std::size_t index) {
         host.setStatus(files[index]);
@@ -345,7 +346,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
             fileEnd.status = FileStatus::Failed;
             fileEnd.cause = withSystemCause(end.message, end.cause);
             host.fileFinished(index, fileEnd);
-            host.showFailure(kErrTitle, end.message, end.cause);
+            ending = end;
             return false;
         }
         host.fileFinished(index, fileEnd);
@@ -356,7 +357,11 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     steps.drop = [&](std::size_t index) { converted[index].reset(); };
 
     auto start = std::chrono::steady_clock::now();
-    if (!runPool(files.size(), {filesAtOnce(options.jobs), usableCores()}, steps)) return outcome;
+    if (!runPool(files.size(), {filesAtOnce(options.jobs), usableCores()}, steps)) {
+        // Shown once the files after it are gone: the box may wait for the user.
+        host.showFailure(kErrTitle, ending->message, ending->cause);
+        return outcome;
+    }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     host.setStatus(endMessage(outcome.converted, elapsed.count()));
     outcome.completed = true;

@@ -44,7 +44,9 @@ class RunHost {
 
     // Notices for a terminal's progress and a run log; the window has no use for them. Each
     // names the input by its index in the run's list (from 0), so that files converted at the
-    // same time can be told apart. rowsDone may come from a converter's writing thread.
+    // same time can be told apart. fileStarted and fileFinished come in list order from the
+    // run's thread; rowsDone may come from a converter's writing thread, also for a file that
+    // converts ahead of its turn and has not started yet.
     virtual void fileStarted(std::size_t /*index*/, std::size_t /*count*/,
                              const std::string& /*path*/) {}
     virtual void rowsDone(std::size_t /*index*/, std::int64_t /*rows*/) {}

@@ -80,13 +80,15 @@ class Pool {
             // The files that may convert at once from now on: those converting and those left.
             const std::size_t atOnce = std::min(jobs_, converting_ + (count_ - index));
             ++converting_;
+            std::exception_ptr failure = taken(index);
             lock.unlock();
             FileWork work(index, worker, threadsPerFile(cores_, atOnce), stop_, folders_);
-            std::exception_ptr failure;
-            try {
-                steps_.convert(index, work);
-            } catch (...) {
-                failure = std::current_exception();
+            if (!failure) {
+                try {
+                    steps_.convert(index, work);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
             }
             lock.lock();
             --converting_;
@@ -94,6 +96,18 @@ class Pool {
             failures_[index] = failure;
             changed_.notify_all();
         }
+    }
+
+    // The file's take step, under the pool's lock so that takes come one at a time in list
+    // order; what it throws.
+    std::exception_ptr taken(std::size_t index) {
+        if (!steps_.take) return {};
+        try {
+            steps_.take(index);
+        } catch (...) {
+            return std::current_exception();
+        }
+        return {};
     }
 
     // Ends the run: stops the workers, then drops every file taken whose turn never came.
@@ -131,6 +145,7 @@ bool runInline(std::size_t count, const PoolShape& shape, const PoolSteps& steps
     PoolFolders folders;
     for (std::size_t index = 0; index < count; ++index) {
         steps.begin(index);
+        if (steps.take) steps.take(index);
         FileWork work(index, 0, std::max<std::size_t>(1, shape.cores), never, folders);
         steps.convert(index, work);
         if (!steps.finish(index)) return false;

@@ -57,6 +57,10 @@ struct PoolSteps {
     // On the run's thread, in list order: the file is the first one not yet finished (the
     // status line shows it, the host hears that it started).
     std::function<void(std::size_t)> begin;
+    // Optional. As a worker takes the file, one file at a time and in list order: reads what
+    // a file must read in list order (a window option that a change during a run applies to
+    // from the next file on). With jobs 1 it comes after `begin`, otherwise ahead of it.
+    std::function<void(std::size_t)> take;
     // On a worker, files at once: converts the file into outputs that are not yet in place and
     // keeps them, with what went wrong, for `finish`. An exception it throws is thrown from
     // runPool at the file's turn.

@@ -47,10 +47,9 @@ std::vector<SheetListing> sheetListings(const xlsx::Workbook& book) {
     return listings;
 }
 
-// The sheets to convert, from the panel as it stands now.
+// The sheets to convert, from the panel as it stood when the workbook was taken.
 std::vector<std::size_t> chosenSheets(const xlsx::Workbook& book, const RunSettings& run,
-                                      const FailurePlace& place) {
-    const SheetChoice choice = run.options.sheetChoice();
+                                      const SheetChoice& choice, const FailurePlace& place) {
     std::int64_t number = 1;
     if (choice.mode == SheetMode::ByNumber) {
         const auto typed = sheetNumber(choice.numberText);
@@ -86,8 +85,9 @@ struct ConvertedWorkbook {
 };
 
 // Converts one workbook into temporaries, counting its rows, up to its first failure.
-void convertWorkbook(const std::string& workbookPath, const RunSettings& run, FileWork& work,
-                     RowCounter& rows, ConvertedWorkbook& converted) {
+void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
+                     const SheetChoice& choice, FileWork& work, RowCounter& rows,
+                     ConvertedWorkbook& converted) {
     const FailurePlace place{workbookPath, {}, {}, {}};
     std::optional<xlsx::Workbook> book;
     try {
@@ -101,7 +101,7 @@ void convertWorkbook(const std::string& workbookPath, const RunSettings& run, Fi
     const std::string stem = workbookStem(fileName);
     createFolder(saveFileDir, work, place);
 
-    const std::vector<std::size_t> sheets = chosenSheets(*book, run, place);
+    const std::vector<std::size_t> sheets = chosenSheets(*book, run, choice, place);
     const DateSystem dates = book->date_system() == xlsx::DateSystem::from_1904
                                  ? DateSystem::Excel1904
                                  : DateSystem::Excel1900;
@@ -141,17 +141,20 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
                           outputEncodingName(options.encoding)};
     RunOutputs outputs;
     std::vector<std::optional<ConvertedWorkbook>> converted(workbooks.size());
+    std::vector<SheetChoice> choices(workbooks.size());
 
     PoolSteps steps;
     steps.begin = [&](std::size_t index) {
         host.setStatus(workbooks[index]);
         host.fileStarted(index, workbooks.size(), workbooks[index]);
     };
+    // Read again before every workbook: a change on the panel applies from the next one taken.
+    steps.take = [&](std::size_t index) { choices[index] = options.sheetChoice(); };
     steps.convert = [&](std::size_t index, FileWork& work) {
         ConvertedWorkbook& book = converted[index].emplace();
         RowCounter rows(host, index, &work.stopFlag());
         try {
-            convertWorkbook(workbooks[index], run, work, rows, book);
+            convertWorkbook(workbooks[index], run, choices[index], work, rows, book);
         } catch (const RunFailure& failure) {
             book.failure = failure;
         }

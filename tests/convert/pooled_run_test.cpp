@@ -110,6 +110,21 @@ std::map<std::string, std::string> treeOf(const fs::path& folder) {
     return tree;
 }
 
+// Records what the save folder holds when the run's message is shown (a box that may wait for
+// the user).
+class LookingHost : public RecordingHost {
+  public:
+    explicit LookingHost(fs::path save) : save_(std::move(save)) {}
+    void showMessage(const std::string& title, const std::string& text) override {
+        for (const auto& [name, bytes] : treeOf(save_)) saveFolderSeen.push_back(name);
+        RecordingHost::showMessage(title, text);
+    }
+    std::vector<std::string> saveFolderSeen;  // the names under the save folder
+
+  private:
+    fs::path save_;
+};
+
 class PooledRun : public ::testing::TestWithParam<const PooledConverter*> {
   protected:
     // The path of an input of the converter's kind under the source folder.
@@ -173,14 +188,16 @@ TEST_P(PooledRun, TheFirstFailureInListOrderEndsTheRunAndLeavesNothingOfTheFiles
     c.writeFailingLate(input(folders, "a_slow"), 30'000);
     writeBytes(input(folders, "b_fast"), c.failingFast);
     for (int i = 1; i <= 8; ++i) c.write(input(folders, "later/sub/f" + std::to_string(i)), 5);
-    RecordingHost host;
+    LookingHost host(folders.save);
     EXPECT_FALSE(c.run(folders, 4, host));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(messageText(host.messages[0]).find("a_slow"), std::string::npos) << host.messages[0];
     EXPECT_EQ(host.statuses.back(), utf8Text(input(folders, "a_slow")));
     ASSERT_EQ(host.notices.size(), 2u);
     EXPECT_EQ(host.notices[1].rfind("finished 0 failed", 0), 0u) << host.notices[1];
-    // No output, no temporary, no folder made for the later files.
+    // No output, no temporary, no folder made for the later files, already when the message
+    // is shown.
+    EXPECT_EQ(host.saveFolderSeen, std::vector<std::string>{});
     EXPECT_EQ(treeOf(folders.save), (std::map<std::string, std::string>{}));
 }
 
