@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ended_run_folders.h"
 #include "helper_process.h"
 #include "office_profile_template.h"
 #include "office_protocol.h"
@@ -48,7 +49,7 @@ std::string helperBesideThisModule() {
 class PrivateFolder {
   public:
     PrivateFolder() {
-        std::string pattern = toText(fs::temp_directory_path() / "tabulon-office-XXXXXX");
+        std::string pattern = toText(fs::temp_directory_path() / privateFolderPattern());
         if (!mkdtemp(pattern.data()))
             throw AutomationError(Failure::StartFailed, "cannot create a private office folder",
                                   std::strerror(errno));
@@ -352,7 +353,11 @@ void OfficeWorkbook::close() { app_.close(); }
 class LibreOfficeBackend : public Backend {
   public:
     explicit LibreOfficeBackend(LibreOfficeOptions options)
-        : options_(withHelper(std::move(options))), profiles_(options_) {}
+        : options_(withHelper(std::move(options))), profiles_(options_) {
+        std::error_code ec;
+        const fs::path temporaries = fs::temp_directory_path(ec);
+        if (!ec) removeFoldersOfEndedRuns(temporaries);
+    }
 
     // Linux has no per-thread apartment to set up.
     void initializeThread() override {}

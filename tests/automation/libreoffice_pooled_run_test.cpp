@@ -139,10 +139,9 @@ TEST_F(PooledOffices, TheFirstFailureInListOrderEndsTheRunAndLeavesNothingOfLate
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 4);
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_THAT(host.messages,
-                ElementsAre(StartsWith(std::string(kErrTitle) + "|" + kXlsxSaveFailed +
-                                       "\ncannot write " + utf8Text(root / "save" / "m" /
-                                                                    "e.xlsx"))));
+    EXPECT_THAT(host.messages, ElementsAre(StartsWith(std::string(kErrTitle) + "|" +
+                                                      kXlsxSaveFailed + "\ncannot write " +
+                                                      utf8Text(root / "save" / "m" / "e.xlsx"))));
     std::set<std::string> names;
     for (const auto& [name, text] : saved("save")) names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{"a.xlsx", "b.xlsx", "c.xlsx", "m/d.xlsx"}));

@@ -1,5 +1,6 @@
 // tabulon-convert xls2xlsx interrupted while several offices convert: no office of the run is
-// left running, and no temporary is left in the save folder.
+// left running, no temporary is left in the save folder, and the next run removes the run's
+// private folders.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,15 @@ int officesOf(pid_t pid) {
     return found;
 }
 
+// The private folders (office profiles, staged workbooks) of the run of `pid`.
+int privateFoldersOf(pid_t pid) {
+    const std::string prefix = "tabulon-office-" + std::to_string(pid) + "-";
+    int found = 0;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) ++found;
+    return found;
+}
+
 TEST(InterruptedXlsConversion, LeavesNoOfficeRunningAndNoTemporary) {
     if (access(TABULON_OFFICE_PROGRAM_DIR "/soffice.bin", X_OK) != 0)
         GTEST_SKIP() << "LibreOffice is not installed";
@@ -60,6 +70,12 @@ TEST(InterruptedXlsConversion, LeavesNoOfficeRunningAndNoTemporary) {
     EXPECT_EQ(officesOf(pid), 0);
     for (const std::string& name : filesUnder(folders.save))
         EXPECT_FALSE(isTemporaryName(name)) << name;
+    // Its private folders cannot be removed by the run itself; the next run removes them.
+    ASSERT_GE(privateFoldersOf(pid), 1);
+    fs::create_directories(folders.root / "empty");
+    ChildConversion next("xls2xlsx", folders.root / "empty", folders.save);
+    EXPECT_EQ(next.wait(), 0);
+    EXPECT_EQ(privateFoldersOf(pid), 0);
 }
 
 }  // namespace
