@@ -366,9 +366,9 @@ TEST(ApplicationsFor, OnePerFourFilesAtMostTheJobsAndWhatTheBackendServes) {
         std::size_t files, jobs, backendMost, applications;
     } cases[] = {
         {0, 8, 16, 1},   {1, 8, 16, 1},   {4, 8, 16, 1},     {5, 8, 16, 2},  {20, 8, 16, 5},
-        {200, 8, 16, 8}, {200, 1, 16, 1}, {200, 64, 16, 16}, {200, 8, 1, 1},  // COM: one instance
-                                                                              // whatever the jobs
+        {200, 8, 16, 8}, {200, 1, 16, 1}, {200, 64, 16, 16}, {200, 8, 1, 1},
     };
+    // The last case is COM's: one instance whatever the jobs.
     for (const Case& c : cases)
         EXPECT_EQ(applicationsFor(c.files, c.jobs, c.backendMost), c.applications)
             << c.files << " files, " << c.jobs << " jobs, backend " << c.backendMost;
