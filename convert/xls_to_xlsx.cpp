@@ -1,17 +1,22 @@
 #include "xls_to_xlsx.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "output_file.h"
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
 #include "run_outputs.h"
+#include "run_pool.h"
+#include "usable_cores.h"
 #include "write_cause.h"
 #include "xls_to_xlsx_input.h"
 
@@ -48,19 +53,8 @@ class ThreadApartment {
     Backend& backend_;
 };
 
-// A free name beside `file` for the workbook saved in its place, so that the application never
-// writes onto the file it has open.
-fs::path inPlaceStagingPath(const fs::path& file) {
-    for (int number = 1;; ++number) {
-        fs::path candidate = file.parent_path() / fsPath(".~tabulon-" + std::to_string(number) +
-                                                         "-" + utf8Text(file.filename()));
-        std::error_code ec;
-        if (!fs::exists(fs::symlink_status(candidate, ec))) return candidate;
-    }
-}
-
-// The run's application instance; each is asked to quit once, at the latest when the run ends.
-// A fresh one replaces it after the application stopped.
+// One application instance of the run; each is asked to quit once, at the latest when the run
+// ends. A fresh one replaces it after the application stopped.
 class ApplicationInstance {
   public:
     ApplicationInstance() = default;
@@ -88,6 +82,15 @@ class ApplicationInstance {
     std::unique_ptr<Application> app_;
 };
 
+// How one workbook's conversion ended on its worker, kept for its turn.
+struct ConvertedFile {
+    enum class Kind { Saved, AlreadyWritten, Unopenable, Failed } kind = Kind::Failed;
+    std::filesystem::path target;  // Saved: the name it is saved for (a collision adds "_2")
+    output::FinishedOutput saved;  // Saved: the whole workbook under a temporary name
+    std::string text;              // Failed: the box text
+    std::string cause;             // Failed: the system's words, shown after the text
+};
+
 class XlsToXlsxRun {
   public:
     XlsToXlsxRun(const XlsToXlsxOptions& options, RunHost& host, Backend& backend)
@@ -100,7 +103,7 @@ class XlsToXlsxRun {
         try {
             if (files.empty()) files = listInputs(folders_, {"xlsx", "xls"});
         } catch (const pellkit::ListError& e) {
-            fail(std::string("无法列出源文件夹中的文件: ") + e.what());
+            host_.showMessage(kErrTitle, std::string("无法列出源文件夹中的文件: ") + e.what());
             return result_;
         }
         auto start = std::chrono::steady_clock::now();
@@ -108,7 +111,7 @@ class XlsToXlsxRun {
             if (!convertAll(files)) return result_;
         } catch (const AutomationError& e) {
             // Only the apartment set-up gets here; every later call is handled where it is made.
-            fail(std::string("无法初始化自动化组件: ") + e.what());
+            host_.showMessage(kErrTitle, std::string("无法初始化自动化组件: ") + e.what());
             return result_;
         }
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
@@ -118,44 +121,48 @@ class XlsToXlsxRun {
     }
 
   private:
-    struct Outcome {
-        enum class Kind { Saved, Unopenable, SaveFailed } kind;
-        std::string saveFailure;  // for SaveFailed: the box text with the cause of the failure
-    };
-
-    // Whether the run goes on after a file, and how the file ended.
-    struct FileResult {
-        bool goOn = false;
-        FileEnd end;
-    };
-
-    // Everything between the apartment's set-up and its tear-down; false on an early end.
+    // Everything between the apartment's set-up and its tear-down; false on an early end. The
+    // first instance starts before the first file, on this thread; the others start on their
+    // workers when their first file comes.
     bool convertAll(const std::vector<std::string>& files) {
         ThreadApartment apartment(backend_);
-        ApplicationInstance app;
+        std::vector<ApplicationInstance> apps(
+            applicationsFor(files.size(), options_.jobs, backend_.instancesAtOnce()));
         try {
-            startApplication(app);
+            startApplication(apps[0]);
         } catch (const AutomationError& e) {
-            applicationMissing(e);
+            host_.showMessage(kErrTitle, kApplicationMissing + backend_.missingApplicationNote(e));
             return false;
         }
-        for (std::size_t index = 0; index < files.size(); ++index) {
-            const std::string& input = files[index];
-            host_.fileStarted(index, files.size(), input);
-            FileResult result;
-            try {
-                result = convertOne(app, input);
-            } catch (const RunFailure& failure) {
-                host_.showMessage(failure.title(), failure.text());
-                result = {false, {FileStatus::Failed, {}, {}, failure.text()}};
-            } catch (const std::exception& e) {
-                result = failed("转换失败: " + input + ": " + e.what());
-            }
+        std::vector<std::optional<ConvertedFile>> converted(files.size());
+        std::size_t inTurn = 0;
+        PoolSteps steps;
+        steps.begin = [&](std::size_t index) {
+            inTurn = index;
+            host_.setStatus(files[index]);
+            host_.fileStarted(index, files.size(), files[index]);
+        };
+        steps.convert = [&](std::size_t index, FileWork& work) {
+            converted[index] = convertOne(apps[work.worker()], files[index], work);
+        };
+        steps.finish = [&](std::size_t index) {
+            FileResult result = finishOne(files[index], *converted[index]);
+            converted[index].reset();
             host_.fileFinished(index, result.end);
-            if (!result.goOn) return false;
+            return result.goOn;
+        };
+        steps.drop = [&](std::size_t index) { converted[index].reset(); };
+        bool complete = false;
+        try {
+            complete = runPool(files.size(), {apps.size(), usableCores()}, steps);
+        } catch (const std::exception& e) {
+            // The host failed (the window gone, say): the run ends at the file in its turn.
+            const std::string text = "转换失败: " + files[inTurn] + ": " + e.what();
+            host_.showMessage(kErrTitle, text);
+            host_.fileFinished(inTurn, {FileStatus::Failed, {}, {}, text});
         }
-        app.quit();
-        return true;
+        for (ApplicationInstance& app : apps) app.quit();
+        return complete;
     }
 
     // Puts into `app` a fresh application, hidden and silent, created from the first ProgID that
@@ -177,115 +184,150 @@ class XlsToXlsxRun {
         app->setDisplayAlerts(false);
     }
 
-    FileResult convertOne(ApplicationInstance& app, const std::string& input) {
+    // On a worker: the workbook saved by the worker's own instance into a temporary beside its
+    // output. Never calls the host.
+    ConvertedFile convertOne(ApplicationInstance& app, const std::string& input, FileWork& work) {
         // With the save folder as the source folder, a.xls is saved as a.xlsx over the a.xlsx
-        // beside it, as a rerun overwrites its own earlier outputs; that file already holds
-        // this run's output and is not converted again.
-        if (outputs_.isTaken(fsPath(input)))
-            return {true, {FileStatus::Skipped, {}, {}, "already written by this run"}};
-        host_.setStatus(input);
-        const std::string output = utf8Text(mirroredPath(fsPath(input), folders_));
-        std::filesystem::path folder = fsPath(output).parent_path();
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec) return failed("无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
-        if (!isFitForTheApplication(input)) return skipOrEnd();
-        // An .xlsx input saved into its own folder replaces itself: the workbook is saved beside
-        // it under a free name and renamed over the input only once whole.
-        const fs::path target = outputs_.claim(fsPath(xlsxSavePath(input, output)));
-        const bool inPlace = isSameFile(input, utf8Text(target));
-        const fs::path savePath = inPlace ? inPlaceStagingPath(target) : target;
-        std::optional<Outcome> outcome = convertRetrying(app, input, utf8Text(savePath));
-        if (inPlace && outcome && outcome->kind == Outcome::Kind::Saved) {
-            fs::rename(savePath, target, ec);
-            if (ec) {
-                std::error_code ignored;
-                fs::remove(savePath, ignored);
-                return failed(std::string(kXlsxSaveFailed) + "\n" + utf8Text(target) + ": " +
-                              ec.message());
+        // beside it, as a rerun overwrites its own earlier outputs; that file then holds this
+        // run's output and is not converted again (finishOne has the last word).
+        if (wasWritten(input)) return ended(ConvertedFile::Kind::AlreadyWritten);
+        ConvertedFile file;
+        try {
+            const std::string output = utf8Text(mirroredPath(fsPath(input), folders_));
+            const std::filesystem::path folder = fsPath(output).parent_path();
+            std::error_code ec;
+            work.createFolders(folder, ec);
+            if (ec)
+                return ended(ConvertedFile::Kind::Failed,
+                             "无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
+            if (!isFitForTheApplication(input)) return ended(ConvertedFile::Kind::Unopenable);
+            file.target = fsPath(xlsxSavePath(input, output));
+            try {
+                file.saved = output::OutputFile(file.target).finish();
+            } catch (const output::OutputError& e) {
+                return ended(ConvertedFile::Kind::Failed,
+                             withWriteCause(kXlsxSaveFailed, e.fault(), e.systemMessage()),
+                             e.what());
             }
-        } else if (inPlace) {
-            std::error_code ignored;
-            fs::remove(savePath, ignored);
+            file.kind = convertRetrying(app, input, utf8Text(file.saved.temporary()), file);
+        } catch (const std::exception& e) {
+            return ended(ConvertedFile::Kind::Failed, "转换失败: " + input + ": " + e.what());
         }
-        if (!outcome) return {false, {FileStatus::Failed, {}, {}, lastFailure_}};
-        switch (outcome->kind) {
-            case Outcome::Kind::Unopenable:
-                return skipOrEnd();
-            case Outcome::Kind::SaveFailed:
-                host_.showFailure(kErrTitle, outcome->saveFailure, saveFailure_);
-                return {false,
-                        {FileStatus::Failed,
-                         {},
-                         {},
-                         withSystemCause(outcome->saveFailure, saveFailure_)}};
-            case Outcome::Kind::Saved:
-                break;
-        }
-        ++result_.converted;
-        return {true, {FileStatus::Converted, {utf8Text(target)}, {}, {}}};
-    }
-
-    // The user's answer to the question for a file the application cannot open.
-    FileResult skipOrEnd() {
-        const bool skip = host_.askYesNo(kErrTitle, kSkipUnreadable);
-        return {skip, {skip ? FileStatus::Skipped : FileStatus::Failed, {}, {}, kSkipUnreadable}};
-    }
-
-    FileResult failed(const std::string& text) {
-        fail(text);
-        return {false, {FileStatus::Failed, {}, {}, text}};
+        return file;
     }
 
     // The file converted by the application. When the application stops during it (its process
     // died or hung), which says nothing about the file, the file is tried once more with a fresh
     // application; when that stops as well, or no fresh one starts, the run ends with the
-    // office-stopped message (nullopt): never a skip.
-    std::optional<Outcome> convertRetrying(ApplicationInstance& app, const std::string& input,
-                                           const std::string& savePath) {
+    // office-stopped message: never a skip. An instance not started yet starts here.
+    ConvertedFile::Kind convertRetrying(ApplicationInstance& app, const std::string& input,
+                                        const std::string& savePath, ConvertedFile& file) {
+        if (!app) {
+            try {
+                startApplication(app);
+            } catch (const AutomationError& e) {
+                file.text = kApplicationMissing + backend_.missingApplicationNote(e);
+                return ConvertedFile::Kind::Failed;
+            }
+        }
         try {
-            return convertWith(*app, input, savePath);
+            return convertWith(*app, input, savePath, file);
         } catch (const AutomationError&) {
             // the application stopped; start over below
         }
         try {
             startApplication(app);
-            return convertWith(*app, input, savePath);
+            return convertWith(*app, input, savePath, file);
         } catch (const AutomationError& e) {
-            fail(kOfficeStopped + input + "\n" + e.what());
-            return std::nullopt;
+            file.text = kOfficeStopped + input + "\n" + e.what();
+            return ConvertedFile::Kind::Failed;
         }
     }
 
     // Open, SaveAs (FileFormat 51) and Close. Throws AutomationError only when the application
     // stopped during a call; keeps the application's words for a failed save.
-    Outcome convertWith(Application& app, const std::string& input, const std::string& savePath) {
+    ConvertedFile::Kind convertWith(Application& app, const std::string& input,
+                                    const std::string& savePath, ConvertedFile& file) {
         std::unique_ptr<automation::Workbook> workbook;
         try {
             workbook = app.openWorkbook(input);
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
-            return {Outcome::Kind::Unopenable, {}};
+            return ConvertedFile::Kind::Unopenable;
         }
         try {
             workbook->saveAs(savePath, automation::kOpenXmlWorkbook);
             workbook->close();
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
-            saveFailure_ = e.what();
-            return {Outcome::Kind::SaveFailed,
-                    withWriteCause(kXlsxSaveFailed, e.writeFault(), e.what())};
+            file.text = withWriteCause(kXlsxSaveFailed, e.writeFault(), e.what());
+            file.cause = e.what();
+            return ConvertedFile::Kind::Failed;
         }
-        return {Outcome::Kind::Saved, {}};
+        return ConvertedFile::Kind::Saved;
     }
 
-    void applicationMissing(const AutomationError& cause) {
-        host_.showMessage(kErrTitle, kApplicationMissing + backend_.missingApplicationNote(cause));
+    // Whether the run goes on after a file, and how the file ended.
+    struct FileResult {
+        bool goOn = false;
+        FileEnd end;
+    };
+
+    // On the run's thread, in list order: the question, the message or the output put in place.
+    FileResult finishOne(const std::string& input, ConvertedFile& file) {
+        if (file.kind == ConvertedFile::Kind::AlreadyWritten || wasWritten(input)) {
+            file.saved.discard();
+            return {true, {FileStatus::Skipped, {}, {}, "already written by this run"}};
+        }
+        switch (file.kind) {
+            case ConvertedFile::Kind::Unopenable: {
+                const bool skip = host_.askYesNo(kErrTitle, kSkipUnreadable);
+                return {skip,
+                        {skip ? FileStatus::Skipped : FileStatus::Failed, {}, {}, kSkipUnreadable}};
+            }
+            case ConvertedFile::Kind::Failed:
+                return endWith(file.text, file.cause);
+            case ConvertedFile::Kind::AlreadyWritten:
+            case ConvertedFile::Kind::Saved:
+                break;
+        }
+        std::filesystem::path target;
+        try {
+            std::lock_guard<std::mutex> lock(outputsMutex_);
+            target = outputs_.claim(file.target);
+            file.saved.commit(target);
+        } catch (const output::OutputError& e) {
+            const std::string cause = "cannot write " + e.path() + ": " + e.systemMessage();
+            return endWith(withWriteCause(kXlsxSaveFailed, e.fault(), cause), cause);
+        }
+        ++result_.converted;
+        return {true, {FileStatus::Converted, {utf8Text(target)}, {}, {}}};
     }
 
-    void fail(const std::string& text) {
-        lastFailure_ = text;
-        host_.showMessage(kErrTitle, text);
+    // Shows the failure that ends the run at this file.
+    FileResult endWith(const std::string& text, const std::string& cause) {
+        if (cause.empty()) {
+            host_.showMessage(kErrTitle, text);
+            return {false, {FileStatus::Failed, {}, {}, text}};
+        }
+        host_.showFailure(kErrTitle, text, cause);
+        return {false, {FileStatus::Failed, {}, {}, withSystemCause(text, cause)}};
+    }
+
+    // A file that ended without a workbook saved.
+    static ConvertedFile ended(ConvertedFile::Kind kind, const std::string& text = {},
+                               const std::string& cause = {}) {
+        ConvertedFile file;
+        file.kind = kind;
+        file.text = text;
+        file.cause = cause;
+        return file;
+    }
+
+    // True once a file of this run has been put in place under `input`'s name.
+    bool wasWritten(const std::string& input) {
+        std::lock_guard<std::mutex> lock(outputsMutex_);
+        return outputs_.isTaken(fsPath(input));
     }
 
     const XlsToXlsxOptions& options_;
@@ -293,9 +335,8 @@ class XlsToXlsxRun {
     Backend& backend_;
     XlsToXlsxResult result_;
     RunFolders folders_;
+    std::mutex outputsMutex_;  // outputs_ is read by the workers
     RunOutputs outputs_;
-    std::string lastFailure_;
-    std::string saveFailure_;
 };
 
 }  // namespace
@@ -305,6 +346,11 @@ std::string xlsxSavePath(const std::string& inputPath, const std::string& mirror
     if (!hasXlsxExtension(inputPath) && isSameFile(inputPath, mirroredOutput))
         return mirroredOutput + ".xlsx";
     return mirroredOutput;
+}
+
+std::size_t applicationsFor(std::size_t files, std::size_t jobs, std::size_t backendMost) {
+    const std::size_t worthStarting = (files + kFilesPerApplication - 1) / kFilesPerApplication;
+    return std::max<std::size_t>(1, std::min({worthStarting, filesAtOnce(jobs), backendMost}));
 }
 
 XlsToXlsxResult runXlsToXlsx(const XlsToXlsxOptions& options, RunHost& host, Backend& backend) {

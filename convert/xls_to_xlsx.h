@@ -1,8 +1,10 @@
 #pragma once
 // The XLS to XLSX conversion: every .xls and .xlsx workbook under the source folder is opened by
 // an installed spreadsheet application and saved again as an Open XML workbook (.xlsx) at the
-// mirrored place under the save folder. One application instance serves the whole run, unless
-// it stops (dies or hangs) and a fresh one takes over.
+// mirrored place under the save folder. One application instance serves the run where the
+// backend allows only one (COM); elsewhere a big enough run has several, one per worker of the
+// run's pool, each converting its files into temporaries that take their names in list order.
+// An instance that stops (dies or hangs) is replaced by a fresh one.
 
 #include <array>
 #include <cstddef>
@@ -29,8 +31,8 @@ struct XlsToXlsxOptions {
     std::string saveFolder;
     // When not empty, these files under the source folder instead of its whole listing.
     std::vector<std::string> inputs = {};
-    // Workbooks converted at once, 0 for one per usable core. The run drives one office
-    // instance and converts one workbook after the other whatever the number.
+    // Workbooks converted at once, 0 for one per usable core: the most application instances
+    // the run starts (see applicationsFor).
     std::size_t jobs = 0;
 };
 
@@ -44,11 +46,20 @@ struct XlsToXlsxResult {
 // a workbook that is not .xlsx is never saved over its own input: ".xlsx" is appended then.
 std::string xlsxSavePath(const std::string& inputPath, const std::string& mirroredOutput);
 
-// The whole run: folder check, file list, one application instance, then per file the status
-// line, the output folder, Open, SaveAs (FileFormat 51) and Close; ends with the end message on
-// the status line, or with a message box naming the cause. When the application stops during a
-// file, the file is tried once more with a fresh instance; a second stop ends the run. Runs on the
-// calling thread, which the backend's apartment is set up for and torn down on every way out.
+// The application instances a run of `files` workbooks starts: one for every kFilesPerApplication
+// files (each instance's start costs about as much as converting that many small workbooks), at
+// most `jobs` (0: one per usable core) and at most what the backend serves at once; at least 1.
+inline constexpr std::size_t kFilesPerApplication = 4;
+std::size_t applicationsFor(std::size_t files, std::size_t jobs, std::size_t backendMost);
+
+// The whole run: folder check, file list, the first application instance, then per file the
+// status line, the output folder, Open, SaveAs (FileFormat 51) into a temporary beside the
+// output, Close, and the temporary put in place; ends with the end message on the status line,
+// or with a message box naming the cause. What the user sees (status line, questions, messages,
+// outputs in place, counts) follows list order however many instances convert. When an
+// instance stops during a file, the file is tried once more with a fresh one; a second stop ends
+// the run. The calling thread's apartment is set up for the run and torn down on every way out,
+// after every instance has been asked to quit.
 XlsToXlsxResult runXlsToXlsx(const XlsToXlsxOptions& options, RunHost& host,
                              automation::Backend& backend);
 

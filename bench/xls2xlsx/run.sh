@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# XLS to XLSX: one office per run (tabulon-convert xls2xlsx) against one `soffice --convert-to`
-# per file, side by side in one hyperfine run, on small .xls workbooks that LibreOffice writes
-# first. Also an empty folder and a single workbook, for the per-file cost beyond the start.
+# XLS to XLSX: tabulon-convert xls2xlsx (several offices at once, each on a copy of the user's
+# settled profile) against `soffice --headless --convert-to xlsx` given all files in one call,
+# side by side in one hyperfine run, on 20 and on 200 small .xls workbooks that LibreOffice
+# writes first; also tabulon-convert with --jobs 1 (one office) and on an empty folder (the
+# office's start and quit alone).
 #
-# usage: bench/xls2xlsx/run.sh [BUILD DIR, default build] [FILES, default 20] [RUNS, default 5]
+# usage: bench/xls2xlsx/run.sh [BUILD DIR, default build] [RUNS, default 5]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build}")
-files=${2:-20}
-runs=${3:-5}
+runs=${2:-5}
 convert="$build/Tabulon/tabulon-convert"
 [ -x "$convert" ] || { echo "build $build first (no $convert)" >&2; exit 2; }
 command -v hyperfine > /dev/null || { echo "hyperfine is missing" >&2; exit 2; }
@@ -16,11 +17,11 @@ command -v soffice > /dev/null || { echo "LibreOffice (soffice) is missing" >&2;
 
 work=$(mktemp -d /tmp/bench-xls2xlsx-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/csv" "$work/many" "$work/one" "$work/none" "$work/out"
+mkdir -p "$work/csv" "$work/200" "$work/20" "$work/none" "$work/out"
 
 # Small workbooks: 40 rows of text, whole numbers, decimals and dates each, saved as
 # Excel 97-2003 by LibreOffice itself.
-for i in $(seq -w 1 "$files"); do
+for i in $(seq -w 1 200); do
     {
         echo "name,amount,price,date"
         for row in $(seq 1 40); do
@@ -29,31 +30,35 @@ for i in $(seq -w 1 "$files"); do
     } > "$work/csv/book$i.csv"
 done
 soffice -env:UserInstallation="file://$work/profile-make" --headless \
-    --convert-to 'xls:MS Excel 97' --outdir "$work/many" "$work"/csv/*.csv > /dev/null 2>&1
-[ "$(ls "$work/many" | wc -l)" -eq "$files" ] || { echo "LibreOffice wrote no workbooks" >&2; exit 1; }
-cp "$(ls "$work"/many/*.xls | head -1)" "$work/one/"
+    --convert-to 'xls:MS Excel 97' --outdir "$work/200" "$work"/csv/*.csv > /dev/null 2>&1
+[ "$(ls "$work/200" | wc -l)" -eq 200 ] || { echo "LibreOffice wrote no workbooks" >&2; exit 1; }
+cp $(ls "$work"/200/*.xls | head -20) "$work/20/"
 
-# The per-file office gets a profile of its own, made once beforehand (its best case).
-soffice -env:UserInstallation="file://$work/profile-each" --headless --terminate_after_init \
+# soffice gets a profile of its own, made once beforehand (its best case); ours is the user's
+# profile template in a cache folder of the run, made by the warm-up run.
+soffice -env:UserInstallation="file://$work/profile-soffice" --headless --terminate_after_init \
     > /dev/null 2>&1 || true
+export XDG_CACHE_HOME="$work/cache"
+
+soffice_all() {
+    echo "soffice -env:UserInstallation='file://$work/profile-soffice' --headless --convert-to xlsx --outdir '$work/out' '$work'/$1/*.xls > /dev/null 2>&1"
+}
 
 hyperfine --runs "$runs" --warmup 1 --export-markdown "$work/table.md" --export-json "$work/times.json" \
     --prepare "rm -rf '$work/out' && mkdir '$work/out'" \
-    -n "tabulon-convert xls2xlsx, $files files" \
-    "'$convert' xls2xlsx '$work/many' '$work/out' 2> /dev/null" \
-    -n "soffice --convert-to xlsx once per file, $files files" \
-    "for f in '$work'/many/*.xls; do soffice -env:UserInstallation='file://$work/profile-each' --headless --convert-to xlsx --outdir '$work/out' \"\$f\" > /dev/null 2>&1; done" \
-    -n "tabulon-convert xls2xlsx, 1 file" \
-    "'$convert' xls2xlsx '$work/one' '$work/out' 2> /dev/null" \
+    -n "tabulon-convert xls2xlsx, 20 files" "'$convert' xls2xlsx '$work/20' '$work/out' -q" \
+    -n "soffice --convert-to xlsx, 20 files in one call" "$(soffice_all 20)" \
+    -n "tabulon-convert xls2xlsx, 200 files" "'$convert' xls2xlsx '$work/200' '$work/out' -q" \
+    -n "soffice --convert-to xlsx, 200 files in one call" "$(soffice_all 200)" \
+    -n "tabulon-convert xls2xlsx --jobs 1, 200 files" \
+    "'$convert' xls2xlsx '$work/200' '$work/out' -q --jobs 1" \
     -n "tabulon-convert xls2xlsx, empty folder (office start and quit)" \
-    "'$convert' xls2xlsx '$work/none' '$work/out' 2> /dev/null"
+    "'$convert' xls2xlsx '$work/none' '$work/out' -q"
 cat "$work/table.md"
-# The two figures the targets speak of: the speed-up on the whole folder, and what each workbook
-# costs beyond the office's own start and quit.
-python3 - "$work/times.json" "$files" <<'PY'
+python3 - "$work/times.json" <<'PY'
 import json, sys
 means = [r["mean"] for r in json.load(open(sys.argv[1]))["results"]]
-files = int(sys.argv[2])
-print(f"\none office per run is {means[1] / means[0]:.1f}x faster than one soffice per file")
-print(f"per file beyond the office's start: {(means[0] - means[3]) / files * 1000:.0f} ms")
+print(f"\n20 files: {means[1] / means[0]:.2f}x faster than soffice --convert-to (target 1.3x)")
+print(f"200 files: {means[3] / means[2]:.2f}x faster than soffice --convert-to (target 3x)")
+print(f"one office, per file beyond its start: {(means[4] - means[5]) / 200 * 1000:.0f} ms")
 PY

@@ -5,6 +5,7 @@
 // scripted one. Every text is UTF-8.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -81,9 +82,13 @@ class Backend {
     // returned is matched by exactly one uninitializeThread(). Throws Failure::ThreadSetup.
     virtual void initializeThread() = 0;
     virtual void uninitializeThread() = 0;
-    // The application object registered under `progId`. Throws Failure::NotInstalled or
-    // Failure::StartFailed.
+    // The application object registered under `progId`, to be released before the backend.
+    // Throws Failure::NotInstalled or Failure::StartFailed.
     virtual std::unique_ptr<Application> createApplication(const std::string& progId) = 0;
+    // How many application objects may serve one run at once, each driven from a thread of its
+    // own that sets up no apartment: 1 where an object is bound to the apartment that created
+    // it (COM).
+    virtual std::size_t instancesAtOnce() const { return 1; }
     // Lines to show under the missing-application message after the last creation failed
     // (empty, or text starting with a line break).
     virtual std::string missingApplicationNote(const AutomationError& lastFailure) const = 0;

@@ -4,14 +4,18 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <vector>
 
+#include "ended_run_folders.h"
 #include "helper_process.h"
+#include "office_profile_template.h"
 #include "office_protocol.h"
 #include "office_timeout.h"
 #include "output_file.h"
@@ -45,7 +49,7 @@ std::string helperBesideThisModule() {
 class PrivateFolder {
   public:
     PrivateFolder() {
-        std::string pattern = toText(fs::temp_directory_path() / "tabulon-office-XXXXXX");
+        std::string pattern = toText(fs::temp_directory_path() / privateFolderPattern());
         if (!mkdtemp(pattern.data()))
             throw AutomationError(Failure::StartFailed, "cannot create a private office folder",
                                   std::strerror(errno));
@@ -77,21 +81,25 @@ class PrivateFolder {
     fs::path path_;
 };
 
-// One running helper with its office, ready for requests.
+// A name for the pipe of a new office, unique on this machine: every office of this process
+// gets the next number.
+std::string newPipeName() {
+    static std::atomic<unsigned long> offices{0};
+    return "tabulon-office-" + std::to_string(getpid()) + "-" + std::to_string(++offices);
+}
+
+// One running helper with its office on the profile at `profile`, ready for requests.
 class OfficeSession {
   public:
-    OfficeSession(const LibreOfficeOptions& options, const PrivateFolder& folder, int generation) {
+    OfficeSession(const LibreOfficeOptions& options, const fs::path& profile) {
         if (access(options.helperPath.c_str(), X_OK) != 0)
             throw AutomationError(Failure::NotInstalled,
                                   "the office helper " + options.helperPath + " is missing",
                                   std::strerror(errno));
-        std::string pipe = "tabulon-office-" + std::to_string(getpid()) + "-" +
-                           std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
-                           std::to_string(generation);
         try {
             process_ = std::make_unique<HelperProcess>(
                 options.helperPath,
-                std::vector<std::string>{office::fileUrlFromPath(toText(folder.profile())), pipe});
+                std::vector<std::string>{office::fileUrlFromPath(toText(profile)), newPipeName()});
         } catch (const std::system_error& e) {
             throw AutomationError(Failure::StartFailed, "cannot start the office helper", e.what());
         }
@@ -99,7 +107,10 @@ class OfficeSession {
         HelperProcess::Read read = process_->readLine(line, options.startTimeout);
         if (read == HelperProcess::Read::Line) {
             auto fields = office::decodeLine(line);
-            if (fields && fields->at(0) == "ready") return;
+            if (fields && fields->at(0) == "ready") {
+                profileSettled_ = fields->size() > 1 && fields->at(1) == office::kProfileSettled;
+                return;
+            }
             std::string cause = fields && fields->size() > 1 ? fields->at(1) : line;
             throw AutomationError(
                 fields && fields->at(0) == "missing" ? Failure::NotInstalled : Failure::StartFailed,
@@ -139,13 +150,20 @@ class OfficeSession {
 
     bool over() const { return over_; }
 
+    // The office found its profile new to it (see office::kProfileSettled).
+    bool profileSettled() const { return profileSettled_; }
+
     static constexpr const char* kEnded = "the office has ended";
 
-    // Terminates the office; kills it when it does not end in time.
-    void quit() {
-        if (!over_ && process_->sendLine(office::encodeLine({"quit"}))) process_->waitForExit(30s);
+    // Terminates the office; kills it when it does not end in time. True when the helper ended
+    // by itself, its office's profile written whole.
+    bool quit() {
+        bool ended = false;
+        if (!over_ && process_->sendLine(office::encodeLine({"quit"})))
+            ended = process_->waitForExit(30s) == 0;
         over_ = true;
         process_->killGroup();
+        return ended;
     }
 
   private:
@@ -162,6 +180,61 @@ class OfficeSession {
 
     std::unique_ptr<HelperProcess> process_;
     bool over_ = false;
+    bool profileSettled_ = false;
+};
+
+// The private profile of each new office, a copy of the user's profile template; the first
+// office that finds no template has one made first, by an office started and quit for that
+// alone. Shared by the offices of a run, which may start at once.
+class ProfileSupply {
+  public:
+    explicit ProfileSupply(const LibreOfficeOptions& options) : options_(options) {
+        if (!options_.profileCache.empty()) template_.emplace(toPath(options_.profileCache));
+    }
+
+    // Fills the missing `profile` for an office; true when it holds a copy of the template.
+    // Throws AutomationError when the office making the template does not start.
+    bool fill(const fs::path& profile) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!template_) return false;
+        if (template_->copyTo(profile)) return true;
+        if (madeOne_) return false;
+        madeOne_ = true;
+        makeTemplate();
+        return template_->copyTo(profile);
+    }
+
+    // An office started on a copy of the template found the profile new to it: the template
+    // is of another version of the office, and the next run makes a new one.
+    void copyWasStale() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        template_->discard();
+    }
+
+  private:
+    void makeTemplate() {
+        std::optional<fs::path> staging = template_->newStagingFolder();
+        if (!staging) return;
+        bool made = false;
+        try {
+            made = OfficeSession(options_, *staging).quit();
+        } catch (const AutomationError&) {
+            std::error_code ec;
+            fs::remove_all(*staging, ec);
+            throw;
+        }
+        if (made) {
+            template_->adopt(*staging);
+        } else {
+            std::error_code ec;
+            fs::remove_all(*staging, ec);
+        }
+    }
+
+    const LibreOfficeOptions& options_;
+    std::mutex mutex_;
+    std::optional<OfficeProfileTemplate> template_;
+    bool madeOne_ = false;
 };
 
 class OfficeApplication;
@@ -178,8 +251,8 @@ class OfficeWorkbook : public Workbook {
 
 class OfficeApplication : public Application {
   public:
-    explicit OfficeApplication(LibreOfficeOptions options)
-        : options_(std::move(options)), session_(start()) {}
+    OfficeApplication(const LibreOfficeOptions& options, ProfileSupply& profiles)
+        : options_(options), profiles_(profiles), session_(start()) {}
 
     // The office runs headless and answers every question itself (Abort); neither can change.
     void setVisible(bool visible) override {
@@ -248,8 +321,14 @@ class OfficeApplication : public Application {
     }
 
   private:
+    // An office on the private profile: a copy of the template for the first one; a fresh
+    // office after a stop takes the profile as its predecessor left it.
     std::unique_ptr<OfficeSession> start() {
-        return std::make_unique<OfficeSession>(options_, folder_, ++generation_);
+        const bool fromTemplate =
+            !fs::exists(folder_.profile()) && profiles_.fill(folder_.profile());
+        auto session = std::make_unique<OfficeSession>(options_, folder_.profile());
+        if (fromTemplate && session->profileSettled()) profiles_.copyWasStale();
+        return session;
     }
 
     OfficeSession& live(Failure failure, const std::string& what) {
@@ -258,9 +337,9 @@ class OfficeApplication : public Application {
         return *session_;
     }
 
-    LibreOfficeOptions options_;
+    const LibreOfficeOptions& options_;
+    ProfileSupply& profiles_;
     PrivateFolder folder_;
-    int generation_ = 0;
     std::unique_ptr<OfficeSession> session_;
     std::chrono::milliseconds fileTimeout_ = options_.callTimeout;
 };
@@ -273,25 +352,36 @@ void OfficeWorkbook::close() { app_.close(); }
 
 class LibreOfficeBackend : public Backend {
   public:
-    explicit LibreOfficeBackend(LibreOfficeOptions options) : options_(std::move(options)) {
-        if (options_.helperPath.empty()) options_.helperPath = helperBesideThisModule();
+    explicit LibreOfficeBackend(LibreOfficeOptions options)
+        : options_(withHelper(std::move(options))), profiles_(options_) {
+        std::error_code ec;
+        const fs::path temporaries = fs::temp_directory_path(ec);
+        if (!ec) removeFoldersOfEndedRuns(temporaries);
     }
 
     // Linux has no per-thread apartment to set up.
     void initializeThread() override {}
     void uninitializeThread() override {}
 
-    // Every ProgID of the Excel object model is served by the one office; once it has failed
-    // to start, later ProgIDs fail at once with the same cause.
+    // Every ProgID of the Excel object model is served by LibreOffice; once it has failed to
+    // start, later ProgIDs fail at once with the same cause. Offices may be created on several
+    // threads at once, each an office of its own.
     std::unique_ptr<Application> createApplication(const std::string&) override {
-        if (startFailure_) throw *startFailure_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (startFailure_) throw *startFailure_;
+        }
         try {
-            return std::make_unique<OfficeApplication>(options_);
+            return std::make_unique<OfficeApplication>(options_, profiles_);
         } catch (const AutomationError& e) {
+            std::lock_guard<std::mutex> lock(mutex_);
             startFailure_ = e;
             throw;
         }
     }
+
+    // Every office has a private profile and pipe of its own, and no tie to a thread.
+    std::size_t instancesAtOnce() const override { return kMostOffices; }
 
     std::string missingApplicationNote(const AutomationError& lastFailure) const override {
         std::string note = "\n此功能在本系统上需安装 LibreOffice Calc。";
@@ -301,7 +391,18 @@ class LibreOfficeBackend : public Backend {
     }
 
   private:
-    LibreOfficeOptions options_;
+    // Each office takes about 150-400 MB; beyond some 16 at once the machine's memory, not its
+    // cores, sets the pace.
+    static constexpr std::size_t kMostOffices = 16;
+
+    static LibreOfficeOptions withHelper(LibreOfficeOptions options) {
+        if (options.helperPath.empty()) options.helperPath = helperBesideThisModule();
+        return options;
+    }
+
+    const LibreOfficeOptions options_;
+    ProfileSupply profiles_;
+    std::mutex mutex_;
     std::optional<AutomationError> startFailure_;
 };
 

@@ -21,6 +21,9 @@ struct LibreOfficeOptions {
     // (officeCallTimeout); past it the office is killed, and the call fails with the
     // application stopped.
     std::chrono::milliseconds callTimeout = kDefaultOfficeTimeout;
+    // The folder in which the settled office profile is kept from one run to the next
+    // (OfficeProfileTemplate); empty: every office starts on a fresh profile.
+    std::string profileCache = {};
 };
 
 std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options = {});

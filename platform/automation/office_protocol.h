@@ -5,8 +5,9 @@
 //
 // Requests: "open<TAB>path", "store<TAB>path", "close", "quit".
 // Replies: "ok", "error<TAB>cause", "lost<TAB>cause" (the office ended during the request; the
-// helper ends after it); once at start "ready", "missing<TAB>cause" (no office on this
-// machine) or "error<TAB>cause".
+// helper ends after it); once at start "ready", "ready<TAB>settled" (the profile was new to
+// this office and has been set up for fast starts; see kProfileSettled), "missing<TAB>cause" (no
+// office on this machine) or "error<TAB>cause".
 
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ bool isUtf8(std::string_view bytes);
 // True for the import filters of Excel workbooks, the only documents the conversion accepts;
 // LibreOffice reads any other file (random bytes, CSV text) through its text filter.
 bool isExcelWorkbookFilter(std::string_view filterName);
+
+// The second field of "ready" when the helper had to settle the profile: it was fresh, or made by
+// another version of the office.
+inline constexpr const char* kProfileSettled = "settled";
 
 // The export filter of the Open XML workbook format.
 inline constexpr const char* kXlsxExportFilter = "Calc MS Excel 2007 XML";

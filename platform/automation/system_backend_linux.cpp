@@ -1,11 +1,13 @@
 #include "automation.h"
 #include "libreoffice_backend.h"
+#include "office_profile_template.h"
 
 namespace tabulon::automation {
 
 std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds officeTimeout) {
     LibreOfficeOptions options;
     options.callTimeout = officeTimeout;
+    options.profileCache = userCacheFolder().string();
     return makeLibreOfficeBackend(std::move(options));
 }
 

@@ -24,6 +24,8 @@ class ChildConversion {
     // True while the child has not ended (its end is collected when it has).
     bool running();
     void signal(int signalNumber) const;
+    // The process id of tabulon-convert.
+    pid_t pid() const { return pid_; }
     // Waits for the end; the raw wait status.
     int wait();
 

@@ -67,7 +67,7 @@ TEST_F(XlsToXlsxRunTest, ConvertsEveryWorkbookWithOneHiddenSilentInstance) {
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
     EXPECT_THAT(
-        backend.log,
+        backend.logByOutputs(),
         ElementsAre("CoInitialize", "create Excel.Application", "Visible=0", "DisplayAlerts=0",
                     "Open " + src("a.xls"), "SaveAs " + save("a.xlsx") + " 51",
                     "Close " + src("a.xls"), "Open " + src("b.XLS"),
@@ -339,7 +339,8 @@ TEST_F(XlsToXlsxRunTest, TheRunEndsAtTheFileInWorkWhenItEndsEarly) {
     backend.failing = {"SaveAs " + save("b.XLS") + " 51"};
     run();
     EXPECT_EQ(host.statuses.back(), src("b.XLS"));
-    EXPECT_THAT(backend.log, ::testing::Not(::testing::Contains("Open " + src("sub/c.xlsx"))));
+    EXPECT_THAT(backend.logByOutputs(),
+                ::testing::Not(::testing::Contains("Open " + src("sub/c.xlsx"))));
 }
 
 // A host failure (the window gone, say) is an unforeseen error: the box names the file and the
@@ -358,6 +359,19 @@ TEST_F(XlsToXlsxRunTest, AnUnforeseenErrorNamesTheFileAndStillCleansUp) {
                 ElementsAre(kErr + "转换失败: " + src("b.XLS") + ": status gone"));
     EXPECT_EQ(backend.count("Quit"), 1);
     EXPECT_EQ(backend.log.back(), "CoUninitialize");
+}
+
+TEST(ApplicationsFor, OnePerFourFilesAtMostTheJobsAndWhatTheBackendServes) {
+    struct Case {
+        std::size_t files, jobs, backendMost, applications;
+    } cases[] = {
+        {0, 8, 16, 1},   {1, 8, 16, 1},   {4, 8, 16, 1},     {5, 8, 16, 2},  {20, 8, 16, 5},
+        {200, 8, 16, 8}, {200, 1, 16, 1}, {200, 64, 16, 16}, {200, 8, 1, 1},
+    };
+    // The last case is COM's: one instance whatever the jobs.
+    for (const Case& c : cases)
+        EXPECT_EQ(applicationsFor(c.files, c.jobs, c.backendMost), c.applications)
+            << c.files << " files, " << c.jobs << " jobs, backend " << c.backendMost;
 }
 
 TEST(XlsxSavePath, AppendsXOnlyToALowerCaseXlsEnding) {
@@ -401,8 +415,12 @@ TEST_F(XlsToXlsxRunTest, AnXlsxSavedIntoItsOwnFolderReplacesItselfThroughAnother
     XlsToXlsxResult result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
-    // The application never writes onto the workbook it has open.
-    EXPECT_EQ(backend.count("SaveAs " + src("sub/c.xlsx") + " 51"), 0);
+    // The application never writes onto the workbook it has open: it saves into a temporary,
+    // which takes the workbook's name once whole.
+    EXPECT_EQ(
+        std::count(backend.log.begin(), backend.log.end(), "SaveAs " + src("sub/c.xlsx") + " 51"),
+        0);
+    EXPECT_EQ(backend.count("SaveAs " + src("sub/c.xlsx") + " 51"), 1);
     EXPECT_EQ(sourceFiles(root / "src"), (std::map<std::string, std::string>{
                                              {"a.xls", "x"},
                                              {"a.xlsx", "saved from " + src("a.xls")},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 namespace tabulon::testdoubles {
 
@@ -46,18 +47,23 @@ class ScriptedApplication : public automation::Application {
     ScriptedBackend& backend_;
 };
 
+std::string byOutput(const std::string& call) {
+    static const std::regex temporary(R"(([/\\])\.~([^/\\]+)\.[0-9a-f]{16}\.tabulon-part)");
+    return std::regex_replace(call, temporary, "$1$2");
+}
+
 }  // namespace
 
 void ScriptedBackend::perform(const std::string& call, Failure failure) {
     log.push_back(call);
     std::string member = call.substr(0, call.find_first_of(" ="));
-    for (const std::string& name : {call, member}) {
+    for (const std::string& name : {call, byOutput(call), member}) {
         auto stop = stopping.find(name);
         if (stop == stopping.end()) continue;
         stopping.erase(stop);
         throw AutomationError(failure, call + " failed", "the application stopped", true);
     }
-    if (failing.count(call) || failing.count(member))
+    if (failing.count(call) || failing.count(byOutput(call)) || failing.count(member))
         throw AutomationError(failure, call + " failed", "scripted failure");
 }
 
@@ -77,8 +83,15 @@ std::string ScriptedBackend::missingApplicationNote(const AutomationError& lastF
     return std::string("\nnote: ") + lastFailure.what();
 }
 
+std::vector<std::string> ScriptedBackend::logByOutputs() const {
+    std::vector<std::string> named;
+    for (const std::string& call : log) named.push_back(byOutput(call));
+    return named;
+}
+
 int ScriptedBackend::count(const std::string& entry) const {
-    return static_cast<int>(std::count(log.begin(), log.end(), entry));
+    const std::vector<std::string> named = logByOutputs();
+    return static_cast<int>(std::count(named.begin(), named.end(), entry));
 }
 
 }  // namespace tabulon::testdoubles

@@ -10,10 +10,14 @@
 
 #include <chrono>
 #include <clocale>
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -22,9 +26,11 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionHandler.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -171,7 +177,8 @@ void OfficeSession::connect() {
             return;
         } catch (const css::connection::NoConnectException&) {
         }
-        int status = waitForOffice(office_, 100ms);
+        // The office accepts within a few tenths of a second on a settled profile.
+        int status = waitForOffice(office_, 10ms);
         if (status == kRestartRequested) {
             startOffice();
         } else if (status >= 0) {
@@ -179,6 +186,26 @@ void OfficeSession::connect() {
             throw RequestFailed("the office ended with status " + std::to_string(status));
         }
     }
+}
+
+bool OfficeSession::settleProfile() {
+    auto provider = css::configuration::theDefaultProvider::get(context_);
+    css::beans::NamedValue node(OUString("nodepath"),
+                                uno::Any(OUString("/org.openoffice.Setup/Product")));
+    uno::Sequence<uno::Any> arguments(1);
+    arguments[0] <<= node;
+    Reference<css::container::XNameAccess> product(
+        provider->createInstanceWithArguments(
+            OUString("com.sun.star.configuration.ConfigurationUpdateAccess"), arguments),
+        uno::UNO_QUERY_THROW);
+    OUString version, lastVersion;
+    product->getByName(OUString("ooSetupVersion")) >>= version;
+    product->getByName(OUString("ooSetupLastVersion")) >>= lastVersion;
+    if (version.isEmpty() || lastVersion == version) return false;
+    Reference<css::container::XNameReplace>(product, uno::UNO_QUERY_THROW)
+        ->replaceByName(OUString("ooSetupLastVersion"), uno::Any(version));
+    Reference<css::util::XChangesBatch>(product, uno::UNO_QUERY_THROW)->commitChanges();
+    return true;
 }
 
 Reference<css::lang::XComponent> OfficeSession::document() const {

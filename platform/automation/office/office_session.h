@@ -36,6 +36,12 @@ class OfficeSession {
     OfficeSession(const OfficeSession&) = delete;
     OfficeSession& operator=(const OfficeSession&) = delete;
 
+    // Marks the profile as started by this version of the office; true when it was not yet (a
+    // fresh profile, or one of another version). On an unmarked profile the office runs its
+    // graphics self-tests at every start, most of a second; it marks the profile itself only
+    // from a start centre or document window, which a headless office never shows. Throws
+    // css::uno::Exception when the office's configuration cannot be changed.
+    bool settleProfile();
     // Loads a workbook hidden, read-only, with macros never run and links not updated, and
     // keeps it only when it was read as an Excel workbook.
     void open(const std::string& path);

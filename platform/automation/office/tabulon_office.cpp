@@ -66,7 +66,16 @@ int main(int argc, char** argv) {
         reply({"error", "cannot reach the office: " + unoText(e)});
         return 1;
     }
-    reply({"ready"});
+    // A profile that cannot be settled serves all the same; only its next start is slower.
+    bool settled = false;
+    try {
+        settled = session->settleProfile();
+    } catch (const css::uno::Exception&) {
+    }
+    if (settled)
+        reply({"ready", kProfileSettled});
+    else
+        reply({"ready"});
 
     std::string line;
     while (std::getline(std::cin, line)) {
