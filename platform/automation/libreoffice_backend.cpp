@@ -4,7 +4,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,13 +80,6 @@ class PrivateFolder {
     fs::path path_;
 };
 
-// A name for the pipe of a new office, unique on this machine: every office of this process
-// gets the next number.
-std::string newPipeName() {
-    static std::atomic<unsigned long> offices{0};
-    return "tabulon-office-" + std::to_string(getpid()) + "-" + std::to_string(++offices);
-}
-
 // One running helper with its office on the profile at `profile`, ready for requests.
 class OfficeSession {
   public:
@@ -99,7 +91,7 @@ class OfficeSession {
         try {
             process_ = std::make_unique<HelperProcess>(
                 options.helperPath,
-                std::vector<std::string>{office::fileUrlFromPath(toText(profile)), newPipeName()});
+                std::vector<std::string>{office::fileUrlFromPath(toText(profile)), pipeName_});
         } catch (const std::system_error& e) {
             throw AutomationError(Failure::StartFailed, "cannot start the office helper", e.what());
         }
@@ -127,7 +119,14 @@ class OfficeSession {
             "the office helper ended with status " + std::to_string(status.value_or(-1)));
     }
 
-    ~OfficeSession() = default;
+    // The helper's process group ends first: its office, killed with it, leaves its pipe's
+    // socket behind.
+    ~OfficeSession() {
+        process_.reset();
+        removeOfficePipe(pipeName_);
+    }
+    OfficeSession(const OfficeSession&) = delete;
+    OfficeSession& operator=(const OfficeSession&) = delete;
 
     // Sends a request and returns the reply's cause ("" for ok). Throws `failure`, marked as the
     // application stopped, when the helper or its office ends or does not answer within
@@ -178,6 +177,7 @@ class OfficeSession {
                " s";
     }
 
+    std::string pipeName_ = newOfficePipeName();
     std::unique_ptr<HelperProcess> process_;
     bool over_ = false;
     bool profileSettled_ = false;

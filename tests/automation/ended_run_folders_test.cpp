@@ -1,7 +1,9 @@
-// The private folders of runs that ended by a signal are removed by the next run; folders of
-// runs still going, and everything else in the temporary folder, stay.
+// The private folders and office pipe sockets of runs that ended by a signal are removed by the
+// next run; those of runs still going, and everything else in the temporary folder, stay.
 #include "ended_run_folders.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,8 +50,53 @@ TEST(EndedRunFolders, OnlyTheFoldersOfEndedRunsAreRemoved) {
     fs::remove_all(temp);
 }
 
-TEST(EndedRunFolders, TheFolderPatternNamesThisProcess) {
-    EXPECT_EQ(privateFolderPattern(), "tabulon-office-" + std::to_string(getpid()) + "-XXXXXX");
+TEST(EndedRunFolders, TheFolderPatternAndPipeNamesNameThisProcess) {
+    const std::string self = "tabulon-office-" + std::to_string(getpid()) + "-";
+    EXPECT_EQ(privateFolderPattern(), self + "XXXXXX");
+    const std::string first = newOfficePipeName();
+    EXPECT_EQ(first.rfind(self, 0), 0u) << first;
+    EXPECT_NE(newOfficePipeName(), first);
+}
+
+// A socket at `path`, as LibreOffice leaves one for its pipe.
+void makeSocket(const fs::path& path) {
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.native().size(), sizeof(address.sun_path));
+    path.native().copy(address.sun_path, path.native().size());
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << path;
+    close(s);
+}
+
+TEST(EndedRunFolders, PipeSocketsOfEndedRunsAndOfQuitOfficesAreRemoved) {
+    const std::string user = "OSL_PIPE_" + std::to_string(geteuid()) + "_";
+    const std::string ended = "tabulon-office-" + std::to_string(endedProcess()) + "-1";
+    const std::string running = "tabulon-office-" + std::to_string(getpid()) + "-1000001";
+    const std::string quit = "tabulon-office-" + std::to_string(getpid()) + "-1000002";
+    const fs::path tmp = "/tmp";
+    for (const std::string& pipe : {ended, running, quit}) {
+        fs::remove(tmp / (user + pipe));
+        makeSocket(tmp / (user + pipe));
+    }
+    const fs::path notASocket =
+        tmp / (user + "tabulon-office-" + std::to_string(endedProcess()) + "-2");
+    std::ofstream(notASocket) << "not a socket";
+    const fs::path temp = fs::temp_directory_path() / ("ended-pipes-" + std::to_string(getpid()));
+    fs::create_directories(temp);
+
+    removeFoldersOfEndedRuns(temp);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / (user + ended))));
+    EXPECT_TRUE(fs::exists(tmp / (user + running)));
+    EXPECT_TRUE(fs::exists(tmp / (user + quit)));
+    EXPECT_TRUE(fs::exists(notASocket));
+
+    removeOfficePipe(quit);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / (user + quit))));
+    EXPECT_TRUE(fs::exists(tmp / (user + running)));
+
+    for (const fs::path& left : {tmp / (user + running), notASocket, temp}) fs::remove_all(left);
 }
 
 }  // namespace
