@@ -36,8 +36,15 @@ class SheetStream {
     void read(const Area& area, RowSink& sink);
     const SheetFacts& facts();
 
-    // Widest recorded dimension trusted without a measuring pass first.
-    static constexpr std::uint32_t widest_trusted_dimension = 1024;
+    // Widest recorded dimension trusted without a measuring pass first: every width a sheet
+    // can have (A to XFD), since a wide sheet of values read twice costs twice its time.
+    static constexpr std::uint32_t widest_trusted_dimension = 16384;
+    // A dimension far wider than the cells proves wrong at the end of its pass, after rows
+    // padded to its width: the guess is given up (and the sheet measured first) once the
+    // delivered cells exceed this many plus padding_per_value per value read, so that a
+    // dimension claiming columns the sheet lacks costs time in proportion to its values.
+    static constexpr std::uint64_t padding_allowance = std::uint64_t{1} << 20;
+    static constexpr std::uint64_t padding_per_value = 16;
 
   private:
     struct PassResult {
