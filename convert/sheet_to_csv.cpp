@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "cell_range.h"
 #include "csv_errors.h"
@@ -187,7 +188,12 @@ void readAreas(const SheetToCsv& job, const std::vector<CellArea>& areas, RowPip
 
 }  // namespace
 
+std::size_t defaultSheetThreads() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
 void writeSheetCsv(const SheetToCsv& job) {
+    job.book.set_sheet_threads(job.threads);
     const std::string& title = job.book.sheets()[job.sheet].title;
     FailurePlace place{job.workbookPath, title, {}, {}};
     CsvOutput output(job.outputPath, job.encoding);

@@ -11,6 +11,10 @@
 
 namespace tabulon {
 
+// The threads one sheet is scanned on when the caller gives no number: a few, at most the
+// cores the machine has.
+std::size_t defaultSheetThreads();
+
 struct SheetToCsv {
     xlsx::Workbook& book;
     std::size_t sheet;
@@ -21,6 +25,8 @@ struct SheetToCsv {
     const std::vector<std::string>* areaTexts;
     DateSystem dates;
     RowCounter* rows = nullptr;  // counts the records written, when set
+    // Threads that scan a large sheet at once; 1 reads it on the calling thread alone.
+    std::size_t threads = defaultSheetThreads();
 };
 
 // Evaluates the areas and writes their rows into the output file, which is whole or absent: it

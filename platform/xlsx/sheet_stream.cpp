@@ -52,9 +52,8 @@ const SheetFacts& SheetStream::facts() {
     return *facts_;
 }
 
-SheetStream::PassResult SheetStream::pass(WorksheetScanner& scanner, std::optional<Span> rows,
-                                          Span cols, RowSink* sink, bool stop_after_rows,
-                                          bool cols_guessed) {
+SheetStream::PassResult SheetStream::pass(SheetRows& scanner, std::optional<Span> rows, Span cols,
+                                          RowSink* sink, bool stop_after_rows, bool cols_guessed) {
     PassResult result;
     SheetFacts found;
     std::uint32_t previous_number = 0;

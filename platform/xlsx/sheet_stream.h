@@ -25,7 +25,7 @@ struct SheetFacts {
 //   bounded slice of rows in memory.
 class SheetStream {
   public:
-    using Open = std::function<std::unique_ptr<WorksheetScanner>()>;
+    using Open = std::function<std::unique_ptr<SheetRows>()>;
 
     // facts caches what earlier passes over the same sheet found (it is filled in here).
     // slice_budget: bytes of cells a pass over rows out of order may hold (its buffers take at
@@ -53,7 +53,7 @@ class SheetStream {
     };
     // One pass: measures the sheet and, with a sink, delivers rows (explicit ones, or the used
     // rows when rows is empty) of cols. Stops early after the rows when stop_after_rows.
-    PassResult pass(WorksheetScanner& scanner, std::optional<Span> rows, Span cols, RowSink* sink,
+    PassResult pass(SheetRows& scanner, std::optional<Span> rows, Span cols, RowSink* sink,
                     bool stop_after_rows, bool cols_guessed);
     void read_in_slices(Span rows, Span cols, RowSink& sink);
 

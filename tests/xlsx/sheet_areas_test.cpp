@@ -144,7 +144,8 @@ TEST(Passes, WideExactDimensionNeedsOnePass) {
         for (int c = 0; c < 2000; ++c) data += "<c><v>" + std::to_string(c) + "</v></c>";
         data += "</row>";
     }
-    const auto run = run_stream(worksheet(data, R"(<dimension ref="A1:BXX2"/>)"), Area::used_range());
+    const auto run =
+        run_stream(worksheet(data, R"(<dimension ref="A1:BXX2"/>)"), Area::used_range());
     EXPECT_EQ(run.passes, 1);
     EXPECT_EQ(run.starts, 1);
     EXPECT_EQ(run.cells, 4000u);

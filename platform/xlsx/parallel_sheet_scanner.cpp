@@ -1,0 +1,298 @@
+#include "parallel_sheet_scanner.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "memory_source.h"
+
+namespace tabulon::xlsx {
+
+namespace {
+
+constexpr std::size_t read_step = 256 * 1024;
+constexpr std::size_t longest_piece_factor = 16;
+
+// The first "<row" from from on that starts a row element's tag; npos when none is whole yet.
+std::size_t find_cut(std::string_view bytes, std::size_t from) {
+    for (std::size_t at = from; (at = bytes.find("<row", at)) != std::string_view::npos; ++at) {
+        if (at + 4 >= bytes.size()) return std::string_view::npos;
+        const char next = bytes[at + 4];
+        if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\r' ||
+            next == '\n')
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+struct ParallelSheetScanner::Piece {
+    std::string bytes;
+    std::uint64_t offset = 0;  // of bytes[0] in the part
+    bool last = false;         // ends where the part ends
+
+    // Set by the thread that scans it.
+    bool done = false;
+    bool sound = false;  // scanned without failure, ending where a piece must end
+    struct RowHead {
+        std::uint32_t number;
+        std::uint64_t offset;
+        std::size_t cells_end;  // one past the row's last cell
+        bool has_value;
+        bool number_follows;
+    };
+    std::vector<RowHead> rows;
+    std::vector<ScannedRow::Entry> cells;
+    std::string arena;  // texts that are not shared strings
+};
+
+ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strings,
+                                           const Styles& styles, std::size_t threads,
+                                           std::size_t piece_size)
+    : open_(std::move(open)),
+      strings_(strings),
+      styles_(styles),
+      piece_size_(std::max<std::size_t>(piece_size, 64)),
+      threads_(std::max<std::size_t>(threads, 1)) {
+    source_ = open_();
+    head_piece_ = cut_piece();
+    if (head_piece_) {
+        try {
+            head_ = std::make_unique<WorksheetScanner>(
+                std::make_unique<MemorySource>(head_piece_->bytes), strings_, styles_);
+            start_ = head_->continuation();
+        } catch (...) {
+            start_.reset();
+        }
+    }
+    if (!start_) {
+        read_alone();
+        return;
+    }
+    dimension_ = head_->recorded_dimension();
+    head_->end_piece();
+    for (std::size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    schedule();
+}
+
+ParallelSheetScanner::~ParallelSheetScanner() { stop_workers(); }
+
+std::shared_ptr<ParallelSheetScanner::Piece> ParallelSheetScanner::cut_piece() {
+    if (source_done_ || cut_failed_) return nullptr;
+    auto piece = std::make_shared<Piece>();
+    piece->offset = carry_offset_;
+    std::string& bytes = piece->bytes;
+    bytes.swap(carry_);
+    carry_.clear();
+    std::size_t searched = piece_size_;  // no cut before here
+    try {
+        for (;;) {
+            if (bytes.size() > searched) {
+                const std::size_t cut = find_cut(bytes, searched);
+                if (cut != std::string_view::npos) {
+                    carry_.assign(bytes, cut);
+                    bytes.resize(cut);
+                    carry_offset_ = piece->offset + cut;
+                    return piece;
+                }
+                searched = std::max(searched, bytes.size() - 4);
+            }
+            if (bytes.size() >= longest_piece_factor * piece_size_) {
+                cut_failed_ = true;
+                return nullptr;
+            }
+            const std::size_t old = bytes.size();
+            bytes.resize(old + read_step);
+            std::size_t got = 0;
+            while (got < read_step) {
+                const std::size_t n = source_->read(bytes.data() + old + got, read_step - got);
+                if (n == 0) break;
+                got += n;
+            }
+            bytes.resize(old + got);
+            if (got == 0) {
+                source_done_ = true;
+                piece->last = true;
+                return piece;
+            }
+        }
+    } catch (...) {
+        // The part's bytes failed: reading it alone gives that failure where it belongs.
+        cut_failed_ = true;
+        return nullptr;
+    }
+}
+
+void ParallelSheetScanner::schedule() {
+    while (in_flight_.size() < 2 * threads_) {
+        auto piece = cut_piece();
+        if (!piece) return;
+        in_flight_.push_back(piece);
+        {
+            const std::lock_guard lock(mutex_);
+            to_scan_.push_back(std::move(piece));
+        }
+        changed_.notify_all();
+    }
+}
+
+void ParallelSheetScanner::work() {
+    for (;;) {
+        std::shared_ptr<Piece> piece;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || !to_scan_.empty(); });
+            if (stopping_) return;
+            piece = std::move(to_scan_.front());
+            to_scan_.pop_front();
+        }
+        scan(*piece);
+        {
+            const std::lock_guard lock(mutex_);
+            piece->done = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+void ParallelSheetScanner::scan(Piece& piece) const {
+    try {
+        WorksheetScanner scanner(std::make_unique<MemorySource>(piece.bytes), strings_, styles_,
+                                 *start_, piece.offset);
+        ScannedRow row;
+        std::vector<std::size_t> in_arena;  // per cell: offset of its text in piece.arena, or npos
+        const std::less<const char*> before;
+        while (scanner.next_row(row)) {
+            const char* arena = row.arena.data();
+            for (const auto& entry : row.cells) {
+                const char* text = entry.cell.text.data();
+                const bool own = !entry.cell.text.empty() && !before(text, arena) &&
+                                 before(text, arena + row.arena.size());
+                in_arena.push_back(own ? piece.arena.size() + static_cast<std::size_t>(text - arena)
+                                       : std::string::npos);
+                piece.cells.push_back(entry);
+            }
+            piece.arena += row.arena;
+            piece.rows.push_back(
+                {row.number, row.offset, piece.cells.size(), row.has_value, row.number_follows});
+        }
+        // A piece ends between two elements of the sheet data, the last one with the document.
+        piece.sound = scanner.piece_ended() != piece.last;
+        const std::string_view arena = piece.arena;
+        for (std::size_t i = 0; i < piece.cells.size(); ++i)
+            if (in_arena[i] != std::string::npos)
+                piece.cells[i].cell.text =
+                    arena.substr(in_arena[i], piece.cells[i].cell.text.size());
+    } catch (...) {
+        piece.sound = false;
+    }
+    std::string().swap(piece.bytes);
+}
+
+void ParallelSheetScanner::read_alone() {
+    stop_workers();
+    in_flight_.clear();
+    head_.reset();
+    head_piece_.reset();
+    source_.reset();
+    alone_ = std::make_unique<WorksheetScanner>(open_(), strings_, styles_);
+    dimension_ = alone_->recorded_dimension();
+}
+
+void ParallelSheetScanner::note(const ScannedRow& row) {
+    given_any_ = true;
+    last_given_offset_ = row.offset;
+    last_given_number_ = row.number;
+}
+
+bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
+    for (;;) {
+        if (alone_) {
+            while (alone_->next_row(row, wanted)) {
+                if (given_any_ && row.offset <= last_given_offset_) continue;
+                note(row);
+                return true;
+            }
+            return false;
+        }
+        if (head_) {
+            bool got = false;
+            try {
+                got = head_->next_row(row);
+            } catch (...) {
+                read_alone();
+                continue;
+            }
+            if (got) {
+                note(row);
+                return true;
+            }
+            const bool in_sheet_data = head_->piece_ended();
+            const bool sound = in_sheet_data != head_piece_->last;
+            head_.reset();
+            head_piece_.reset();
+            if (!sound) {
+                read_alone();
+                continue;
+            }
+            if (!in_sheet_data) return false;  // the first piece was the whole part
+            continue;
+        }
+        if (in_flight_.empty()) {
+            // Cutting failed before the last piece.
+            read_alone();
+            continue;
+        }
+        Piece& front = *in_flight_.front();
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return front.done; });
+        }
+        if (!front.sound) {
+            read_alone();
+            continue;
+        }
+        if (next_in_front_ < front.rows.size()) {
+            const Piece::RowHead& head = front.rows[next_in_front_];
+            const std::size_t begin =
+                next_in_front_ == 0 ? 0 : front.rows[next_in_front_ - 1].cells_end;
+            ++next_in_front_;
+            row.cells.assign(front.cells.begin() + static_cast<std::ptrdiff_t>(begin),
+                             front.cells.begin() + static_cast<std::ptrdiff_t>(head.cells_end));
+            row.arena.clear();
+            row.has_value = head.has_value;
+            row.number_follows = head.number_follows;
+            row.offset = head.offset;
+            row.number = head.number;
+            if (head.number_follows) {
+                // Numbered from the rows before, which the piece's scanner did not see.
+                if (last_given_number_ >= max_row) {
+                    read_alone();
+                    continue;
+                }
+                row.number = last_given_number_ + 1;
+            }
+            note(row);
+            return true;
+        }
+        const bool last = front.last;
+        in_flight_.pop_front();
+        next_in_front_ = 0;
+        if (last) return false;
+        schedule();
+    }
+}
+
+void ParallelSheetScanner::stop_workers() noexcept {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        to_scan_.clear();
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+}
+
+}  // namespace tabulon::xlsx
