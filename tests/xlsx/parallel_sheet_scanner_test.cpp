@@ -25,7 +25,8 @@ std::string rows(int first, int n, Numbers numbers = Numbers::rows_and_cells) {
     for (int r = first; r < first + n; ++r) {
         const std::string row = std::to_string(r);
         const std::string a = numbers == Numbers::none ? "" : " r=\"A" + row + "\"";
-        out += numbers == Numbers::rows_and_cells ? "<row r=\"" + row + "\">" : std::string("<row>");
+        out +=
+            numbers == Numbers::rows_and_cells ? "<row r=\"" + row + "\">" : std::string("<row>");
         out += "<c" + a + "><v>" + row + ".5</v></c>";
         out += "<c t=\"s\"><v>" + std::to_string(r % 3) + "</v></c>";
         out += "<c t=\"inlineStr\"><is><t>i&amp;" + row + "</t></is></c>";
@@ -97,21 +98,17 @@ TEST_P(PiecesOfASheet, GiveWhatOneScannerGives) {
 
 const SheetCase sheet_cases[] = {
     {"RowsBetweenPieces", worksheet(rows(1, 60), R"(<dimension ref="A1:D60"/>)")},
-    {"RowsWithoutNumbers",
-     worksheet(rows(1, 20) + rows(21, 30, Numbers::none) + rows(80, 10) +
-               rows(90, 10, Numbers::none))},
+    {"RowsWithoutNumbers", worksheet(rows(1, 20) + rows(21, 30, Numbers::none) + rows(80, 10) +
+                                     rows(90, 10, Numbers::none))},
     {"CellNumbersOnly", worksheet(rows(3, 40, Numbers::cells) + rows(900, 10, Numbers::none) +
                                   rows(2000, 20, Numbers::cells))},
-    {"RowInAComment",
-     worksheet(rows(1, 20) + "<!-- <row r=\"5\"><c r=\"A5\"><v>9</v></c></row> " +
-               std::string(300, 'x') + " <row r=\"6\"> -->" +
-               rows(21, 20))},
+    {"RowInAComment", worksheet(rows(1, 20) + "<!-- <row r=\"5\"><c r=\"A5\"><v>9</v></c></row> " +
+                                std::string(300, 'x') + " <row r=\"6\"> -->" + rows(21, 20))},
     {"RowInCdata",
      worksheet(rows(1, 20) + "<row r=\"21\"><c t=\"inlineStr\"><is><t><![CDATA[x <row r=\"1\"> " +
                std::string(300, 'y') + " <row>]]></t></is></c></row>" + rows(22, 20))},
-    {"RowInANestedElement",
-     worksheet(rows(1, 20) + "<ext><row r=\"3\"/>" + std::string(300, ' ') + "<row/></ext>" +
-               rows(21, 20))},
+    {"RowInANestedElement", worksheet(rows(1, 20) + "<ext><row r=\"3\"/>" + std::string(300, ' ') +
+                                      "<row/></ext>" + rows(21, 20))},
     {"PrefixedNamespaceAndRowBindings",
      std::string("<x:worksheet xmlns:x=\"") + main_ns + "\"><x:sheetData>" +
          "<x:row r=\"1\"><x:c><x:v>1</x:v></x:c></x:row>" + std::string(300, ' ') +
@@ -122,8 +119,8 @@ const SheetCase sheet_cases[] = {
     {"RowsAfterTheSheetData",
      with_after_sheet_data(rows(1, 30),
                            "<extLst>" + std::string(300, ' ') + "<row r=\"2\"/></extLst>")},
-    {"BadTagAfterManyPieces", worksheet(rows(1, 80) + "<row r=\"81\"><c><v>1</v></c></rw>" +
-                                        rows(82, 5))},
+    {"BadTagAfterManyPieces",
+     worksheet(rows(1, 80) + "<row r=\"81\"><c><v>1</v></c></rw>" + rows(82, 5))},
     {"CutOff", worksheet(rows(1, 80)).substr(0, worksheet(rows(1, 80)).size() / 3 * 2)},
     {"MissingSharedString",
      worksheet(rows(1, 60) + "<row><c t=\"s\"><v>7</v></c></row>" + rows(62, 5))},
@@ -133,15 +130,15 @@ const SheetCase sheet_cases[] = {
     {"ContentAfterTheRoot", worksheet(rows(1, 30)) + "<row r=\"1\"/>" + std::string(300, ' ')},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PiecesOfASheet,
-    ::testing::Combine(::testing::ValuesIn(sheet_cases), ::testing::Values(64, 200, 1000),
-                       ::testing::Values(1, 3)),
-    [](const auto& test) {
-        return std::string(std::get<0>(test.param).name) + "_" +
-               std::to_string(std::get<1>(test.param)) + "_" +
-               std::to_string(std::get<2>(test.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, PiecesOfASheet,
+                         ::testing::Combine(::testing::ValuesIn(sheet_cases),
+                                            ::testing::Values(64, 200, 1000),
+                                            ::testing::Values(1, 3)),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param).name) + "_" +
+                                    std::to_string(std::get<1>(test.param)) + "_" +
+                                    std::to_string(std::get<2>(test.param));
+                         });
 
 }  // namespace
 }  // namespace tabulon::xlsx::testing
