@@ -73,30 +73,48 @@ struct RowInWork {
     }
 };
 
-// Writes each row as one record; runs on the pipeline's writing thread.
+// Forms a row's record: its value forms, quoted and joined, in UTF-8.
+class RecordFormer : public RowPipeline::Former {
+  public:
+    explicit RecordFormer(DateSystem dates) : fields_(dates) {}
+    void form(const xlsx::Row& row, std::string& out) override {
+        csv::CsvWriter::appendRecord(out, fields_.of(row));
+    }
+
+  private:
+    RowFields fields_;
+};
+
+// Writes each row's record; runs on the pipeline's writing thread.
 class CsvRecords : public RowPipeline::Consumer {
   public:
-    CsvRecords(CsvOutput& output, RowFields& fields, RowInWork& inWork, RowCounter* rows)
+    CsvRecords(CsvOutput& output, DateSystem dates, RowInWork& inWork, RowCounter* rows)
         : output_(output),
-          fields_(fields),
+          dates_(dates),
+          fields_(dates),
           inWork_(inWork),
           rows_(rows),
           mark_(rows ? rows->rows() : 0) {}
+
+    std::unique_ptr<RowPipeline::Former> former() const override {
+        return std::make_unique<RecordFormer>(dates_);
+    }
 
     void restart() override {
         output_.reopen();
         if (rows_) rows_->restartFrom(mark_);
     }
 
-    void row(const xlsx::Row& row) override {
+    void row(const xlsx::Row& row, std::string_view record) override {
         inWork_ = {row.number, row.first_col};
-        output_.writer().writeRecord(fields_.of(row));
+        output_.writer().writeFormedRecord(record, [&] { return fields_.of(row); });
         if (rows_) rows_->add();
     }
 
   private:
     CsvOutput& output_;
-    RowFields& fields_;
+    DateSystem dates_;
+    RowFields fields_;  // the fields of a record that cannot be encoded
     RowInWork& inWork_;
     RowCounter* rows_;
     std::int64_t mark_;  // the count before this sheet
@@ -193,7 +211,7 @@ std::size_t defaultSheetThreads() {
 }
 
 void writeSheetCsv(const SheetToCsv& job) {
-    job.book.set_sheet_threads(job.threads);
+    job.book.set_threads(job.threads);
     const std::string& title = job.book.sheets()[job.sheet].title;
     FailurePlace place{job.workbookPath, title, {}, {}};
     CsvOutput output(job.outputPath, job.encoding);
@@ -206,12 +224,11 @@ void writeSheetCsv(const SheetToCsv& job) {
             throw;
         }
     }
-    RowFields fields(job.dates);
     RowInWork inWork;
-    CsvRecords records(output, fields, inWork, job.rows);
+    CsvRecords records(output, job.dates, inWork, job.rows);
     try {
         {
-            RowPipeline pipeline(records);
+            RowPipeline pipeline(records, job.threads);
             std::exception_ptr readFailure;
             try {
                 readAreas(job, areas, pipeline);

@@ -62,7 +62,7 @@ struct Workbook::Impl {
     bool details_loaded = false;
     SharedStrings strings;
     Styles styles;
-    std::size_t sheet_threads = 1;
+    std::size_t threads = 1;
 
     explicit Impl(const std::filesystem::path& path) : file(path_text(path)), archive(path) {}
 
@@ -77,8 +77,9 @@ struct Workbook::Impl {
             throw XlsxError(ErrorKind::missing_part, "the part is missing from the workbook", part);
         auto source = archive.open(*index);
         // Large parts (worksheets, shared strings) inflate on a thread of their own while the
-        // scanner reads; for small ones a thread costs more than it saves.
-        if (archive.recorded_size(*index) >= read_ahead_from_size)
+        // scanner reads, where the reader may use threads; for small ones a thread costs more
+        // than it saves.
+        if (threads > 1 && archive.recorded_size(*index) >= read_ahead_from_size)
             return std::make_unique<ReadAheadSource>(std::move(source));
         return source;
     }
@@ -195,10 +196,9 @@ struct Workbook::Impl {
             in_part(sheet.part, [&] {
                 SheetStream stream(
                     [&]() -> std::unique_ptr<SheetRows> {
-                        if (sheet_threads > 1 && part_size(sheet.part) >= parallel_from_size)
+                        if (threads > 1 && part_size(sheet.part) >= parallel_from_size)
                             return std::make_unique<ParallelSheetScanner>(
-                                [&] { return open_part(sheet.part); }, strings, styles,
-                                sheet_threads);
+                                [&] { return open_part(sheet.part); }, strings, styles, threads);
                         return std::make_unique<WorksheetScanner>(open_part(sheet.part), strings,
                                                                   styles);
                     },
@@ -259,8 +259,8 @@ std::optional<std::size_t> Workbook::find_sheet(std::string_view title) const {
 
 DateSystem Workbook::date_system() const { return impl_->date_system; }
 
-void Workbook::set_sheet_threads(std::size_t threads) {
-    impl_->sheet_threads = std::max<std::size_t>(threads, 1);
+void Workbook::set_threads(std::size_t threads) {
+    impl_->threads = std::max<std::size_t>(threads, 1);
 }
 
 CellRect Workbook::used_range(std::size_t sheet) {
