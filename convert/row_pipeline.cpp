@@ -51,7 +51,7 @@ RowPipeline::RowPipeline(Consumer& consumer, std::size_t threads)
     : consumer_(consumer),
       filling_(std::make_unique<Batch>()),
       batchRows_(kFirstBatchRows),
-      batchesInFlight_(threads - 1 + kBatchesAhead) {
+      batchesInFlight_(std::max<std::size_t>(threads, 1) - 1 + kBatchesAhead) {
     if (threads <= 1) {
         inlineFormer_ = consumer_.former();
         return;

@@ -240,6 +240,7 @@ bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
             continue;
         }
         if (in_flight_.empty()) {
+            if (source_done_) return false;  // the last piece was given
             // Cutting failed before the last piece.
             read_alone();
             continue;
