@@ -8,29 +8,8 @@
 
 namespace tabulon::xlsx {
 
-namespace {
-
-constexpr std::size_t read_step = 256 * 1024;
-constexpr std::size_t longest_piece_factor = 16;
-
-// The first "<row" from from on that starts a row element's tag; npos when none is whole yet.
-std::size_t find_cut(std::string_view bytes, std::size_t from) {
-    for (std::size_t at = from; (at = bytes.find("<row", at)) != std::string_view::npos; ++at) {
-        if (at + 4 >= bytes.size()) return std::string_view::npos;
-        const char next = bytes[at + 4];
-        if (next == ' ' || next == '>' || next == '/' || next == '\t' || next == '\r' ||
-            next == '\n')
-            return at;
-    }
-    return std::string_view::npos;
-}
-
-}  // namespace
-
-struct ParallelSheetScanner::Piece {
-    std::string bytes;
-    std::uint64_t offset = 0;  // of bytes[0] in the part
-    bool last = false;         // ends where the part ends
+struct ParallelSheetScanner::Piece : PieceCutter::Piece {
+    explicit Piece(PieceCutter::Piece cut) : PieceCutter::Piece(std::move(cut)) {}
 
     // Set by the thread that scans it.
     bool done = false;
@@ -53,9 +32,8 @@ ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strin
     : open_(std::move(open)),
       strings_(strings),
       styles_(styles),
-      piece_size_(std::max<std::size_t>(piece_size, 64)),
-      threads_(std::max<std::size_t>(threads, 1)) {
-    source_ = open_();
+      threads_(std::max<std::size_t>(threads, 1)),
+      cutter_(open_(), "<row", piece_size) {
     head_piece_ = cut_piece();
     if (head_piece_) {
         try {
@@ -79,49 +57,9 @@ ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strin
 ParallelSheetScanner::~ParallelSheetScanner() { stop_workers(); }
 
 std::shared_ptr<ParallelSheetScanner::Piece> ParallelSheetScanner::cut_piece() {
-    if (source_done_ || cut_failed_) return nullptr;
-    auto piece = std::make_shared<Piece>();
-    piece->offset = carry_offset_;
-    std::string& bytes = piece->bytes;
-    bytes.swap(carry_);
-    carry_.clear();
-    std::size_t searched = piece_size_;  // no cut before here
-    try {
-        for (;;) {
-            if (bytes.size() > searched) {
-                const std::size_t cut = find_cut(bytes, searched);
-                if (cut != std::string_view::npos) {
-                    carry_.assign(bytes, cut);
-                    bytes.resize(cut);
-                    carry_offset_ = piece->offset + cut;
-                    return piece;
-                }
-                searched = std::max(searched, bytes.size() - 4);
-            }
-            if (bytes.size() >= longest_piece_factor * piece_size_) {
-                cut_failed_ = true;
-                return nullptr;
-            }
-            const std::size_t old = bytes.size();
-            bytes.resize(old + read_step);
-            std::size_t got = 0;
-            while (got < read_step) {
-                const std::size_t n = source_->read(bytes.data() + old + got, read_step - got);
-                if (n == 0) break;
-                got += n;
-            }
-            bytes.resize(old + got);
-            if (got == 0) {
-                source_done_ = true;
-                piece->last = true;
-                return piece;
-            }
-        }
-    } catch (...) {
-        // The part's bytes failed: reading it alone gives that failure where it belongs.
-        cut_failed_ = true;
-        return nullptr;
-    }
+    auto cut = cutter_.next();
+    if (!cut) return nullptr;
+    return std::make_shared<Piece>(std::move(*cut));
 }
 
 void ParallelSheetScanner::schedule() {
@@ -195,7 +133,7 @@ void ParallelSheetScanner::read_alone() {
     in_flight_.clear();
     head_.reset();
     head_piece_.reset();
-    source_.reset();
+    cutter_.stop();
     alone_ = std::make_unique<WorksheetScanner>(open_(), strings_, styles_);
     dimension_ = alone_->recorded_dimension();
 }
@@ -240,7 +178,7 @@ bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
             continue;
         }
         if (in_flight_.empty()) {
-            if (source_done_) return false;  // the last piece was given
+            if (cutter_.done()) return false;  // the last piece was given
             // Cutting failed before the last piece.
             read_alone();
             continue;

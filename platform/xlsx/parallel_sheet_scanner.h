@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "piece_cutter.h"
 #include "worksheet_scanner.h"
 
 namespace tabulon::xlsx {
@@ -54,16 +55,9 @@ class ParallelSheetScanner final : public SheetRows {
     Open open_;
     const SharedStrings& strings_;
     const Styles& styles_;
-    std::size_t piece_size_;
     std::size_t threads_;
     std::optional<CellRect> dimension_;
-
-    // The part being cut (on the reading thread).
-    std::unique_ptr<ByteSource> source_;
-    std::string carry_;  // bytes after the last cut
-    std::uint64_t carry_offset_ = 0;
-    bool source_done_ = false;  // the last piece is cut
-    bool cut_failed_ = false;   // the bytes failed, or no cut was found in time
+    PieceCutter cutter_;  // on the reading thread
 
     std::shared_ptr<Piece> head_piece_;
     std::unique_ptr<WorksheetScanner> head_;  // the first piece, on the reading thread
