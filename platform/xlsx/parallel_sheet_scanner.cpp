@@ -184,9 +184,10 @@ bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
             continue;
         }
         Piece& front = *in_flight_.front();
-        {
+        if (!front_done_) {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return front.done; });
+            front_done_ = true;
         }
         if (!front.sound) {
             read_alone();
@@ -218,6 +219,7 @@ bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
         const bool last = front.last;
         in_flight_.pop_front();
         next_in_front_ = 0;
+        front_done_ = false;
         if (last) return false;
         schedule();
     }

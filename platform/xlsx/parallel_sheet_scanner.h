@@ -64,6 +64,7 @@ class ParallelSheetScanner final : public SheetRows {
     std::optional<WorksheetScanner::Continuation> start_;
     std::deque<std::shared_ptr<Piece>> in_flight_;  // in document order
     std::size_t next_in_front_ = 0;                 // the front piece's next row
+    bool front_done_ = false;                       // the front piece is known to be scanned
 
     std::unique_ptr<WorksheetScanner> alone_;  // after the parallel reading ended
     bool given_any_ = false;

@@ -6,7 +6,8 @@ namespace tabulon::xlsx {
 
 namespace {
 
-constexpr std::size_t read_step = 256 * 1024;
+// Small reads keep the bytes after a cut, copied to the next piece, small.
+constexpr std::size_t read_step = 64 * 1024;
 constexpr std::size_t longest_piece_factor = 16;
 
 }  // namespace
@@ -32,7 +33,8 @@ std::optional<PieceCutter::Piece> PieceCutter::next() {
     Piece piece;
     piece.offset = carry_offset_;
     std::string& bytes = piece.bytes;
-    bytes.swap(carry_);
+    bytes.reserve(piece_size_ + 2 * read_step);  // grown once, not copied at each doubling
+    bytes.assign(carry_);
     carry_.clear();
     std::size_t searched = piece_size_;  // no cut before here
     try {
