@@ -42,8 +42,9 @@ class RowPipeline {
         virtual void row(const xlsx::Row& row, std::string_view formed) = 0;
     };
 
-    // Thrown by push and restart once the consumer has failed: the reading stops there, and
-    // finish() gives the consumer's failure.
+    // Thrown by push and restart once the consumer has failed on another thread: the reading
+    // stops there, and finish() gives the consumer's failure. With no threads, push and
+    // restart throw the consumer's failure itself.
     struct Stopped {};
 
     // threads: 1 forms and consumes each row on the pushing thread, starting no thread; from 2
