@@ -8,13 +8,14 @@ namespace tabulon {
 namespace {
 
 // A batch is sent once it holds this many rows or text bytes; a few batches in flight keep
-// both threads busy in a few MiB. The first batches of a sheet are smaller, doubling up to
-// the full size, so that the writing thread starts early: a small sheet's rows would
-// otherwise all wait in one batch until the reading ends, and the two threads never overlap.
+// every thread busy in a few MiB. The first batches of a sheet are smaller, doubling up to
+// the full size, so that the other threads start early: a small sheet's rows would otherwise
+// all wait in one batch until the reading ends, and the threads never overlap.
 constexpr std::size_t kFirstBatchRows = 64;
 constexpr std::size_t kBatchRows = 4096;
 constexpr std::size_t kBatchTextBytes = std::size_t{1} << 20;
-constexpr std::size_t kBatchesInFlight = 4;
+// Batches waiting for the writing thread beyond one per forming thread.
+constexpr std::size_t kBatchesAhead = 3;
 
 }  // namespace
 
@@ -23,36 +24,77 @@ void RowPipeline::Batch::clear() {
     texts.clear();
     cells.clear();
     rows.clear();
+    claimed = false;
+    formed = false;
+    formedBytes.clear();
+    formedEnds.clear();
+    formFailure = nullptr;
 }
 
-RowPipeline::RowPipeline(Consumer& consumer)
-    : consumer_(consumer), batchRows_(kFirstBatchRows), writer_([this] { consumeAll(); }) {}
+template <typename F>
+void RowPipeline::Batch::eachRow(std::vector<xlsx::Cell>& rowCells, F&& f) const {
+    std::size_t next = 0;
+    const std::string_view allTexts = texts;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const HeldRow& row = rows[i];
+        rowCells.clear();
+        for (; next < row.cellsEnd; ++next) {
+            const HeldCell& held = cells[next];
+            rowCells.push_back(
+                {held.kind, held.numberForm, allTexts.substr(held.begin, held.size)});
+        }
+        f(i, xlsx::Row{row.number, row.firstColumn, rowCells});
+    }
+}
+
+RowPipeline::RowPipeline(Consumer& consumer, std::size_t threads)
+    : consumer_(consumer),
+      filling_(std::make_unique<Batch>()),
+      batchRows_(kFirstBatchRows),
+      batchesInFlight_(std::max<std::size_t>(threads, 1) - 1 + kBatchesAhead) {
+    if (threads <= 1) {
+        inlineFormer_ = consumer_.former();
+        return;
+    }
+    for (std::size_t i = 1; i < threads; ++i) formers_.emplace_back([this] { formAll(); });
+    writer_ = std::thread([this] { consumeAll(); });
+}
 
 RowPipeline::~RowPipeline() { stop(); }
 
 void RowPipeline::push(const xlsx::Row& row) {
-    for (const xlsx::Cell& cell : row.cells) {
-        filling_.cells.push_back(
-            {filling_.texts.size(), cell.text.size(), cell.kind, cell.number_form});
-        filling_.texts += cell.text;
+    if (inlineFormer_) {
+        inlineFormed_.clear();
+        inlineFormer_->form(row, inlineFormed_);
+        consumer_.row(row, inlineFormed_);
+        return;
     }
-    filling_.rows.push_back({row.number, row.first_col, filling_.cells.size()});
-    if (filling_.rows.size() >= batchRows_ || filling_.texts.size() >= kBatchTextBytes) send();
+    Batch& batch = *filling_;
+    for (const xlsx::Cell& cell : row.cells) {
+        batch.cells.push_back({batch.texts.size(), cell.text.size(), cell.kind, cell.number_form});
+        batch.texts += cell.text;
+    }
+    batch.rows.push_back({row.number, row.first_col, batch.cells.size()});
+    if (batch.rows.size() >= batchRows_ || batch.texts.size() >= kBatchTextBytes) send();
 }
 
 void RowPipeline::restart() {
-    if (!filling_.rows.empty()) send();
-    filling_.restartFirst = true;
+    if (inlineFormer_) {
+        consumer_.restart();
+        return;
+    }
+    if (!filling_->rows.empty()) send();
+    filling_->restartFirst = true;
 }
 
 void RowPipeline::send() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.size() < kBatchesInFlight || failed_; });
+    changed_.wait(lock, [this] { return queue_.size() < batchesInFlight_ || failed_; });
     if (failed_) throw Stopped{};
     queue_.push_back(std::move(filling_));
     batchRows_ = std::min(batchRows_ * 2, kBatchRows);
     if (spare_.empty()) {
-        filling_ = Batch{};
+        filling_ = std::make_unique<Batch>();
     } else {
         filling_ = std::move(spare_.back());
         spare_.pop_back();
@@ -61,7 +103,7 @@ void RowPipeline::send() {
 }
 
 void RowPipeline::finish() {
-    if (!filling_.empty()) {
+    if (!inlineFormer_ && !filling_->empty()) {
         try {
             send();
         } catch (const Stopped&) {
@@ -79,47 +121,83 @@ void RowPipeline::stop() noexcept {
     }
     changed_.notify_all();
     if (writer_.joinable()) writer_.join();
+    for (std::thread& former : formers_)
+        if (former.joinable()) former.join();
+}
+
+void RowPipeline::formAll() {
+    const std::unique_ptr<Former> former = consumer_.former();
+    std::vector<xlsx::Cell> cells;
+    for (;;) {
+        Batch* batch = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            const auto unclaimed = [this] {
+                return std::find_if(queue_.begin(), queue_.end(),
+                                    [](const auto& queued) { return !queued->claimed; });
+            };
+            changed_.wait(lock, [&] { return closing_ || unclaimed() != queue_.end(); });
+            const auto found = unclaimed();
+            if (found == queue_.end()) return;  // closing, nothing left to form
+            batch = found->get();
+            batch->claimed = true;
+        }
+        // The batch stays in the queue, untouched by the others, until it is marked formed.
+        try {
+            batch->eachRow(cells, [&](std::size_t, const xlsx::Row& row) {
+                former->form(row, batch->formedBytes);
+                batch->formedEnds.push_back(batch->formedBytes.size());
+            });
+        } catch (...) {
+            batch->formFailure = std::current_exception();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            batch->formed = true;
+        }
+        changed_.notify_all();
+    }
 }
 
 void RowPipeline::consumeAll() {
     std::vector<xlsx::Cell> cells;
     for (;;) {
-        Batch batch;
+        std::unique_ptr<Batch> batch;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
+            changed_.wait(lock, [this] {
+                return (!queue_.empty() && queue_.front()->formed) || (closing_ && queue_.empty());
+            });
             if (queue_.empty()) return;
             batch = std::move(queue_.front());
             queue_.pop_front();
             changed_.notify_all();
-            if (failed_) continue;  // drained unread, so that the reader never waits
         }
-        try {
-            consumeBatch(batch, cells);
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            failed_ = true;
-            failure_ = std::current_exception();
-            changed_.notify_all();
+        if (!failed_) {
+            try {
+                if (batch->formFailure) std::rethrow_exception(batch->formFailure);
+                consumeBatch(*batch, cells);
+            } catch (...) {
+                std::lock_guard lock(mutex_);
+                failed_ = true;
+                failure_ = std::current_exception();
+                changed_.notify_all();
+            }
         }
-        batch.clear();
+        batch->clear();
         std::lock_guard lock(mutex_);
-        if (spare_.size() < kBatchesInFlight) spare_.push_back(std::move(batch));
+        if (spare_.size() < batchesInFlight_) spare_.push_back(std::move(batch));
     }
 }
 
 void RowPipeline::consumeBatch(const Batch& batch, std::vector<xlsx::Cell>& cells) {
     if (batch.restartFirst) consumer_.restart();
-    std::size_t next = 0;
-    const std::string_view texts = batch.texts;
-    for (const HeldRow& row : batch.rows) {
-        cells.clear();
-        for (; next < row.cellsEnd; ++next) {
-            const HeldCell& held = batch.cells[next];
-            cells.push_back({held.kind, held.numberForm, texts.substr(held.begin, held.size)});
-        }
-        consumer_.row({row.number, row.firstColumn, cells});
-    }
+    const std::string_view formed = batch.formedBytes;
+    std::size_t formedBegin = 0;
+    batch.eachRow(cells, [&](std::size_t i, const xlsx::Row& row) {
+        consumer_.row(row, formed.substr(formedBegin, batch.formedEnds[i] - formedBegin));
+        formedBegin = batch.formedEnds[i];
+    });
 }
 
 }  // namespace tabulon

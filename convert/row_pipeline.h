@@ -1,14 +1,18 @@
 #pragma once
 // Hands the rows of a sheet from the reader's thread to a writing thread in batches, so that
 // the value forms, the CSV quoting, the encoding and the file writes run beside the worksheet
-// scanner instead of after it. Rows reach the consumer in the order they were pushed.
+// scanner instead of after it. What each row becomes is formed ahead on several threads at
+// once, batch by batch; the writing thread takes the rows and what they became in the order
+// they were pushed. With no threads, each row is formed and taken as it is pushed.
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,27 +22,41 @@ namespace tabulon {
 
 class RowPipeline {
   public:
+    // Forms rows on one forming thread: one former per thread, so that it may keep buffers.
+    class Former {
+      public:
+        virtual ~Former() = default;
+        // Appends what the row becomes to out.
+        virtual void form(const xlsx::Row& row, std::string& out) = 0;
+    };
+
     // Runs on the writing thread.
     class Consumer {
       public:
         virtual ~Consumer() = default;
+        // A former for one forming thread; it must use nothing that restart() and row() change.
+        virtual std::unique_ptr<Former> former() const = 0;
         // The reader started over: the rows consumed before are void.
         virtual void restart() = 0;
-        virtual void row(const xlsx::Row& row) = 0;
+        // A row and what its former made of it.
+        virtual void row(const xlsx::Row& row, std::string_view formed) = 0;
     };
 
-    // Thrown by push and restart once the consumer has failed: the reading stops there, and
-    // finish() gives the consumer's failure.
+    // Thrown by push and restart once the consumer has failed on another thread: the reading
+    // stops there, and finish() gives the consumer's failure. With no threads, push and
+    // restart throw the consumer's failure itself.
     struct Stopped {};
 
-    explicit RowPipeline(Consumer& consumer);
-    // Stops the writing thread and waits for it; rows not yet handed over by finish() are
-    // dropped. Never throws.
+    // threads: 1 forms and consumes each row on the pushing thread, starting no thread; from 2
+    // on, rows are formed on threads - 1 forming threads and consumed on a writing thread.
+    explicit RowPipeline(Consumer& consumer, std::size_t threads = 2);
+    // Stops the threads and waits for them; rows not yet handed over by finish() are dropped.
+    // Never throws.
     ~RowPipeline();
     RowPipeline(const RowPipeline&) = delete;
     RowPipeline& operator=(const RowPipeline&) = delete;
 
-    // Copies the row (its texts too) for the writing thread.
+    // Copies the row (its texts too) for the other threads.
     void push(const xlsx::Row& row);
     void restart();
 
@@ -60,25 +78,39 @@ class RowPipeline {
         std::string texts;
         std::vector<HeldCell> cells;
         std::vector<HeldRow> rows;
+        // Set by the forming threads.
+        bool claimed = false;
+        bool formed = false;
+        std::string formedBytes;
+        std::vector<std::size_t> formedEnds;  // per row: one past what it became
+        std::exception_ptr formFailure;
         bool empty() const { return !restartFirst && rows.empty(); }
         void clear();
+        // Calls f with each row's index and the row, in order.
+        template <typename F>
+        void eachRow(std::vector<xlsx::Cell>& cells, F&& f) const;
     };
 
     void send();
+    void formAll();
     void consumeAll();
     void consumeBatch(const Batch& batch, std::vector<xlsx::Cell>& cells);
     void stop() noexcept;
 
     Consumer& consumer_;
-    Batch filling_;          // the reader's thread's own
-    std::size_t batchRows_;  // rows at which filling_ is sent
+    std::unique_ptr<Former> inlineFormer_;  // with no threads
+    std::string inlineFormed_;
+    std::unique_ptr<Batch> filling_;  // the reader's thread's own
+    std::size_t batchRows_;           // rows at which filling_ is sent
+    std::size_t batchesInFlight_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Batch> queue_;
-    std::vector<Batch> spare_;
+    std::deque<std::unique_ptr<Batch>> queue_;  // in push order; formed in any order
+    std::vector<std::unique_ptr<Batch>> spare_;
     bool closing_ = false;
     bool failed_ = false;
     std::exception_ptr failure_;
+    std::vector<std::thread> formers_;
     std::thread writer_;
 };
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "cell_range.h"
 #include "csv_errors.h"
@@ -72,30 +73,48 @@ struct RowInWork {
     }
 };
 
-// Writes each row as one record; runs on the pipeline's writing thread.
+// Forms a row's record: its value forms, quoted and joined, in UTF-8.
+class RecordFormer : public RowPipeline::Former {
+  public:
+    explicit RecordFormer(DateSystem dates) : fields_(dates) {}
+    void form(const xlsx::Row& row, std::string& out) override {
+        csv::CsvWriter::appendRecord(out, fields_.of(row));
+    }
+
+  private:
+    RowFields fields_;
+};
+
+// Writes each row's record; runs on the pipeline's writing thread.
 class CsvRecords : public RowPipeline::Consumer {
   public:
-    CsvRecords(CsvOutput& output, RowFields& fields, RowInWork& inWork, RowCounter* rows)
+    CsvRecords(CsvOutput& output, DateSystem dates, RowInWork& inWork, RowCounter* rows)
         : output_(output),
-          fields_(fields),
+          dates_(dates),
+          fields_(dates),
           inWork_(inWork),
           rows_(rows),
           mark_(rows ? rows->rows() : 0) {}
+
+    std::unique_ptr<RowPipeline::Former> former() const override {
+        return std::make_unique<RecordFormer>(dates_);
+    }
 
     void restart() override {
         output_.reopen();
         if (rows_) rows_->restartFrom(mark_);
     }
 
-    void row(const xlsx::Row& row) override {
+    void row(const xlsx::Row& row, std::string_view record) override {
         inWork_ = {row.number, row.first_col};
-        output_.writer().writeRecord(fields_.of(row));
+        output_.writer().writeFormedRecord(record, [&] { return fields_.of(row); });
         if (rows_) rows_->add();
     }
 
   private:
     CsvOutput& output_;
-    RowFields& fields_;
+    DateSystem dates_;
+    RowFields fields_;  // the fields of a record that cannot be encoded
     RowInWork& inWork_;
     RowCounter* rows_;
     std::int64_t mark_;  // the count before this sheet
@@ -199,7 +218,13 @@ void commitSheetCsv(output::FinishedOutput& file, const std::filesystem::path& t
     }
 }
 
+std::size_t defaultSheetThreads() {
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostSheetThreads);
+}
+
 output::FinishedOutput writeSheetCsv(const SheetToCsv& job) {
+    const std::size_t threads = std::clamp<std::size_t>(job.threads, 1, kMostSheetThreads);
+    job.book.set_threads(threads);
     const std::string& title = job.book.sheets()[job.sheet].title;
     FailurePlace place{job.workbookPath, title, {}, {}};
     CsvOutput output(job.outputPath, job.encoding);
@@ -212,12 +237,11 @@ output::FinishedOutput writeSheetCsv(const SheetToCsv& job) {
             throw;
         }
     }
-    RowFields fields(job.dates);
     RowInWork inWork;
-    CsvRecords records(output, fields, inWork, job.rows);
+    CsvRecords records(output, job.dates, inWork, job.rows);
     try {
         {
-            RowPipeline pipeline(records);
+            RowPipeline pipeline(records, threads);
             std::exception_ptr readFailure;
             try {
                 readAreas(job, areas, pipeline);

@@ -2,7 +2,7 @@
 // text; numbers are left as the stored text, as the reader gives them), then prints a tally.
 // Benchmarked side by side with `unzip -p` of the same part (see run.sh).
 //
-//     xlsx_reader_bench WORKBOOK [SHEET-INDEX]
+//     xlsx_reader_bench WORKBOOK [SHEET-INDEX [THREADS, default 4]]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     try {
         const auto begin = std::chrono::steady_clock::now();
         Workbook book(argv[1]);
+        book.set_threads(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 4);
         if (sheet >= book.sheets().size()) {
             std::fprintf(stderr, "%s: no sheet %zu (the workbook has %zu)\n", argv[1], sheet,
                          book.sheets().size());

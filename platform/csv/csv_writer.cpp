@@ -39,40 +39,49 @@ CsvWriter::CsvWriter(const std::filesystem::path& path, std::string_view encodin
     block_.reserve(kBlockBytes + kBlockBytes / 4);
 }
 
-void CsvWriter::appendField(std::string_view field) {
+void CsvWriter::appendField(std::string& out, std::string_view field) {
     if (!needsQuotes(field)) {
-        appendLineEnds(record_, field);
+        appendLineEnds(out, field);
         return;
     }
-    record_ += '"';
+    out += '"';
     for (std::size_t quote; (quote = field.find('"')) != std::string_view::npos;) {
-        appendLineEnds(record_, field.substr(0, quote + 1));
-        record_ += '"';
+        appendLineEnds(out, field.substr(0, quote + 1));
+        out += '"';
         field.remove_prefix(quote + 1);
     }
-    appendLineEnds(record_, field);
-    record_ += '"';
+    appendLineEnds(out, field);
+    out += '"';
+}
+
+void CsvWriter::appendRecord(std::string& out, std::span<const std::string_view> fields) {
+    if (fields.size() == 1 && fields[0].empty()) {
+        out += "\"\"";
+    } else {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) out += ',';
+            appendField(out, fields[i]);
+        }
+    }
+    out += platformLineEnd();
 }
 
 void CsvWriter::writeRecord(std::span<const std::string_view> fields) {
     record_.clear();
-    if (fields.size() == 1 && fields[0].empty()) {
-        record_ += "\"\"";
-    } else {
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            if (i > 0) record_ += ',';
-            appendField(fields[i]);
-        }
-    }
-    record_ += platformLineEnd();
+    appendRecord(record_, fields);
+    writeFormedRecord(record_, [fields] { return fields; });
+}
+
+void CsvWriter::writeFormedRecord(
+    std::string_view record, const std::function<std::span<const std::string_view>()>& fields) {
     // A record that cannot be encoded leaves nothing of itself in the file: the records
     // before it stay whole and no part of it follows them.
     const std::size_t recordStart = block_.size();
     try {
-        encoder_.encode(record_, block_);
+        encoder_.encode(record, block_);
     } catch (const text::EncodeError& error) {
         block_.resize(recordStart);
-        reportEncodeError(fields, error);
+        reportEncodeError(fields(), error);
     } catch (const text::DecodeError&) {
         block_.resize(recordStart);
         throw;

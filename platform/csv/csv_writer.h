@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ class CsvWriter {
     // character), text::DecodeError for invalid UTF-8, output::OutputError.
     void writeRecord(std::span<const std::string_view> fields);
 
+    // Appends the UTF-8 text of a record, its line end included, to out: what writeRecord
+    // writes, formed apart (on any thread) so that writeFormedRecord can write it.
+    static void appendRecord(std::string& out, std::span<const std::string_view> fields);
+    // Writes a record that appendRecord formed from fields() (called only to name the field
+    // of a character the encoding lacks); throws as writeRecord does.
+    void writeFormedRecord(std::string_view record,
+                           const std::function<std::span<const std::string_view>()>& fields);
+
     // Writes what is left and gives the file its name. Throws FieldEncodeError,
     // output::OutputError; after a failure nothing has the file's name.
     void close();
@@ -46,7 +55,7 @@ class CsvWriter {
     std::uint64_t recordsWritten() const { return records_; }
 
   private:
-    void appendField(std::string_view field);
+    static void appendField(std::string& out, std::string_view field);
     void flushBlock();
     [[noreturn]] void reportEncodeError(std::span<const std::string_view> fields,
                                         const text::EncodeError& error);

@@ -52,9 +52,8 @@ const SheetFacts& SheetStream::facts() {
     return *facts_;
 }
 
-SheetStream::PassResult SheetStream::pass(WorksheetScanner& scanner, std::optional<Span> rows,
-                                          Span cols, RowSink* sink, bool stop_after_rows,
-                                          bool cols_guessed) {
+SheetStream::PassResult SheetStream::pass(SheetRows& scanner, std::optional<Span> rows, Span cols,
+                                          RowSink* sink, bool stop_after_rows, bool cols_guessed) {
     PassResult result;
     SheetFacts found;
     std::uint32_t previous_number = 0;
@@ -62,6 +61,19 @@ SheetStream::PassResult SheetStream::pass(WorksheetScanner& scanner, std::option
     std::uint32_t next_row = rows ? rows->first : 0;  // explicit rows: the next one to deliver
     std::uint32_t last_delivered = 0;                 // used rows: the last one delivered
     bool delivering = sink != nullptr;
+    std::uint64_t values = 0;     // non-empty cells read
+    std::uint64_t delivered = 0;  // cells delivered, padding included
+    // Whether delivering rows from..to (blank ones before a row read) keeps a guessed width
+    // within its allowance.
+    const auto affordable = [&](std::uint32_t from, std::uint32_t to) {
+        if (!cols_guessed || from > to) return true;
+        delivered += std::uint64_t{to - from + 1} * cols.size();
+        return delivered <= padding_allowance + padding_per_value * values;
+    };
+    const auto give_up = [&] {
+        delivering = false;
+        result.delivered = false;
+    };
 
     ScannedRow row;
     while (scanner.next_row(row)) {
@@ -75,6 +87,7 @@ SheetStream::PassResult SheetStream::pass(WorksheetScanner& scanner, std::option
             used.rows.last = std::max(used.rows.last, row.number);
             for (const auto& entry : row.cells) {
                 if (entry.cell.is_empty()) continue;
+                ++values;
                 used.cols.first =
                     used.cols.empty() ? entry.col : std::min(used.cols.first, entry.col);
                 used.cols.last = std::max(used.cols.last, entry.col);
@@ -84,8 +97,7 @@ SheetStream::PassResult SheetStream::pass(WorksheetScanner& scanner, std::option
         if (!delivering) continue;
         // With unmeasured columns, a value outside them proves the guess wrong.
         if (!found.rows_ascending || (cols_guessed && outside)) {
-            delivering = false;
-            result.delivered = false;
+            give_up();
             continue;
         }
         if (rows) {
@@ -97,10 +109,18 @@ SheetStream::PassResult SheetStream::pass(WorksheetScanner& scanner, std::option
                 continue;
             }
             if (row.number < rows->first) continue;
+            if (!affordable(next_row, row.number)) {
+                give_up();
+                continue;
+            }
             builder.emit_blank(*sink, next_row, row.number - 1);
             next_row = row.number + 1;
         } else {
             if (!row.has_value) continue;
+            if (!affordable(last_delivered != 0 ? last_delivered + 1 : row.number, row.number)) {
+                give_up();
+                continue;
+            }
             if (last_delivered != 0) builder.emit_blank(*sink, last_delivered + 1, row.number - 1);
             last_delivered = row.number;
         }
@@ -108,6 +128,8 @@ SheetStream::PassResult SheetStream::pass(WorksheetScanner& scanner, std::option
         for (const auto& entry : row.cells) builder.place(entry.col, entry.cell);
         sink->row(builder.row(row.number));
     }
+    // A guessed width proved wrong delivers no trailing blank rows of it.
+    if (delivering && cols_guessed && result.complete && found.used.cols != cols) give_up();
     if (delivering && rows && next_row <= rows->last)
         builder.emit_blank(*sink, next_row, rows->last);
     if (result.complete) facts_ = found;

@@ -25,7 +25,7 @@ struct SheetFacts {
 //   bounded slice of rows in memory.
 class SheetStream {
   public:
-    using Open = std::function<std::unique_ptr<WorksheetScanner>()>;
+    using Open = std::function<std::unique_ptr<SheetRows>()>;
 
     // facts caches what earlier passes over the same sheet found (it is filled in here).
     // slice_budget: bytes of cells a pass over rows out of order may hold (its buffers take at
@@ -36,8 +36,15 @@ class SheetStream {
     void read(const Area& area, RowSink& sink);
     const SheetFacts& facts();
 
-    // Widest recorded dimension trusted without a measuring pass first.
-    static constexpr std::uint32_t widest_trusted_dimension = 1024;
+    // Widest recorded dimension trusted without a measuring pass first: every width a sheet
+    // can have (A to XFD), since a wide sheet of values read twice costs twice its time.
+    static constexpr std::uint32_t widest_trusted_dimension = 16384;
+    // A dimension far wider than the cells proves wrong at the end of its pass, after rows
+    // padded to its width: the guess is given up (and the sheet measured first) once the
+    // delivered cells exceed this many plus padding_per_value per value read, so that a
+    // dimension claiming columns the sheet lacks costs time in proportion to its values.
+    static constexpr std::uint64_t padding_allowance = std::uint64_t{1} << 20;
+    static constexpr std::uint64_t padding_per_value = 16;
 
   private:
     struct PassResult {
@@ -46,7 +53,7 @@ class SheetStream {
     };
     // One pass: measures the sheet and, with a sink, delivers rows (explicit ones, or the used
     // rows when rows is empty) of cols. Stops early after the rows when stop_after_rows.
-    PassResult pass(WorksheetScanner& scanner, std::optional<Span> rows, Span cols, RowSink* sink,
+    PassResult pass(SheetRows& scanner, std::optional<Span> rows, Span cols, RowSink* sink,
                     bool stop_after_rows, bool cols_guessed);
     void read_in_slices(Span rows, Span cols, RowSink& sink);
 

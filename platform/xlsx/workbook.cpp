@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "memory_source.h"
+#include "parallel_sheet_scanner.h"
 #include "part_names.h"
 #include "read_ahead_source.h"
 #include "relationships.h"
@@ -22,6 +23,8 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 constexpr std::uint64_t read_ahead_from_size = std::uint64_t{4} << 20;
+// Sheet parts from this size are scanned on several threads when the reader may use them.
+constexpr std::uint64_t parallel_from_size = std::uint64_t{4} << 20;
 
 constexpr std::string_view empty_worksheet =
     R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"/>)";
@@ -59,8 +62,14 @@ struct Workbook::Impl {
     bool details_loaded = false;
     SharedStrings strings;
     Styles styles;
+    std::size_t threads = 1;
 
     explicit Impl(const std::filesystem::path& path) : file(path_text(path)), archive(path) {}
+
+    std::uint64_t part_size(const std::string& part) const {
+        const auto index = archive.find(part);
+        return index ? archive.recorded_size(*index) : 0;
+    }
 
     std::unique_ptr<ByteSource> open_part(const std::string& part) const {
         const auto index = archive.find(part);
@@ -68,8 +77,9 @@ struct Workbook::Impl {
             throw XlsxError(ErrorKind::missing_part, "the part is missing from the workbook", part);
         auto source = archive.open(*index);
         // Large parts (worksheets, shared strings) inflate on a thread of their own while the
-        // scanner reads; for small ones a thread costs more than it saves.
-        if (archive.recorded_size(*index) >= read_ahead_from_size)
+        // scanner reads, where the reader may use threads; for small ones a thread costs more
+        // than it saves.
+        if (threads > 1 && archive.recorded_size(*index) >= read_ahead_from_size)
             return std::make_unique<ReadAheadSource>(std::move(source));
         return source;
     }
@@ -185,7 +195,10 @@ struct Workbook::Impl {
                                 "the workbook's relationships do not name this sheet's part");
             in_part(sheet.part, [&] {
                 SheetStream stream(
-                    [&] {
+                    [&]() -> std::unique_ptr<SheetRows> {
+                        if (threads > 1 && part_size(sheet.part) >= parallel_from_size)
+                            return std::make_unique<ParallelSheetScanner>(
+                                [&] { return open_part(sheet.part); }, strings, styles, threads);
                         return std::make_unique<WorksheetScanner>(open_part(sheet.part), strings,
                                                                   styles);
                     },
@@ -245,6 +258,10 @@ std::optional<std::size_t> Workbook::find_sheet(std::string_view title) const {
 }
 
 DateSystem Workbook::date_system() const { return impl_->date_system; }
+
+void Workbook::set_threads(std::size_t threads) {
+    impl_->threads = std::max<std::size_t>(threads, 1);
+}
 
 CellRect Workbook::used_range(std::size_t sheet) {
     CellRect used;

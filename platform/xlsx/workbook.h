@@ -77,6 +77,11 @@ class Workbook {
     std::optional<std::size_t> find_sheet(std::string_view title) const;
     DateSystem date_system() const;
 
+    // The threads the reader may use. 1 (the default) reads on the calling thread alone; from 2
+    // on, large parts (4 MB and more) inflate on a thread of their own and a large sheet part is
+    // scanned on this many threads at once, its rows coming as one scanner gives them.
+    void set_threads(std::size_t threads);
+
     // Bounding box of the sheet's non-empty cells (a measuring pass, done once per sheet and
     // shared with read()). Empty for a sheet without values and for chart sheets.
     CellRect used_range(std::size_t sheet);

@@ -93,6 +93,26 @@ WorksheetScanner::WorksheetScanner(std::unique_ptr<ByteSource> source, const Sha
     read_to_sheet_data();
 }
 
+WorksheetScanner::WorksheetScanner(std::unique_ptr<ByteSource> source, const SharedStrings& strings,
+                                   const Styles& styles, const Continuation& at,
+                                   std::uint64_t offset)
+    : source_(std::move(source)),
+      xml_(*source_, at.xml, offset),
+      strings_(strings),
+      styles_(styles),
+      dimension_(at.dimension),
+      in_sheet_data_(true),
+      sheet_data_depth_(at.sheet_data_depth) {
+    end_piece();
+}
+
+std::optional<WorksheetScanner::Continuation> WorksheetScanner::continuation() const {
+    if (!in_sheet_data_) return std::nullopt;
+    return Continuation{xml_.context(), sheet_data_depth_, dimension_};
+}
+
+void WorksheetScanner::end_piece() { xml_.end_piece_at_depth(sheet_data_depth_); }
+
 void WorksheetScanner::fail(const std::string& what) const {
     throw XlsxError(ErrorKind::bad_content,
                     what + " (at byte " + std::to_string(xml_.offset()) + ")");
@@ -162,6 +182,8 @@ bool WorksheetScanner::next_row(ScannedRow& row, Span wanted) {
         row.cells.clear();
         row.arena.clear();
         row.has_value = false;
+        row.number_follows = false;
+        row.offset = xml_.offset();
         arena_refs_.clear();
         std::optional<std::uint32_t> row_from_attribute;
         if (const auto* r = xml_.find_attribute("r")) {
@@ -195,6 +217,7 @@ bool WorksheetScanner::next_row(ScannedRow& row, Span wanted) {
         row.number = row_from_attribute ? *row_from_attribute
                      : row_from_cell    ? *row_from_cell
                                         : previous_row_ + 1;
+        row.number_follows = !row_from_attribute && !row_from_cell;
         if (row.number > max_row) fail("more rows than a sheet can hold");
         previous_row_ = row.number;
         for (std::size_t i = 0; i < row.cells.size(); ++i) {

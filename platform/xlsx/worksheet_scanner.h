@@ -9,37 +9,44 @@
 #include "byte_source.h"
 #include "cell.h"
 #include "shared_strings.h"
+#include "sheet_rows.h"
 #include "styles.h"
 #include "xml_scanner.h"
 
 namespace tabulon::xlsx {
 
-// One <row> element as the worksheet holds it: cells in document order, each with its column.
-struct ScannedRow {
-    struct Entry {
-        std::uint32_t col;
-        Cell cell;
-    };
-    std::uint32_t number = 0;
-    std::vector<Entry> cells;
-    bool has_value = false;  // at least one cell is not empty
-    std::string arena;       // bytes of the texts that are not shared strings
-};
-
 // Reads a worksheet part front to back, one <row> at a time. Rows and cells without an r
 // attribute follow the one before; values are typed as the cell's t attribute says.
-class WorksheetScanner {
+class WorksheetScanner final : public SheetRows {
   public:
     WorksheetScanner(std::unique_ptr<ByteSource> source, const SharedStrings& strings,
                      const Styles& styles);
 
+    // Where the sheet data's content begins: what reading a later piece of the part needs.
+    struct Continuation {
+        XmlScanner::Context xml;
+        std::size_t sheet_data_depth;
+        std::optional<CellRect> dimension;
+    };
+    // Right after construction: none unless the scanner stands inside <sheetData>.
+    std::optional<Continuation> continuation() const;
+    // A scanner of a piece of the part that starts at byte offset of it, between two elements
+    // of the sheet data. A row without a number of its own in a piece counts from row 0; its
+    // number_follows tells that it follows the row before.
+    WorksheetScanner(std::unique_ptr<ByteSource> source, const SharedStrings& strings,
+                     const Styles& styles, const Continuation& at, std::uint64_t offset);
+    // From here on the source may end between two elements of the sheet data: next_row then
+    // gives false and piece_ended() true.
+    void end_piece();
+    bool piece_ended() const { return in_sheet_data_; }
+
     // The range recorded in <dimension>, if it precedes the cells and reads as a range.
-    const std::optional<CellRect>& recorded_dimension() const { return dimension_; }
+    const std::optional<CellRect>& recorded_dimension() const override { return dimension_; }
 
     // Fills row with the next <row>; false once the sheet data has ended, by which time the
     // whole part has been read (so its CRC has been checked). A row whose r attribute lies
     // outside wanted (when given) comes without its cells.
-    bool next_row(ScannedRow& row, Span wanted = {});
+    bool next_row(ScannedRow& row, Span wanted = {}) override;
 
   private:
     void read_to_sheet_data();

@@ -256,6 +256,23 @@ XmlScanner::XmlScanner(ByteSource& source, std::size_t window)
     buffer_[0] = '\0';
 }
 
+XmlScanner::XmlScanner(ByteSource& source, const Context& context, std::uint64_t offset,
+                       std::size_t window)
+    : XmlScanner(source, window) {
+    frames_ = context.frames;
+    names_ = context.names;
+    bindings_ = context.bindings;
+    namespace_ids_ = context.namespace_ids;
+    base_offset_ = offset;
+    at_document_start_ = false;
+    root_seen_ = true;
+    bom_checked_ = true;
+}
+
+XmlScanner::Context XmlScanner::context() const {
+    return {frames_, names_, bindings_, namespace_ids_};
+}
+
 void XmlScanner::map_namespace(std::string_view uri, int id) {
     namespace_ids_.push_back({std::string(uri), id});
 }
@@ -320,7 +337,8 @@ XmlScanner::Token XmlScanner::next() {
     for (;;) {
         if (pos_ == end_) {
             if (source_ended_) {
-                check_end_of_document();
+                if (frames_.size() != piece_depth_ || skipping_ != Skip::none)
+                    check_end_of_document();
                 token_offset_ = base_offset_ + static_cast<std::uint64_t>(pos_ - buffer_.data());
                 return Token::end_of_document;
             }

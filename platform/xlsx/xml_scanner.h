@@ -38,6 +38,20 @@ class XmlScanner {
 
     explicit XmlScanner(ByteSource& source, std::size_t window = 512 * 1024);
 
+    // The open elements and namespace bindings after the start token of an element that is not
+    // self-closing: what a scanner needs to read a later piece of the same document that starts
+    // where the same elements are open.
+    struct Context;
+    Context context() const;
+    // A scanner over a piece of a document that starts at byte offset of it with context open
+    // (no byte-order mark, no prologue). Offsets count from the document's start.
+    XmlScanner(ByteSource& source, const Context& context, std::uint64_t offset,
+               std::size_t window = 512 * 1024);
+    // From here on, the end of the bytes with exactly depth elements open (and no comment or
+    // instruction unfinished) is an end_of_document token rather than a failure: the end of a
+    // piece, not of the document.
+    void end_piece_at_depth(std::size_t depth) { piece_depth_ = depth; }
+
     // Elements whose prefix (or the default namespace) resolves to uri report id from ns().
     void map_namespace(std::string_view uri, int id);
 
@@ -143,6 +157,15 @@ class XmlScanner {
     std::string names_;
     std::vector<Binding> bindings_;
     std::vector<NamespaceId> namespace_ids_;
+    std::size_t piece_depth_ = SIZE_MAX;
+
+  public:
+    struct Context {
+        std::vector<Frame> frames;
+        std::string names;
+        std::vector<Binding> bindings;
+        std::vector<NamespaceId> namespace_ids;
+    };
 };
 
 }  // namespace tabulon::xlsx

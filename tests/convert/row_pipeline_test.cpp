@@ -25,34 +25,51 @@ struct RowMaker {
     }
 };
 
+// A row's line: its number, first column and cells.
+struct LineFormer : RowPipeline::Former {
+    void form(const xlsx::Row& row, std::string& out) override {
+        out += std::to_string(row.number) + "@" + std::to_string(row.first_col) + ":";
+        for (const xlsx::Cell& cell : row.cells)
+            out += std::to_string(static_cast<int>(cell.kind)) + "/" +
+                   std::to_string(static_cast<int>(cell.number_form)) + "=" +
+                   std::string(cell.text) + ";";
+    }
+};
+
+// Keeps each row's line as formed, checking it against the row it came with.
 struct Recorder : RowPipeline::Consumer {
     std::vector<std::string> seen;
     std::uint32_t failAt = 0;
+    std::unique_ptr<RowPipeline::Former> former() const override {
+        return std::make_unique<LineFormer>();
+    }
     void restart() override { seen.push_back("restart"); }
-    void row(const xlsx::Row& row) override {
+    void row(const xlsx::Row& row, std::string_view formed) override {
         if (row.number == failAt)
             throw std::runtime_error("cannot write row " + std::to_string(row.number));
-        std::string line = std::to_string(row.number) + "@" + std::to_string(row.first_col) + ":";
-        for (const xlsx::Cell& cell : row.cells)
-            line += std::to_string(static_cast<int>(cell.kind)) + "/" +
-                    std::to_string(static_cast<int>(cell.number_form)) + "=" +
-                    std::string(cell.text) + ";";
-        seen.push_back(line);
+        std::string again;
+        LineFormer().form(row, again);
+        if (again != formed) throw std::logic_error("a row came with another row's line");
+        seen.emplace_back(formed);
     }
 };
 
 std::vector<std::string> expectedLines(std::uint32_t first, std::uint32_t last) {
-    Recorder direct;
+    std::vector<std::string> lines;
     RowMaker maker;
-    for (std::uint32_t n = first; n <= last; ++n) direct.row(maker.make(n));
-    return direct.seen;
+    for (std::uint32_t n = first; n <= last; ++n)
+        LineFormer().form(maker.make(n), lines.emplace_back());
+    return lines;
 }
 
-TEST(RowPipeline, DeliversEveryRowInOrderAcrossBatchesWithStartOvers) {
+// Threads of the pipeline: 1 starts none.
+class RowPipelineOn : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(RowPipelineOn, DeliversEveryRowInOrderAcrossBatchesWithStartOvers) {
     Recorder recorder;
     RowMaker maker;
     {
-        RowPipeline pipeline(recorder);
+        RowPipeline pipeline(recorder, GetParam());
         for (std::uint32_t n = 1; n <= 10000; ++n) pipeline.push(maker.make(n));
         pipeline.restart();
         for (std::uint32_t n = 1; n <= 20000; ++n) pipeline.push(maker.make(n));
@@ -65,41 +82,46 @@ TEST(RowPipeline, DeliversEveryRowInOrderAcrossBatchesWithStartOvers) {
     EXPECT_EQ(recorder.seen, expected);
 }
 
-TEST(RowPipeline, TheConsumersFailureStopsTheReaderAndComesBackFromFinish) {
+TEST_P(RowPipelineOn, TheConsumersFailureStopsTheReaderAndComesBackFromFinish) {
     Recorder recorder;
     recorder.failAt = 5000;
     RowMaker maker;
-    RowPipeline pipeline(recorder);
+    RowPipeline pipeline(recorder, GetParam());
     std::uint32_t pushed = 0;
-    EXPECT_THROW(
-        {
-            for (std::uint32_t n = 1; n <= 1000000; ++n, ++pushed) pipeline.push(maker.make(n));
-        },
-        RowPipeline::Stopped);
+    std::string failure;
+    try {
+        for (std::uint32_t n = 1; n <= 1000000; ++n, ++pushed) pipeline.push(maker.make(n));
+    } catch (const RowPipeline::Stopped&) {
+        // With threads: the failure comes back from finish().
+    } catch (const std::runtime_error& e) {
+        failure = e.what();  // with none: at once, from push
+    }
     EXPECT_LT(pushed, 1000000u);
     try {
         pipeline.finish();
-        FAIL() << "finish() did not rethrow";
     } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "cannot write row 5000");
+        failure = e.what();
     }
+    EXPECT_EQ(failure, "cannot write row 5000");
     EXPECT_EQ(recorder.seen, expectedLines(1, 4999));
 }
 
-TEST(RowPipeline, EndsWithoutHangingWithAndWithoutFinish) {
+TEST_P(RowPipelineOn, EndsWithoutHangingWithAndWithoutFinish) {
     Recorder recorder;
-    { RowPipeline idle(recorder); }
-    {
-        RowPipeline unfinished(recorder);
+    { RowPipeline idle(recorder, GetParam()); }
+    if (GetParam() > 1) {
+        RowPipeline unfinished(recorder, GetParam());
         RowMaker maker;
         unfinished.push(maker.make(1));
     }
-    RowPipeline empty(recorder);
+    RowPipeline empty(recorder, GetParam());
     empty.finish();
     empty.finish();
     // A row that was never handed over is dropped with an unfinished pipeline.
     EXPECT_TRUE(recorder.seen.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, RowPipelineOn, ::testing::Values(1, 2, 4));
 
 }  // namespace
 }  // namespace tabulon

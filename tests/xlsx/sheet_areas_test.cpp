@@ -71,12 +71,14 @@ TEST(Blocks, OwnTheirTextsAndAcceptCornersInAnyOrder) {
 
 struct Recorder final : RowSink {
     int starts = 0;
+    std::uint64_t cells = 0;  // delivered over all starts
     std::string out;
     void start(Span) override {
         ++starts;
         out.clear();
     }
     void row(const Row& row) override {
+        cells += row.cells.size();
         out += std::to_string(row.number) + ":";
         for (const auto& c : row.cells) out += render_cell(c) + ";";
         out += "\n";
@@ -86,6 +88,7 @@ struct Recorder final : RowSink {
 struct StreamRun {
     int passes = 0;
     int starts = 0;
+    std::uint64_t cells = 0;
     std::string out;
 };
 
@@ -104,6 +107,7 @@ StreamRun run_stream(const std::string& xml, const Area& area, std::size_t budge
     Recorder recorder;
     stream.read(area, recorder);
     run.starts = recorder.starts;
+    run.cells = recorder.cells;
     run.out = recorder.out;
     return run;
 }
@@ -130,6 +134,34 @@ TEST(Passes, WrongDimensionStartsOver) {
     EXPECT_EQ(run.passes, 2);
     EXPECT_EQ(run.starts, 2);
     EXPECT_EQ(run.out, "1:#1;\n2:#2;\n");
+}
+
+TEST(Passes, WideExactDimensionNeedsOnePass) {
+    // Two rows of 2,000 values (A to BXX): a sheet read twice would take twice its time.
+    std::string data;
+    for (int r = 1; r <= 2; ++r) {
+        data += "<row r=\"" + std::to_string(r) + "\">";
+        for (int c = 0; c < 2000; ++c) data += "<c><v>" + std::to_string(c) + "</v></c>";
+        data += "</row>";
+    }
+    const auto run =
+        run_stream(worksheet(data, R"(<dimension ref="A1:BXX2"/>)"), Area::used_range());
+    EXPECT_EQ(run.passes, 1);
+    EXPECT_EQ(run.starts, 1);
+    EXPECT_EQ(run.cells, 4000u);
+}
+
+TEST(Passes, DimensionFarWiderThanTheValuesIsGivenUpEarly) {
+    // A1 and A200 under a dimension of every column: the guess pads the blank rows between
+    // them to 16,384 cells until its allowance is spent, then the sheet is measured.
+    const auto run = run_stream(worksheet(rows_xml({1, 200}), R"(<dimension ref="A1:XFD200"/>)"),
+                                Area::used_range());
+    std::string expected = "1:#1;\n";
+    for (int r = 2; r < 200; ++r) expected += std::to_string(r) + ":;\n";
+    expected += "200:#200;\n";
+    EXPECT_EQ(run.passes, 2);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_LT(run.cells, SheetStream::padding_allowance + 1000);
 }
 
 TEST(Passes, NoDimensionMeasuresFirst) {

@@ -1,0 +1,239 @@
+#include "parallel_sheet_scanner.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "memory_source.h"
+
+namespace tabulon::xlsx {
+
+struct ParallelSheetScanner::Piece : PieceCutter::Piece {
+    explicit Piece(PieceCutter::Piece cut) : PieceCutter::Piece(std::move(cut)) {}
+
+    // Set by the thread that scans it.
+    bool done = false;
+    bool sound = false;  // scanned without failure, ending where a piece must end
+    struct RowHead {
+        std::uint32_t number;
+        std::uint64_t offset;
+        std::size_t cells_end;  // one past the row's last cell
+        bool has_value;
+        bool number_follows;
+    };
+    std::vector<RowHead> rows;
+    std::vector<ScannedRow::Entry> cells;
+    std::string arena;  // texts that are not shared strings
+};
+
+ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strings,
+                                           const Styles& styles, std::size_t threads,
+                                           std::size_t piece_size)
+    : open_(std::move(open)),
+      strings_(strings),
+      styles_(styles),
+      threads_(std::max<std::size_t>(threads, 1)),
+      cutter_(open_(), "<row", piece_size) {
+    head_piece_ = cut_piece();
+    if (head_piece_) {
+        try {
+            head_ = std::make_unique<WorksheetScanner>(
+                std::make_unique<MemorySource>(head_piece_->bytes), strings_, styles_);
+            start_ = head_->continuation();
+        } catch (...) {
+            start_.reset();
+        }
+    }
+    if (!start_) {
+        read_alone();
+        return;
+    }
+    dimension_ = head_->recorded_dimension();
+    head_->end_piece();
+    for (std::size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
+    schedule();
+}
+
+ParallelSheetScanner::~ParallelSheetScanner() { stop_workers(); }
+
+std::shared_ptr<ParallelSheetScanner::Piece> ParallelSheetScanner::cut_piece() {
+    auto cut = cutter_.next();
+    if (!cut) return nullptr;
+    return std::make_shared<Piece>(std::move(*cut));
+}
+
+void ParallelSheetScanner::schedule() {
+    while (in_flight_.size() < 2 * threads_) {
+        auto piece = cut_piece();
+        if (!piece) return;
+        in_flight_.push_back(piece);
+        {
+            const std::lock_guard lock(mutex_);
+            to_scan_.push_back(std::move(piece));
+        }
+        changed_.notify_all();
+    }
+}
+
+void ParallelSheetScanner::work() {
+    for (;;) {
+        std::shared_ptr<Piece> piece;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || !to_scan_.empty(); });
+            if (stopping_) return;
+            piece = std::move(to_scan_.front());
+            to_scan_.pop_front();
+        }
+        scan(*piece);
+        {
+            const std::lock_guard lock(mutex_);
+            piece->done = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+void ParallelSheetScanner::scan(Piece& piece) const {
+    try {
+        WorksheetScanner scanner(std::make_unique<MemorySource>(piece.bytes), strings_, styles_,
+                                 *start_, piece.offset);
+        ScannedRow row;
+        std::vector<std::size_t> in_arena;  // per cell: offset of its text in piece.arena, or npos
+        const std::less<const char*> before;
+        while (scanner.next_row(row)) {
+            const char* arena = row.arena.data();
+            for (const auto& entry : row.cells) {
+                const char* text = entry.cell.text.data();
+                const bool own = !entry.cell.text.empty() && !before(text, arena) &&
+                                 before(text, arena + row.arena.size());
+                in_arena.push_back(own ? piece.arena.size() + static_cast<std::size_t>(text - arena)
+                                       : std::string::npos);
+                piece.cells.push_back(entry);
+            }
+            piece.arena += row.arena;
+            piece.rows.push_back(
+                {row.number, row.offset, piece.cells.size(), row.has_value, row.number_follows});
+        }
+        // A piece ends between two elements of the sheet data, the last one with the document.
+        piece.sound = scanner.piece_ended() != piece.last;
+        const std::string_view arena = piece.arena;
+        for (std::size_t i = 0; i < piece.cells.size(); ++i)
+            if (in_arena[i] != std::string::npos)
+                piece.cells[i].cell.text =
+                    arena.substr(in_arena[i], piece.cells[i].cell.text.size());
+    } catch (...) {
+        piece.sound = false;
+    }
+    std::string().swap(piece.bytes);
+}
+
+void ParallelSheetScanner::read_alone() {
+    stop_workers();
+    in_flight_.clear();
+    head_.reset();
+    head_piece_.reset();
+    cutter_.stop();
+    alone_ = std::make_unique<WorksheetScanner>(open_(), strings_, styles_);
+    dimension_ = alone_->recorded_dimension();
+}
+
+void ParallelSheetScanner::note(const ScannedRow& row) {
+    given_any_ = true;
+    last_given_offset_ = row.offset;
+    last_given_number_ = row.number;
+}
+
+bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
+    for (;;) {
+        if (alone_) {
+            while (alone_->next_row(row, wanted)) {
+                if (given_any_ && row.offset <= last_given_offset_) continue;
+                note(row);
+                return true;
+            }
+            return false;
+        }
+        if (head_) {
+            bool got = false;
+            try {
+                got = head_->next_row(row);
+            } catch (...) {
+                read_alone();
+                continue;
+            }
+            if (got) {
+                note(row);
+                return true;
+            }
+            const bool in_sheet_data = head_->piece_ended();
+            const bool sound = in_sheet_data != head_piece_->last;
+            head_.reset();
+            head_piece_.reset();
+            if (!sound) {
+                read_alone();
+                continue;
+            }
+            if (!in_sheet_data) return false;  // the first piece was the whole part
+            continue;
+        }
+        if (in_flight_.empty()) {
+            if (cutter_.done()) return false;  // the last piece was given
+            // Cutting failed before the last piece.
+            read_alone();
+            continue;
+        }
+        Piece& front = *in_flight_.front();
+        if (!front_done_) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return front.done; });
+            front_done_ = true;
+        }
+        if (!front.sound) {
+            read_alone();
+            continue;
+        }
+        if (next_in_front_ < front.rows.size()) {
+            const Piece::RowHead& head = front.rows[next_in_front_];
+            const std::size_t begin =
+                next_in_front_ == 0 ? 0 : front.rows[next_in_front_ - 1].cells_end;
+            ++next_in_front_;
+            row.cells.assign(front.cells.begin() + static_cast<std::ptrdiff_t>(begin),
+                             front.cells.begin() + static_cast<std::ptrdiff_t>(head.cells_end));
+            row.arena.clear();
+            row.has_value = head.has_value;
+            row.number_follows = head.number_follows;
+            row.offset = head.offset;
+            row.number = head.number;
+            if (head.number_follows) {
+                // Numbered from the rows before, which the piece's scanner did not see.
+                if (last_given_number_ >= max_row) {
+                    read_alone();
+                    continue;
+                }
+                row.number = last_given_number_ + 1;
+            }
+            note(row);
+            return true;
+        }
+        const bool last = front.last;
+        in_flight_.pop_front();
+        next_in_front_ = 0;
+        front_done_ = false;
+        if (last) return false;
+        schedule();
+    }
+}
+
+void ParallelSheetScanner::stop_workers() noexcept {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        to_scan_.clear();
+    }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+}
+
+}  // namespace tabulon::xlsx
