@@ -47,7 +47,7 @@ SourceInputs sourceInputs(const std::string& source) {
     const fs::path file = fsPath(source);
     if (!fs::is_regular_file(file, ec)) return {source, {}};
     // Listed as the converters list a folder's files: under the absolute, normalised folder.
-    const fs::path folder = normalFolder(file.parent_path());
+    const fs::path folder = normalFolder(fs::absolute(file, ec).parent_path());
     return {utf8Text(folder), {utf8Text(folder / file.filename())}};
 }
 

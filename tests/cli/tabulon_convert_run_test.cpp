@@ -199,6 +199,16 @@ const RunCase kRunCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, TabulonConvertRun, ::testing::ValuesIn(kRunCases),
                          [](const auto& runCase) { return std::string(runCase.param.name); });
 
+// A file named alone, in the working folder, has no folder part to take its folder from.
+TEST(TabulonConvertOneFile, NamedWithoutAFolderIsFoundInTheWorkingFolder) {
+    tabulon::testdoubles::Folders folders;
+    writeInputs(folders.root);
+    const ToolRun run = runTool(folders.root / "books", {"xlsx2csv", "-q", "book.xlsx", "../out"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(filesUnder(folders.root / "out"),
+              (std::vector<std::string>{"book_data.csv", "book_more.csv"}));
+}
+
 // The log's lines, each parsed as one JSON object, paths relative to the working folder.
 std::vector<QJsonObject> logRecords(const fs::path& folder, const fs::path& log) {
     std::vector<QJsonObject> records;
