@@ -16,21 +16,9 @@ command -v soffice > /dev/null || { echo "LibreOffice (soffice) is missing" >&2;
 
 work=$(mktemp -d /tmp/bench-xls2xlsx-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/csv" "$work/many" "$work/one" "$work/none" "$work/out"
+mkdir -p "$work/many" "$work/one" "$work/none" "$work/out"
 
-# Small workbooks: 40 rows of text, whole numbers, decimals and dates each, saved as
-# Excel 97-2003 by LibreOffice itself.
-for i in $(seq -w 1 "$files"); do
-    {
-        echo "name,amount,price,date"
-        for row in $(seq 1 40); do
-            echo "item-$i-$row,$((row * 7)),$row.25,2024-01-$(printf %02d $((row % 28 + 1)))"
-        done
-    } > "$work/csv/book$i.csv"
-done
-soffice -env:UserInstallation="file://$work/profile-make" --headless \
-    --convert-to 'xls:MS Excel 97' --outdir "$work/many" "$work"/csv/*.csv > /dev/null 2>&1
-[ "$(ls "$work/many" | wc -l)" -eq "$files" ] || { echo "LibreOffice wrote no workbooks" >&2; exit 1; }
+bench/xls2xlsx/make_workbooks.sh "$files" "$work/many"
 cp "$(ls "$work"/many/*.xls | head -1)" "$work/one/"
 
 # The per-file office gets a profile of its own, made once beforehand (its best case).
