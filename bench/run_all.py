@@ -290,6 +290,15 @@ class Bench:
                 self.measure(row)
         base = next((r for r in rows if r.kind == "ours" and r.measured), None)
         jobs1 = next((r for r in rows if r.name == "ours, --jobs 1" and r.measured), None)
+        self.table(rows, base)
+        self.summarize(title, rows, base, jobs1)
+        for what, other, how, target in targets:
+            found = next((r for r in rows if r.name == other and r.measured), None)
+            print(f"- {what}: {self.against_target(base, jobs1, found, how, target)}")
+        sys.stdout.flush()
+
+    @staticmethod
+    def table(rows, base):
         print("| tool | wall s | CPU s | peak MiB | MB out | ÷ ours |")
         print("|---|---:|---:|---:|---:|---:|")
         for row in rows:
@@ -301,38 +310,47 @@ class Bench:
             ratio = f"{row.wall / base.wall:.2f}" if base else "—"
             print(f"| {name} | {row.wall:.3f} | {row.cpu:.2f} | {row.peak:.0f} | {written} | {ratio} |")
         print()
+
+    def summarize(self, title, rows, base, jobs1):
+        """One row of the summary: ours, the best other tool (or --jobs 1 where the case is
+        ours at several --jobs), their ratio, and ours over each floor."""
+        if base is None:
+            note = next((r.note for r in rows if r.note), "not measured")
+            self.summary.append((title, note, "", "", ""))
+            return
+        floors = "; ".join(f"{r.name.removeprefix('floor: ')} {r.wall:.3f} s ({base.wall / r.wall:.1f}x)"
+                           for r in rows if r.kind == "floor" and r.measured)
         peers = [r for r in rows if r.kind == "peer" and r.measured]
-        best = min(peers, key=lambda r: r.wall) if peers else None
-        if base and best:
+        if peers:
+            best = min(peers, key=lambda r: r.wall)
             print(f"Ours {base.wall:.3f} s; the best other tool, {best.name}, {best.wall:.3f} s: "
                   f"{best.wall / base.wall:.1f}x ours.")
             self.summary.append((title, f"{base.wall:.3f} s", f"{best.name} {best.wall:.3f} s",
-                                 f"{best.wall / base.wall:.1f}x"))
-        elif jobs1 and base:
+                                 f"{best.wall / base.wall:.1f}x", floors))
+        elif jobs1:
             fastest = min((r for r in rows if r.kind == "ours" and r.measured), key=lambda r: r.wall)
-            self.summary.append((title, f"{fastest.name}: {fastest.wall:.3f} s", f"--jobs 1: {jobs1.wall:.3f} s",
-                                 f"{jobs1.wall / fastest.wall:.1f}x"))
-        elif base:
-            self.summary.append((title, f"{base.wall:.3f} s", "—", "—"))
-        for what, other, how, target in targets:
-            found = next((r for r in rows if r.name == other and r.measured), None)
-            if not (base and found):
-                print(f"- {what}: not measured")
-                continue
-            if how == "floor":
-                value, met = base.wall / found.wall, base.wall / found.wall <= target
-                bound = f"at most {target:g}x"
-            elif how == "size":
-                value = base.written / found.written if found.written > 0 else float("inf")
-                met, bound = value <= target, f"at most {target:g}x"
-            elif how == "jobs":
-                value = jobs1.wall / found.wall if jobs1 else float("nan")
-                met, bound = value >= target, f"at least {target:g}x"
-            else:
-                value, met = found.wall / base.wall, found.wall / base.wall >= target
-                bound = f"at least {target:g}x"
-            print(f"- {what}: {value:.2f}x (target {bound}): {'met' if met else 'missed'}")
-        sys.stdout.flush()
+            self.summary.append((title, f"{fastest.wall:.3f} s ({fastest.name.removeprefix('ours, ')})",
+                                 f"--jobs 1 {jobs1.wall:.3f} s", f"{jobs1.wall / fastest.wall:.1f}x", floors))
+        else:
+            self.summary.append((title, f"{base.wall:.3f} s", "—", "", floors))
+
+    @staticmethod
+    def against_target(base, jobs1, found, how, target):
+        """A target of the speed work: ours over a floor (how "floor"), our output's size over a
+        peer's ("size"), the speed-up over --jobs 1 ("jobs") or a peer's time over ours."""
+        if not (base and found) or (how == "jobs" and not jobs1):
+            return "not measured"
+        if how == "floor":
+            value, at_most = base.wall / found.wall, True
+        elif how == "size":
+            value, at_most = base.written / found.written if found.written > 0 else float("inf"), True
+        elif how == "jobs":
+            value, at_most = jobs1.wall / found.wall, False
+        else:
+            value, at_most = found.wall / base.wall, False
+        met = value <= target if at_most else value >= target
+        return (f"{value:.2f}x (target {'at most' if at_most else 'at least'} {target:g}x): "
+                f"{'met' if met else 'missed'}")
 
     def header(self):
         def version(command):
@@ -361,10 +379,10 @@ class Bench:
 
     def print_summary(self):
         print("\n### Summary\n")
-        print("| case | ours | best other tool (or --jobs 1) | ratio |")
-        print("|---|---:|---|---:|")
-        for title, ours, other, ratio in self.summary:
-            print(f"| {title} | {ours} | {other} | {ratio} |")
+        print("| case | ours | best other tool (or --jobs 1) | other ÷ ours | floor (ours ÷ floor) |")
+        print("|---|---:|---|---:|---|")
+        for title, ours, other, ratio, floors in self.summary:
+            print(f"| {title} | {ours} | {other} | {ratio} | {floors} |")
 
 
 CASES = {
