@@ -153,27 +153,31 @@ class Bench:
             sh(f"cc -O2 -o {q(os.path.join(self.bin, program))} {q(os.path.join(HERE, source))} {libraries}")
         size, made = self.size, self.inputs
 
-        def once(marker, command):
-            if not os.path.exists(os.path.join(made, marker)):
-                print(f"making {marker} ...", file=sys.stderr, flush=True)
-                sh(command)
+        def once(folder, command):
+            """Runs command (its {dest} a scratch folder) unless the input folder is there; the
+            folder appears only whole, so an interrupted run makes it again next time."""
+            final = os.path.join(made, folder)
+            if os.path.isdir(final):
+                return
+            print(f"making {folder} ...", file=sys.stderr, flush=True)
+            scratch = final + ".making"
+            shutil.rmtree(scratch, ignore_errors=True)
+            sh(command.format(dest=q(scratch)))
+            os.rename(scratch, final)
 
-        once("shared/big.xlsx", f"{PYTHON} {q(HERE)}/xlsx_reader/generate_sheet.py {q(made)}/shared/big.xlsx"
-                                f" --rows {size['rows']}")
-        once("wide/wide.xlsx", f"{PYTHON} {q(HERE)}/xlsx2csv/generate_wide.py {q(made)}/wide/wide.xlsx"
-                               f" --rows {size['wide']} --columns {size['wide']}")
+        once("shared", f"{PYTHON} {q(HERE)}/xlsx_reader/generate_sheet.py {{dest}}/big.xlsx --rows {size['rows']}")
+        once("wide", f"{PYTHON} {q(HERE)}/xlsx2csv/generate_wide.py {{dest}}/wide.xlsx"
+                     f" --rows {size['wide']} --columns {size['wide']}")
         # 200 workbooks of 500 rows (many/); the large inputs of that generator are not used.
-        once("small/many", f"{PYTHON} {q(HERE)}/xlsx2csv/generate_inputs.py {q(made)}/small --rows 10")
-        once("csv/big_utf8/data.csv", f"{PYTHON} {q(HERE)}/csv2xlsx/generate.py {q(made)}/csv {size['csv_rows']}")
+        once("small", f"{PYTHON} {q(HERE)}/xlsx2csv/generate_inputs.py {{dest}} --rows 10")
+        once("csv", f"{PYTHON} {q(HERE)}/csv2xlsx/generate.py {{dest}} {size['csv_rows']}")
         for count in (size["xls_few"], size["xls_many"]):
-            once(f"xls{count}", f"{q(HERE)}/xls2xlsx/make_workbooks.sh {count} {q(made)}/xls{count}")
+            once(f"xls{count}", f"{q(HERE)}/xls2xlsx/make_workbooks.sh {count} {{dest}}")
         for name, original in (("big_xlsx", "shared/big.xlsx"), ("big_csv", "csv/big_utf8/data.csv")):
-            folder = os.path.join(made, name)
-            if not os.path.isdir(folder):
-                os.makedirs(folder)
-                suffix = os.path.splitext(original)[1]
-                for n in range(size["big_files"]):
-                    os.link(os.path.join(made, original), os.path.join(folder, f"big{n + 1}{suffix}"))
+            suffix = os.path.splitext(original)[1]
+            links = " && ".join(f"ln {q(os.path.join(made, original))} {{dest}}/big{n + 1}{suffix}"
+                                for n in range(size["big_files"]))
+            once(name, f"mkdir -p {{dest}} && {links}")
 
     # --- the cases ---------------------------------------------------------------------------
 
