@@ -66,9 +66,9 @@ fi
 # its SHA-512 sum in the lock; it runs again only when the installed version is not the locked one.
 if [[ " ${parts[*]} " == *" bench "* ]]; then
   sheetjs="$(cd "$(dirname "$0")/../bench/sheetjs" && pwd)"
-  locked() { node -p "require('$sheetjs/$1')$2" 2> /dev/null || true; }
-  if [ "$(locked node_modules/xlsx/package.json .version)" != \
-       "$(locked package-lock.json "['packages']['node_modules/xlsx'].version")" ]; then
+  installed=$(node -p 'require(process.argv[1]).version' "$sheetjs/node_modules/xlsx/package.json" 2> /dev/null || true)
+  wanted=$(node -p 'require(process.argv[1]).packages["node_modules/xlsx"].version' "$sheetjs/package-lock.json")
+  if [ "$installed" != "$wanted" ]; then
     echo "installing SheetJS into $sheetjs/node_modules" >&2
     npm ci --prefix "$sheetjs" --ignore-scripts --no-audit --no-fund
   fi
