@@ -85,8 +85,6 @@ class Bench:
         self.counter = 0
         for folder in (self.inputs, self.bin, self.logs):
             os.makedirs(folder, exist_ok=True)
-        help_text = subprocess.run([self.tabulon, "xlsx2csv", "--help"], capture_output=True, text=True)
-        self.has_jobs = "--jobs" in help_text.stdout + help_text.stderr
 
     # --- running one command -------------------------------------------------------------
 
@@ -129,9 +127,14 @@ class Bench:
             return Row(name, "peer", note=f"`{program}` is not installed (scripts/install-deps.sh bench)")
         return Row(name, "peer", command, out, slow)
 
+    def has_jobs(self, command):
+        """Whether this build's command converts several files at once (--jobs)."""
+        shown = subprocess.run([self.tabulon, command, "--help"], capture_output=True, text=True)
+        return "--jobs" in shown.stdout + shown.stderr
+
     def jobs_rows(self, command, source, out, *options):
         """Ours with --jobs 1, with 4 jobs on 4 cores, and with every core."""
-        if not self.has_jobs:
+        if not self.has_jobs(command):
             return [Row("tabulon-convert --jobs N", "ours", note="this build has no --jobs option")]
         rows = [Row("ours, --jobs 1", "ours", self.ours(command, source, out, *options, "--jobs 1"), out)]
         if self.cores > 4:
@@ -228,14 +231,16 @@ class Bench:
             rows.append(Row("SheetJS (node)", "peer", note="not installed (scripts/install-deps.sh bench)"))
         rows += self.jobs_rows("xlsx2csv", source, out, "--encoding utf-8")
         targets = [("--jobs 1 ÷ every core", rows[-1].name, "jobs", 0.7 * min(self.cores, 200))]
-        self.case("XLSX→CSV, 200 small workbooks (500 x 10)", rows, targets=targets if self.has_jobs else [])
+        if not self.has_jobs("xlsx2csv"):
+            targets = []
+        self.case("XLSX→CSV, 200 small workbooks (500 x 10)", rows, targets=targets)
 
     def case_big_files(self, command, folder, title, *options):
         source, out = os.path.join(self.inputs, folder), os.path.join(self.work, "out")
         files = self.size["big_files"]
         rows = self.jobs_rows(command, source, out, *options)
         targets = []
-        if self.has_jobs:
+        if self.has_jobs(command):
             targets = [(f"--jobs 1 ÷ --jobs {self.cores}", rows[-1].name, "jobs", 0.7 * min(self.cores, files))]
             if self.cores > 4:
                 targets.insert(0, ("--jobs 1 ÷ --jobs 4 on 4 cores", rows[1].name, "jobs", 0.7 * min(4, files)))
@@ -256,8 +261,9 @@ class Bench:
         shutil.rmtree(scratch, ignore_errors=True)
         sh(f"{self.ours('csv2xlsx', source, scratch, '--encoding utf-8 -q')} && "
            f"unzip -p {q(scratch)}/data.xlsx {SHEET} > {q(xml)}")
-        rows += [Row("floor: ISA-L deflate level 1 of the sheet XML", "floor", f"{q(self.bin)}/deflate_file isal1 {q(xml)}"),
-                 Row("floor: zlib deflate level 6 of the sheet XML", "floor", f"{q(self.bin)}/deflate_file zlib6 {q(xml)}")]
+        deflate = f"{q(self.bin)}/deflate_file"
+        rows += [Row("floor: ISA-L deflate level 1 of the sheet XML", "floor", f"{deflate} isal1 {q(xml)}"),
+                 Row("floor: zlib deflate level 6 of the sheet XML", "floor", f"{deflate} zlib6 {q(xml)}")]
         self.case(f"CSV→XLSX, {self.size['csv_rows']:,} x 10", rows,
                   targets=[("bare libxlsxwriter ÷ ours", "bare C on libxlsxwriter", "peer", 4.0),
                            ("ours' MB ÷ libxlsxwriter's", "bare C on libxlsxwriter", "size", 1.3)])
@@ -371,8 +377,9 @@ class Bench:
         print(f"# Speed, side by side ({datetime.datetime.now(datetime.timezone.utc):%Y-%m-%d %H:%M} UTC)\n")
         print(f"- machine: {self.cores} cores, {model}; load average before the run "
               f"{' '.join(open('/proc/loadavg').read().split()[:3])}")
+        jobs = ", ".join(f"{c} {'yes' if self.has_jobs(c) else 'no'}" for c in ("xlsx2csv", "csv2xlsx", "xls2xlsx"))
         print(f"- ours: {version(f'{q(self.tabulon)} --version')}, commit "
-              f"{version(f'git -C {q(ROOT)} rev-parse --short HEAD')}, --jobs {'yes' if self.has_jobs else 'no'}")
+              f"{version(f'git -C {q(ROOT)} rev-parse --short HEAD')}; --jobs: {jobs}")
         print(f"- peers: {version('ssconvert --version')}; xlsx2csv {version('xlsx2csv --version')}; "
               f"{version('soffice --version')}; openpyxl "
               f"{version(openpyxl)}; SheetJS "
