@@ -1,5 +1,6 @@
 #include "command_definition.h"
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -29,6 +30,16 @@ bool prepareSaveFolder(const Folders& folders) {
     std::fprintf(stderr, "tabulon-convert: 保存文件夹无法创建：%s : %s\n", folders.save.c_str(),
                  ec.message().c_str());
     return false;
+}
+
+// The number a --jobs text gives, if it is a whole number from 1 to kMostJobs.
+std::optional<std::size_t> jobsNumber(const std::string& text) {
+    std::size_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end || number < 1 || number > kMostJobs)
+        return std::nullopt;
+    return number;
 }
 
 SourceInputs sourceInputs(const std::string& source) {
@@ -62,6 +73,20 @@ void addReporting(CLI::App& command, Reporting& reporting) {
                     "write one JSON line per input file: input, outputs, status (ok, skipped,\n"
                     "failed), cause, rows, seconds")
         ->type_name("FILE");
+}
+
+void addJobs(CLI::App& command, std::size_t& jobs) {
+    command
+        .add_option_function<std::string>(
+            "--jobs", [&jobs](const std::string& text) { jobs = *jobsNumber(text); },
+            "files converted at once (default: one per usable core; 1 converts one file\n"
+            "after the other)")
+        ->type_name("N")
+        ->check(valueCheck([](const std::string& text) {
+            return jobsNumber(text) ? std::string()
+                                    : "同时转换的文件数应为1到" + std::to_string(kMostJobs) +
+                                          "之间的整数：'" + text + "'";
+        }));
 }
 
 int runInTerminal(const Folders& folders, const Reporting& reporting, bool answerYes,

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ struct Reporting {
     std::string logPath;
 };
 void addReporting(CLI::App& command, Reporting& reporting);
+
+// --jobs N, which every command takes: how many files convert at once, 1 to kMostJobs; left
+// as 0 (one per usable core) when it is not given.
+inline constexpr std::size_t kMostJobs = 256;
+void addJobs(CLI::App& command, std::size_t& jobs);
 
 // What a run converts: the whole tree of a SOURCE folder (no files listed), or a SOURCE that
 // is one file, listed alone under its own folder so that its output lands in SAVE under its

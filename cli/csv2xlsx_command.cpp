@@ -46,6 +46,7 @@ CommandRun defineCsv2xlsx(CLI::App& command) {
     auto reporting = std::make_shared<Reporting>();
     addFolders(command, *folders);
     addReporting(command, *reporting);
+    addJobs(command, options->jobs);
     command.footer(
         "Converts every CSV file under SOURCE (sub-folders included) into an XLSX workbook of one\n"
         "sheet of text cells at the same relative place under SAVE.");

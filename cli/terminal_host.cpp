@@ -1,24 +1,18 @@
 #include "terminal_host.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "progress_line.h"
 #include "run_common.h"
 #include "run_failure.h"
-#include "unicode_text.h"
+#include "terminal.h"
 
 namespace tabulon::cli {
 
 namespace {
 
 constexpr std::chrono::milliseconds kRedrawEvery{250};
-
-// The columns a text takes on a terminal: two for the wide East Asian characters, one for
-// every other character.
-std::size_t columns(const std::string& text) {
-    std::size_t width = 0;
-    for (char32_t c : decodeUtf8(text)) width += c >= 0x1100 ? 2 : 1;
-    return width;
-}
 
 }  // namespace
 
@@ -118,10 +112,11 @@ void TerminalHost::drawProgress(std::size_t index, std::int64_t rows) {
     const Clock::time_point now = Clock::now();
     if (file == inWork_.end() || now - lastDraw_ < kRedrawEvery) return;
     lastDraw_ = now;
-    std::string line =
-        "[" + std::to_string(index + 1) + "/" + std::to_string(count_) + "] " + file->second.path;
-    if (rows > 0) line += " (" + std::to_string(rows) + " rows)";
-    const std::size_t width = columns(line);
+    // One column short of the width: a character in the last column makes some terminals
+    // wrap already.
+    const std::size_t room = std::max<std::size_t>(stderrColumns(), 2) - 1;
+    const std::string line = progressLine(index, count_, file->second.path, rows, room);
+    const std::size_t width = terminalColumns(line);
     // Spaces cover what is left of a longer line drawn before.
     const std::size_t cover = drawnWidth_ > width ? drawnWidth_ - width : 0;
     std::fprintf(stderr, "\r%s%s", line.c_str(), std::string(cover, ' ').c_str());

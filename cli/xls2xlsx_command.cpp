@@ -15,8 +15,10 @@ CommandRun defineXls2xlsx(CLI::App& command) {
     auto skipUnreadable = std::make_shared<bool>(false);
     auto timeoutSeconds = std::make_shared<long long>(automation::kDefaultOfficeTimeout.count());
     auto reporting = std::make_shared<Reporting>();
+    auto jobs = std::make_shared<std::size_t>(0);
     addFolders(command, *folders);
     addReporting(command, *reporting);
+    addJobs(command, *jobs);
     command.footer(
         "Re-saves every .xls and .xlsx workbook under SOURCE as .xlsx at the same place under\n"
         "SAVE, through the installed spreadsheet application.");
@@ -31,12 +33,13 @@ CommandRun defineXls2xlsx(CLI::App& command) {
         ->type_name("SECONDS")
         ->check(CLI::Range(1LL, 86400LL));
 
-    return [folders, reporting, skipUnreadable, timeoutSeconds] {
+    return [folders, reporting, skipUnreadable, timeoutSeconds, jobs] {
         return runInTerminal(
             *folders, *reporting, *skipUnreadable,
-            [folders, timeoutSeconds](const SourceInputs& source, RunHost& host) {
+            [folders, timeoutSeconds, jobs](const SourceInputs& source, RunHost& host) {
                 auto backend = automation::makeSystemBackend(std::chrono::seconds(*timeoutSeconds));
-                return runXlsToXlsx({source.folder, folders->save, source.files}, host, *backend)
+                return runXlsToXlsx({source.folder, folders->save, source.files, *jobs}, host,
+                                    *backend)
                     .complete;
             });
     };

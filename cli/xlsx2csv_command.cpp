@@ -44,6 +44,7 @@ CommandRun defineXlsx2csv(CLI::App& command) {
     auto reporting = std::make_shared<Reporting>();
     addFolders(command, *folders);
     addReporting(command, *reporting);
+    addJobs(command, options->jobs);
     command.footer(
         "Writes one CSV file per sheet of every .xlsx workbook under SOURCE into the same\n"
         "sub-folder under SAVE.");

@@ -18,8 +18,10 @@
 #include "run_failure.h"
 #include "run_folders.h"
 #include "run_outputs.h"
+#include "run_pool.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
+#include "usable_cores.h"
 #include "write_cause.h"
 #include "writer_cell_text.h"
 
@@ -115,13 +117,14 @@ std::string limitMessage(const SheetLimitError& error, const std::string& file) 
 class FileConversion {
   public:
     FileConversion(const std::string& input, fs::path output, const CsvToXlsxOptions& options,
-                   const std::string& delimiter, const std::string& encodingChoice,
+                   const std::string& delimiter, const std::string& encodingChoice, FileWork& work,
                    RowCounter& rows)
         : inputText_(input),
           input_(fsPath(input)),
           output_(std::move(output)),
           encodingChoice_(encodingChoice),
           title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()),
+          work_(work),
           rows_(rows) {
         parser_.delimiter = delimiter;
         // Memory guards: past these sizes the sheet's limits are exceeded for certain (a
@@ -133,10 +136,10 @@ class FileConversion {
         parser_.maxRecords = workbook::kMaxRows;
     }
 
-    // Converts and saves the file; throws RunEnd.
-    void run() {
+    // Converts the file and saves it whole under its temporary name; throws RunEnd.
+    output::FinishedOutput run() {
         try {
-            convert();
+            return convert();
         } catch (const csv::FileError& e) {
             throw RunEnd{withCause("无法读取文件:", inputText_, e.cause)};
         } catch (const workbook::WorkbookSaveError& e) {
@@ -150,10 +153,10 @@ class FileConversion {
         std::string message;
     };
 
-    void convert() {
+    output::FinishedOutput convert() {
         fs::path folder = output_.parent_path();
         std::error_code error;
-        fs::create_directories(folder, error);
+        work_.createFolders(folder, error);
         if (error) throw RunEnd{withCause("无法创建文件夹:", utf8Text(folder), error.message())};
 
         std::optional<std::string> detected = text::detectEncoding(readHead(input_));
@@ -183,14 +186,15 @@ class FileConversion {
                 throw RunEnd{e.message};
             }
         }
-        writer_->save();
+        output::FinishedOutput saved = writer_->finish();
         writer_.reset();
+        return saved;
     }
 
     // Reads the whole file into a new workbook (a previous pass's rows are discarded).
     void readPass(const std::string& encoding) {
         writer_.reset();
-        writer_.emplace(output_, title_);
+        writer_.emplace(output_, title_, work_.threads());
         // Decoding and parsing run ahead on their own thread while this one writes the sheet.
         std::optional<csv::ReadAheadReader> reader;
         try {
@@ -229,8 +233,51 @@ class FileConversion {
     std::string title_;
     csv::ParserOptions parser_;
     std::optional<TextSheetWriter> writer_;
+    FileWork& work_;
     RowCounter& rows_;
 };
+
+// A file converted on a worker, waiting for its turn: its workbook whole under a temporary
+// name, or what ended the run at it.
+struct ConvertedFile {
+    fs::path wanted;  // the name it is written for; a collision adds "_2", ...
+    std::optional<output::FinishedOutput> workbook;
+    std::optional<RunEnd> failure;
+    std::int64_t rows = 0;
+};
+
+// Converts one file into `converted`, catching what ends the run at it.
+void convertFile(const std::string& file, const CsvToXlsxOptions& options,
+                 const RunFolders& folders, const std::string& delimiter,
+                 const std::string& encodingChoice, FileWork& work, RowCounter& rows,
+                 ConvertedFile& converted) {
+    try {
+        converted.wanted = outputPathFor(file, folders);
+        converted.workbook =
+            FileConversion(file, converted.wanted, options, delimiter, encodingChoice, work, rows)
+                .run();
+    } catch (const RunFailure& failure) {
+        converted.failure = RunEnd{failure.text(), failure.cause()};
+    } catch (const RunEnd& end) {
+        converted.failure = end;
+    } catch (const std::exception& e) {
+        // Out of memory, or no thread to read ahead with: still named, and the run ends.
+        converted.failure = RunEnd{withCause("无法转换文件:", file, e.what())};
+    }
+    converted.rows = rows.rows();
+}
+
+// Gives a converted workbook its name in this run; throws RunEnd when the rename fails.
+fs::path commitFile(ConvertedFile& converted, RunOutputs& outputs) {
+    if (converted.failure) throw *converted.failure;
+    fs::path output = outputs.claim(converted.wanted);
+    try {
+        converted.workbook->commit(output);
+    } catch (const output::OutputError& e) {
+        throw RunEnd{withWriteCause(kSaveFailed, e.fault(), e.systemMessage()), e.systemMessage()};
+    }
+    return output;
+}
 
 }  // namespace
 
@@ -276,39 +323,44 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     }
     std::string encodingChoice = trimmed(options.encoding);
     RunOutputs outputs;
+    std::vector<std::optional<ConvertedFile>> converted(files.size());
 
-    auto start = std::chrono::steady_clock::now();
-    for (std::size_t index = 0; index < files.size(); ++index) {
-        const std::string& file = files[index];
-        host.setStatus(file);
-        host.fileStarted(index, files.size(), file);
-        RowCounter rows(host, index);
+    std::optional<RunEnd> ending;  // what ended the run
+    PoolSteps steps;
+    steps.begin = [&](std::size_t index) {
+        host.setStatus(files[index]);
+        host.fileStarted(index, files.size(), files[index]);
+    };
+    steps.convert = [&](std::size_t index, FileWork& work) {
+        RowCounter rows(host, index, &work.stopFlag());
+        convertFile(files[index], options, folders, delimiter, encodingChoice, work, rows,
+                    converted[index].emplace());
+    };
+    steps.finish = [&](std::size_t index) {
+        ConvertedFile& file = *converted[index];
         FileEnd fileEnd;
-        auto failed = [&](const std::string& message, const std::string& cause) {
-            fileEnd.status = FileStatus::Failed;
-            fileEnd.cause = withSystemCause(message, cause);
-            fileEnd.rows = rows.rows();
-            host.fileFinished(index, fileEnd);
-            host.showFailure(kErrTitle, message, cause);
-        };
+        fileEnd.rows = file.rows;
         try {
-            fs::path output = outputs.claim(outputPathFor(file, folders));
-            FileConversion(file, output, options, delimiter, encodingChoice, rows).run();
-            fileEnd.outputs.push_back(utf8Text(output));
-        } catch (const RunFailure& failure) {
-            failed(failure.text(), failure.cause());
-            return outcome;
+            fileEnd.outputs.push_back(utf8Text(commitFile(file, outputs)));
         } catch (const RunEnd& end) {
-            failed(end.message, end.cause);
-            return outcome;
-        } catch (const std::exception& e) {
-            // Out of memory, or no thread to read ahead with: still named, and the run ends.
-            failed(withCause("无法转换文件:", file, e.what()), {});
-            return outcome;
+            fileEnd.status = FileStatus::Failed;
+            fileEnd.cause = withSystemCause(end.message, end.cause);
+            host.fileFinished(index, fileEnd);
+            ending = end;
+            return false;
         }
-        fileEnd.rows = rows.rows();
         host.fileFinished(index, fileEnd);
         ++outcome.converted;
+        converted[index].reset();
+        return true;
+    };
+    steps.drop = [&](std::size_t index) { converted[index].reset(); };
+
+    auto start = std::chrono::steady_clock::now();
+    if (!runPool(files.size(), {filesAtOnce(options.jobs), usableCores()}, steps)) {
+        // Shown once the files after it are gone: the box may wait for the user.
+        host.showFailure(kErrTitle, ending->message, ending->cause);
+        return outcome;
     }
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     host.setStatus(endMessage(outcome.converted, elapsed.count()));

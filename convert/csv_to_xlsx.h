@@ -2,6 +2,7 @@
 // The CSV-to-XLSX conversion without the window: every CSV file under the source folder
 // becomes a workbook of one sheet of text cells at the mirrored place under the save folder.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ struct CsvToXlsxOptions {
     std::string otherDelimiter;   // the "其他" entry's text, as typed
     bool fixedSheetNameWanted = false;
     std::string fixedSheetName;  // as typed, not trimmed
+    std::size_t jobs = 0;        // files converted at once; 0 for one per usable core
 };
 
 struct RunOutcome {
@@ -46,7 +48,8 @@ std::string delimiterFor(const std::string& choice, const std::string& otherText
 std::optional<std::string> fixedSheetNameRefusal(const std::string& name);
 
 // Runs the whole conversion: checks, file list, every file in list order, end message.
-// The first failing file ends the run with a message box.
+// The first failing file ends the run with a message box. Several files convert at once
+// (run_pool.h) while the host sees them in list order, as one at a time.
 RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host);
 
 }  // namespace tabulon

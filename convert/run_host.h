@@ -2,9 +2,11 @@
 // The seam between a converter core and whoever runs it: the window (status line, message
 // boxes) or the terminal (stderr, answers from flags). Every text is UTF-8.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,20 +44,32 @@ class RunHost {
 
     // Notices for a terminal's progress and a run log; the window has no use for them. Each
     // names the input by its index in the run's list (from 0), so that files converted at the
-    // same time can be told apart. rowsDone may come from a converter's writing thread.
+    // same time can be told apart. fileStarted and fileFinished come in list order from the
+    // run's thread; rowsDone may come from a converter's writing thread, also for a file that
+    // converts ahead of its turn and has not started yet.
     virtual void fileStarted(std::size_t /*index*/, std::size_t /*count*/,
                              const std::string& /*path*/) {}
     virtual void rowsDone(std::size_t /*index*/, std::int64_t /*rows*/) {}
     virtual void fileFinished(std::size_t /*index*/, const FileEnd& /*end*/) {}
 };
 
-// Counts the rows written for one input and tells the host every few thousand rows.
+// Thrown into a file's conversion once the run has ended before the file's turn (an earlier
+// file failed): the file's outputs would be dropped anyway.
+struct RunStopped : std::runtime_error {
+    RunStopped() : std::runtime_error("the run ended before this file's turn") {}
+};
+
+// Counts the rows written for one input and tells the host every few thousand rows; there it
+// also ends the file's conversion with RunStopped once `stop` is set.
 class RowCounter {
   public:
-    RowCounter(RunHost& host, std::size_t index) : host_(host), index_(index) {}
+    RowCounter(RunHost& host, std::size_t index, const std::atomic<bool>* stop = nullptr)
+        : host_(host), index_(index), stop_(stop) {}
 
     void add() {
-        if ((++rows_ & kNoticeEvery) == 0) host_.rowsDone(index_, rows_);
+        if ((++rows_ & kNoticeEvery) != 0) return;
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw RunStopped();
+        host_.rowsDone(index_, rows_);
     }
     // Rows after `mark` are void: their file starts over.
     void restartFrom(std::int64_t mark) { rows_ = mark; }
@@ -65,6 +79,7 @@ class RowCounter {
     static constexpr std::int64_t kNoticeEvery = 0xFFF;  // 4096 rows, minus one as a mask
     RunHost& host_;
     std::size_t index_;
+    const std::atomic<bool>* stop_;
     std::int64_t rows_ = 0;
 };
 

@@ -36,7 +36,7 @@ class CsvOutput {
         open();
     }
 
-    void close() { writer_->close(); }
+    output::FinishedOutput finish() { return writer_->finish(); }
 
     // Removes what was written (after a failure).
     void discard() noexcept {
@@ -185,9 +185,21 @@ void readAreas(const SheetToCsv& job, const std::vector<CellArea>& areas, RowPip
     }
 }
 
+RunFailure saveFailure(const output::OutputError& e) {
+    return RunFailure(kErrTitle, withWriteCause(kSaveFailed, e.fault(), e.systemMessage()));
+}
+
 }  // namespace
 
-void writeSheetCsv(const SheetToCsv& job) {
+void commitSheetCsv(output::FinishedOutput& file, const std::filesystem::path& target) {
+    try {
+        file.commit(target);
+    } catch (const output::OutputError& e) {
+        throw saveFailure(e);
+    }
+}
+
+output::FinishedOutput writeSheetCsv(const SheetToCsv& job) {
     const std::string& title = job.book.sheets()[job.sheet].title;
     FailurePlace place{job.workbookPath, title, {}, {}};
     CsvOutput output(job.outputPath, job.encoding);
@@ -219,7 +231,7 @@ void writeSheetCsv(const SheetToCsv& job) {
             pipeline.finish();
             if (readFailure) std::rethrow_exception(readFailure);
         }
-        output.close();
+        return output.finish();
     } catch (const RunFailure&) {
         throw;
     } catch (const csv::FieldEncodeError& e) {
@@ -236,8 +248,7 @@ void writeSheetCsv(const SheetToCsv& job) {
         output.discard();
         // A name that the file system refuses is the save failure of an output that cannot be
         // opened; running out of room or failing while writing names the sheet in work.
-        if (e.step() != output::OutputStep::Write)
-            throw RunFailure(kErrTitle, withWriteCause(kSaveFailed, e.fault(), e.systemMessage()));
+        if (e.step() != output::OutputStep::Write) throw saveFailure(e);
         throw RunFailure(kErrTitle, failureText("CSV文件写入失败", place,
                                                 writeCauseText(e.fault(), e.systemMessage())));
     } catch (const std::exception& e) {

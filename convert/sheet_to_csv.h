@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cell_text.h"
+#include "output_file.h"
 #include "run_host.h"
 #include "workbook.h"
 
@@ -21,14 +22,20 @@ struct SheetToCsv {
     const std::vector<std::string>* areaTexts;
     DateSystem dates;
     RowCounter* rows = nullptr;  // counts the records written, when set
+    std::size_t threads = 1;     // threads the sheet may keep busy
 };
 
 // Evaluates the areas and writes their rows into the output file, which is whole or absent: it
-// takes its name only once every record is written, and no failure leaves anything under it.
+// is returned whole under its temporary name, to take its name with commitSheetCsv, and no
+// failure leaves anything behind.
 // Throws RunFailure with the box to show: "保存失败,字符编码有误或文件被占用!" with the cause on
 // a line of its own when the file cannot be created, the two messages of a rejected area, and a
 // box naming the workbook, the sheet and where known the cell and the character for every other
 // failure.
-void writeSheetCsv(const SheetToCsv& job);
+output::FinishedOutput writeSheetCsv(const SheetToCsv& job);
+
+// Gives a finished CSV file the name `target` (in the folder it was written for). Throws
+// RunFailure "保存失败,字符编码有误或文件被占用!" with the cause when the rename fails.
+void commitSheetCsv(output::FinishedOutput& file, const std::filesystem::path& target);
 
 }  // namespace tabulon

@@ -5,6 +5,7 @@
 // it stops (dies or hangs) and a fresh one takes over.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ struct XlsToXlsxOptions {
     std::string saveFolder;
     // When not empty, these files under the source folder instead of its whole listing.
     std::vector<std::string> inputs = {};
+    // Workbooks converted at once, 0 for one per usable core. The run drives one office
+    // instance and converts one workbook after the other whatever the number.
+    std::size_t jobs = 0;
 };
 
 struct XlsToXlsxResult {

@@ -11,8 +11,10 @@
 #include "run_failure.h"
 #include "run_folders.h"
 #include "run_outputs.h"
+#include "run_pool.h"
 #include "sheet_to_csv.h"
 #include "unicode_text.h"
+#include "usable_cores.h"
 #include "workbook.h"
 #include "xlsx_failure.h"
 
@@ -20,13 +22,12 @@ namespace tabulon {
 
 namespace {
 
-// What the run reads once, at its start, and the outputs it has written.
+// What the run reads once, at its start.
 struct RunSettings {
     const XlsxToCsvOptions& options;
     RunFolders folders;
     std::vector<std::string> areaTexts;
     std::string encoding;
-    RunOutputs& outputs;
 };
 
 std::vector<std::string> listWorkbooks(const XlsxToCsvOptions& options, const RunFolders& folders) {
@@ -46,10 +47,9 @@ std::vector<SheetListing> sheetListings(const xlsx::Workbook& book) {
     return listings;
 }
 
-// The sheets to convert, from the panel as it stands now.
+// The sheets to convert, from the panel as it stood when the workbook was taken.
 std::vector<std::size_t> chosenSheets(const xlsx::Workbook& book, const RunSettings& run,
-                                      const FailurePlace& place) {
-    const SheetChoice choice = run.options.sheetChoice();
+                                      const SheetChoice& choice, const FailurePlace& place) {
     std::int64_t number = 1;
     if (choice.mode == SheetMode::ByNumber) {
         const auto typed = sheetNumber(choice.numberText);
@@ -62,19 +62,32 @@ std::vector<std::size_t> chosenSheets(const xlsx::Workbook& book, const RunSetti
     return chooseSheets(sheetListings(book), choice.mode, number, run.options.sheetName);
 }
 
-void createFolder(const std::filesystem::path& folder, const FailurePlace& place) {
+void createFolder(const std::filesystem::path& folder, FileWork& work, const FailurePlace& place) {
     std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) return;
-    std::filesystem::create_directories(folder, ec);
+    work.createFolders(folder, ec);
     if (ec)
         throw RunFailure(
             kErrTitle, failureText("保存文件夹无法创建：" + utf8Text(folder), place, ec.message()));
 }
 
-// Converts one workbook into `end`'s outputs, counting its rows; true when at least one sheet
-// was chosen.
-bool convertWorkbook(const std::string& workbookPath, const RunSettings& run, RowCounter& rows,
-                     FileEnd& end) {
+// A sheet's CSV file written whole, waiting for its workbook's turn to take its name.
+struct FinishedCsv {
+    std::filesystem::path wanted;  // the name it is written for; a collision adds "_2", ...
+    output::FinishedOutput file;
+};
+
+// A workbook converted on a worker: its finished sheets in order and how it ended.
+struct ConvertedWorkbook {
+    std::vector<FinishedCsv> sheets;
+    bool sheetChosen = false;
+    std::optional<RunFailure> failure;  // the failure that ends the run at this workbook
+    std::int64_t rows = 0;
+};
+
+// Converts one workbook into temporaries, counting its rows, up to its first failure.
+void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
+                     const SheetChoice& choice, FileWork& work, RowCounter& rows,
+                     ConvertedWorkbook& converted) {
     const FailurePlace place{workbookPath, {}, {}, {}};
     std::optional<xlsx::Workbook> book;
     try {
@@ -86,22 +99,34 @@ bool convertWorkbook(const std::string& workbookPath, const RunSettings& run, Ro
     const std::filesystem::path saveFileDir =
         mirroredPath(fsPath(workbookPath), run.folders).parent_path();
     const std::string stem = workbookStem(fileName);
-    createFolder(saveFileDir, place);
+    createFolder(saveFileDir, work, place);
 
-    const std::vector<std::size_t> sheets = chosenSheets(*book, run, place);
+    const std::vector<std::size_t> sheets = chosenSheets(*book, run, choice, place);
     const DateSystem dates = book->date_system() == xlsx::DateSystem::from_1904
                                  ? DateSystem::Excel1904
                                  : DateSystem::Excel1900;
     const bool areas = run.options.cellSelection == CellSelection::Areas;
+    converted.sheetChosen = !sheets.empty();
     for (std::size_t sheet : sheets) {
-        const std::filesystem::path output =
-            run.outputs.claim(saveFileDir / fsPath(csvFileName(stem, book->sheets()[sheet].title,
-                                                               run.options.withSheetTitle)));
-        writeSheetCsv({*book, sheet, workbookPath, output, run.encoding,
-                       areas ? &run.areaTexts : nullptr, dates, &rows});
+        std::filesystem::path wanted =
+            saveFileDir /
+            fsPath(csvFileName(stem, book->sheets()[sheet].title, run.options.withSheetTitle));
+        output::FinishedOutput file =
+            writeSheetCsv({*book, sheet, workbookPath, wanted, run.encoding,
+                           areas ? &run.areaTexts : nullptr, dates, &rows, work.threads()});
+        converted.sheets.push_back({std::move(wanted), std::move(file)});
+    }
+}
+
+// Puts the workbook's finished sheets in place in order, under the names this run gives them,
+// into `end`; throws the failure that ends the run at this workbook.
+void commitWorkbook(ConvertedWorkbook& converted, RunOutputs& outputs, FileEnd& end) {
+    for (FinishedCsv& sheet : converted.sheets) {
+        const std::filesystem::path output = outputs.claim(sheet.wanted);
+        commitSheetCsv(sheet.file, output);
         end.outputs.push_back(utf8Text(output));
     }
-    return !sheets.empty();
+    if (converted.failure) throw *converted.failure;
 }
 
 XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
@@ -112,33 +137,55 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
         throw RunFailure(kErrTitle, kSheetNameIllegal);
-    RunOutputs outputs;
     const RunSettings run{options, folders, splitCellRangeText(options.cellRangeText),
-                          outputEncodingName(options.encoding), outputs};
+                          outputEncodingName(options.encoding)};
+    RunOutputs outputs;
+    std::vector<std::optional<ConvertedWorkbook>> converted(workbooks.size());
+    std::vector<SheetChoice> choices(workbooks.size());
 
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t index = 0; index < workbooks.size(); ++index) {
+    PoolSteps steps;
+    steps.begin = [&](std::size_t index) {
         host.setStatus(workbooks[index]);
         host.fileStarted(index, workbooks.size(), workbooks[index]);
-        RowCounter rows(host, index);
-        FileEnd end;
+    };
+    // Read again before every workbook: a change on the panel applies from the next one taken.
+    steps.take = [&](std::size_t index) { choices[index] = options.sheetChoice(); };
+    steps.convert = [&](std::size_t index, FileWork& work) {
+        ConvertedWorkbook& book = converted[index].emplace();
+        RowCounter rows(host, index, &work.stopFlag());
         try {
-            if (convertWorkbook(workbooks[index], run, rows, end)) {
-                ++outcome.converted;
-            } else {
-                end.status = FileStatus::Skipped;
-                end.cause = "no sheet chosen";
-            }
+            convertWorkbook(workbooks[index], run, choices[index], work, rows, book);
+        } catch (const RunFailure& failure) {
+            book.failure = failure;
+        }
+        book.rows = rows.rows();
+    };
+    steps.finish = [&](std::size_t index) {
+        ConvertedWorkbook& book = *converted[index];
+        FileEnd end;
+        end.rows = book.rows;
+        try {
+            commitWorkbook(book, outputs, end);
         } catch (const RunFailure& failure) {
             end.status = FileStatus::Failed;
             end.cause = withSystemCause(failure.text(), failure.cause());
-            end.rows = rows.rows();
             host.fileFinished(index, end);
             throw;
         }
-        end.rows = rows.rows();
+        if (book.sheetChosen) {
+            ++outcome.converted;
+        } else {
+            end.status = FileStatus::Skipped;
+            end.cause = "no sheet chosen";
+        }
         host.fileFinished(index, end);
-    }
+        converted[index].reset();
+        return true;
+    };
+    steps.drop = [&](std::size_t index) { converted[index].reset(); };
+
+    const auto start = std::chrono::steady_clock::now();
+    runPool(workbooks.size(), {filesAtOnce(options.jobs), usableCores()}, steps);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     host.setStatus(endMessage(outcome.converted, elapsed.count()));
     outcome.complete = true;

@@ -6,6 +6,7 @@
 // with a RunHost bound to the status line and message boxes; tabulon-convert does the same
 // from its command line.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +40,7 @@ struct XlsxToCsvOptions {
     bool withSheetTitle = true;
     std::string encoding = kEncodingPlaceholder;  // as typed
     CellSelection cellSelection = CellSelection::UsedCells;
+    std::size_t jobs = 0;  // workbooks converted at once; 0 for one per usable core
     // The sheet-selection panel, read at the start and again before every workbook, so that a
     // change made during a run applies from the next workbook on.
     std::function<SheetChoice()> sheetChoice = [] { return SheetChoice{}; };
@@ -51,7 +53,8 @@ struct XlsxToCsvOutcome {
 
 // Runs the whole conversion: shows each workbook's path and then the end message through
 // host.setStatus, and every failure in one "Err Message:" box through host.showMessage, after
-// which the run ends. Never throws.
+// which the run ends. Several workbooks convert at once (run_pool.h) while the host sees them
+// in list order, as one at a time. Never throws.
 XlsxToCsvOutcome runXlsxToCsv(const XlsxToCsvOptions& options, RunHost& host);
 
 // The output encoding's name: the typed text trimmed at both ends, the placeholder as "gbk".

@@ -35,8 +35,4 @@ scripts/fuzz.sh 30
 echo "== the Windows program: cross-built, the same bytes as the Linux build, its suite under Wine"
 scripts/windows/build.sh build-windows
 scripts/windows/compare-outputs.sh build build-windows
-# The whole Windows suite passes under Wine here, but once hung in a COM test of a 2-core run:
-# until that is understood it runs on request (TABULON_WINDOWS_SUITE=1).
-if [ "${TABULON_WINDOWS_SUITE:-0}" = 1 ]; then
-  scripts/windows/test.sh build-windows
-fi
+scripts/windows/test.sh build-windows

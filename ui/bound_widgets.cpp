@@ -1,16 +1,32 @@
 #include "bound_widgets.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+
+#include "label_activation.h"
 
 BoundLabel::BoundLabel(QWidget* parent, StringVar* var, std::function<void(QMouseEvent*)> onPress)
     : QLabel(var->get(), parent), onPress_(std::move(onPress)) {
     connect(var, &StringVar::changed, this, &QLabel::setText);
+    if (onPress_) makeActivatable(*this);
 }
 
 void BoundLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
     if (onPress_ && event->button() == Qt::LeftButton) onPress_(event);
+}
+
+void BoundLabel::keyPressEvent(QKeyEvent* event) {
+    if (onPress_ && isActivationKey(*event))
+        onPress_(nullptr);
+    else
+        QLabel::keyPressEvent(event);
+}
+
+void BoundLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    paintFocusFrame(*this);
 }
 
 QRadioButton* makeRadioButton(QWidget* parent, const QString& caption, StringVar* var,

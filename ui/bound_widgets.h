@@ -1,7 +1,8 @@
 #pragma once
 // Widgets bound to window variables, in the manner of the layout: a label that shows a string
-// variable and reports left-button presses, radio buttons that store their caption, a check
-// button and an editable combo box that write their variable.
+// variable and reports left-button presses (and Space or Enter once Tab has reached it), radio
+// buttons that store their caption, a check button and an editable combo box that write their
+// variable.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,8 @@
 
 #include "variables.h"
 
-// A label showing `var`; a left-button press calls `onPress`.
+// A label showing `var`. With `onPress`, a left-button press calls it with the press, and Space
+// or Enter with nullptr: Tab reaches such a label as it does a button.
 class BoundLabel : public QLabel {
     Q_OBJECT
   public:
@@ -19,6 +21,8 @@ class BoundLabel : public QLabel {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     std::function<void(QMouseEvent*)> onPress_;

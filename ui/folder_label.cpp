@@ -2,15 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+
+#include "label_activation.h"
 
 FolderLabel::FolderLabel(QWidget* parent, StringVar* var, int characters,
                          std::function<void(QMouseEvent*)> onActivate)
     : ElidedLabel(parent, var), characters_(characters), onActivate_(std::move(onActivate)) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
+    makeActivatable(*this);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setMargin(2);  // room for the focus frame
@@ -40,23 +38,13 @@ void FolderLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void FolderLabel::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Space:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            onActivate_(nullptr);
-            return;
-        default:
-            QLabel::keyPressEvent(event);
-    }
+    if (isActivationKey(*event))
+        onActivate_(nullptr);
+    else
+        QLabel::keyPressEvent(event);
 }
 
 void FolderLabel::paintEvent(QPaintEvent* event) {
     ElidedLabel::paintEvent(event);
-    if (!hasFocus()) return;
-    QPainter painter(this);
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = contentsRect().adjusted(1, 1, -1, -1);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    paintFocusFrame(*this);
 }

@@ -99,10 +99,12 @@ void CsvWriter::flushBlock() {
     block_.clear();
 }
 
-void CsvWriter::close() {
+void CsvWriter::close() { finish().commit(path_); }
+
+output::FinishedOutput CsvWriter::finish() {
     encoder_.finish(block_);
     flushBlock();
-    file_.commit();
+    return file_.finish();
 }
 
 void CsvWriter::discard() noexcept { file_.discard(); }

@@ -36,6 +36,10 @@ class CsvWriter {
     // output::OutputError; after a failure nothing has the file's name.
     void close();
 
+    // Writes what is left and closes the file whole under its temporary name, for its caller
+    // to put in place. Throws as close().
+    output::FinishedOutput finish();
+
     // Deletes what was written (after a failure); never throws.
     void discard() noexcept;
 

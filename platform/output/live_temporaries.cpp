@@ -1,6 +1,7 @@
 #include "live_temporaries.h"
 
 #include <atomic>
+#include <new>
 
 #include "native_file.h"
 
@@ -8,8 +9,11 @@ namespace tabulon::output {
 
 namespace {
 
-// One file in work per conversion; a few more for writers that hold two at once.
-constexpr int kEntries = 16;
+// Entries come in blocks linked one after the other. The first block is static; a run that
+// holds more temporaries at once (several files converting, each with its finished sheets
+// waiting to be put in place) adds blocks as it needs them. A block is never freed, so that a
+// signal handler walking the chain never meets freed memory.
+constexpr int kEntriesPerBlock = 64;
 constexpr std::size_t kMaxPathUnits = 4096;
 
 enum State : int { Free, Filling, Live };
@@ -19,33 +23,61 @@ struct Entry {
     NativeChar path[kMaxPathUnits];
 };
 
-Entry entries[kEntries];
+struct Block {
+    Entry entries[kEntriesPerBlock];
+    std::atomic<Block*> next{nullptr};
+};
+
+Block firstBlock;
 
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+static_assert(std::atomic<Block*>::is_always_lock_free, "read from a signal handler");
+
+// The block after `block`, added when there is none yet; null when memory runs out.
+Block* nextBlock(Block& block) noexcept {
+    Block* next = block.next.load();
+    if (next != nullptr) return next;
+    Block* added = new (std::nothrow) Block;
+    if (added == nullptr) return nullptr;
+    if (block.next.compare_exchange_strong(next, added)) return added;
+    delete added;  // another thread added one first; `next` holds it
+    return next;
+}
 
 }  // namespace
 
 int registerLiveTemporary(const std::filesystem::path& path) noexcept {
     const auto& native = path.native();
     if (native.size() >= kMaxPathUnits) return -1;
-    for (int i = 0; i < kEntries; ++i) {
-        int expected = Free;
-        if (!entries[i].state.compare_exchange_strong(expected, Filling)) continue;
-        native.copy(entries[i].path, native.size());
-        entries[i].path[native.size()] = NativeChar{};
-        entries[i].state.store(Live);
-        return i;
+    int number = 0;
+    for (Block* block = &firstBlock; block != nullptr; block = nextBlock(*block)) {
+        for (Entry& entry : block->entries) {
+            int expected = Free;
+            if (entry.state.compare_exchange_strong(expected, Filling)) {
+                native.copy(entry.path, native.size());
+                entry.path[native.size()] = NativeChar{};
+                entry.state.store(Live);
+                return number;
+            }
+            ++number;
+        }
     }
     return -1;
 }
 
 void forgetLiveTemporary(int entry) noexcept {
-    if (entry >= 0 && entry < kEntries) entries[entry].state.store(Free);
+    if (entry < 0) return;
+    Block* block = &firstBlock;
+    for (int skipped = entry / kEntriesPerBlock; skipped > 0 && block != nullptr; --skipped)
+        block = block->next.load();
+    if (block != nullptr) block->entries[entry % kEntriesPerBlock].state.store(Free);
 }
 
 void removeLiveTemporaries() noexcept {
-    for (Entry& entry : entries) {
-        if (entry.state.load() == Live) removeFile(entry.path);
+    for (Block* block = &firstBlock; block != nullptr; block = block->next.load()) {
+        for (Entry& entry : block->entries) {
+            if (entry.state.load() == Live) removeFile(entry.path);
+        }
     }
 }
 

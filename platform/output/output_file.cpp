@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "live_temporaries.h"
 
@@ -78,15 +80,14 @@ void OutputFile::write(std::string_view bytes) {
 
 std::filesystem::path OutputFile::pathForWriter() { return writerPath(handle_, temporary_); }
 
-void OutputFile::commit() {
+void OutputFile::commit() { finish().commit(target_); }
+
+FinishedOutput OutputFile::finish() {
     closeHandle();
-    if (std::optional<SystemFailure> failure = replaceFile(temporary_, target_)) {
-        discard();
-        throw OutputError(utf8Of(target_), OutputStep::PutInPlace, std::move(*failure));
-    }
-    forgetLiveTemporary(liveEntry_);
+    FinishedOutput finished(temporary_, liveEntry_);
     liveEntry_ = -1;
     done_ = true;
+    return finished;
 }
 
 void OutputFile::discard() noexcept {
@@ -110,6 +111,45 @@ void OutputFile::closeHandle() {
     handle_ = noHandle();
     if (std::optional<SystemFailure> failure = closeFile(handle))
         fail(OutputStep::Write, std::move(*failure));
+}
+
+FinishedOutput::FinishedOutput(std::filesystem::path temporary, int liveEntry)
+    : temporary_(std::move(temporary)), liveEntry_(liveEntry), pending_(true) {}
+
+FinishedOutput::~FinishedOutput() { discard(); }
+
+FinishedOutput::FinishedOutput(FinishedOutput&& other) noexcept
+    : temporary_(std::move(other.temporary_)),
+      liveEntry_(std::exchange(other.liveEntry_, -1)),
+      pending_(std::exchange(other.pending_, false)) {}
+
+FinishedOutput& FinishedOutput::operator=(FinishedOutput&& other) noexcept {
+    if (this != &other) {
+        discard();
+        temporary_ = std::move(other.temporary_);
+        liveEntry_ = std::exchange(other.liveEntry_, -1);
+        pending_ = std::exchange(other.pending_, false);
+    }
+    return *this;
+}
+
+void FinishedOutput::commit(const std::filesystem::path& target) {
+    if (!pending_) throw std::logic_error("an output put in place twice");
+    if (std::optional<SystemFailure> failure = replaceFile(temporary_, target)) {
+        discard();
+        throw OutputError(utf8Of(target), OutputStep::PutInPlace, std::move(*failure));
+    }
+    forgetLiveTemporary(liveEntry_);
+    liveEntry_ = -1;
+    pending_ = false;
+}
+
+void FinishedOutput::discard() noexcept {
+    if (!pending_) return;
+    pending_ = false;
+    removeFile(temporary_.c_str());
+    forgetLiveTemporary(liveEntry_);
+    liveEntry_ = -1;
 }
 
 }  // namespace tabulon::output

@@ -17,6 +17,35 @@ namespace tabulon::output {
 // The suffix of every temporary's name.
 inline constexpr std::string_view kTemporarySuffix = ".tabulon-part";
 
+// A temporary written whole and closed, waiting to be put in place: a run that converts several
+// files at once puts their outputs in place in list order, under names it decides then. Until
+// commit() it stays recorded for removal on an interruption; its end without commit() removes it.
+class FinishedOutput {
+  public:
+    FinishedOutput() = default;
+    ~FinishedOutput();
+    FinishedOutput(FinishedOutput&& other) noexcept;
+    FinishedOutput& operator=(FinishedOutput&& other) noexcept;
+
+    // Renames the temporary onto `target`, which lies in the temporary's folder, replacing
+    // what has that name. Throws OutputError (target, OutputStep::PutInPlace); the temporary is
+    // gone either way.
+    void commit(const std::filesystem::path& target);
+
+    // Removes the temporary; never throws.
+    void discard() noexcept;
+
+    const std::filesystem::path& temporary() const { return temporary_; }
+
+  private:
+    friend class OutputFile;
+    FinishedOutput(std::filesystem::path temporary, int liveEntry);
+
+    std::filesystem::path temporary_;
+    int liveEntry_ = -1;
+    bool pending_ = false;
+};
+
 class OutputFile {
   public:
     // Creates the temporary. Throws OutputError (the final path, OutputStep::Create).
@@ -35,6 +64,10 @@ class OutputFile {
     // Closes the temporary and renames it onto the final name. Throws OutputError; the
     // temporary is gone either way.
     void commit();
+
+    // Closes the temporary and hands it on whole, to be put in place later. Throws OutputError
+    // (OutputStep::Write); the temporary is gone then.
+    FinishedOutput finish();
 
     // Removes the temporary (after a failure); never throws.
     void discard() noexcept;

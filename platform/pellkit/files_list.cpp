@@ -45,6 +45,16 @@ fs::path withoutTrailingSeparator(fs::path path) {
     return path;
 }
 
+// Why `path` could not be read: the system's words, or on Windows the length limit once the
+// path is past it, where the system's words would blame a missing file.
+std::string causeFor([[maybe_unused]] const fs::path& path, const std::error_code& ec) {
+#ifdef _WIN32
+    constexpr std::size_t kMaxPath = 260;  // MAX_PATH, which names without "\\?\" must keep under
+    if (path.native().size() >= kMaxPath) return "路径超过260个字符";
+#endif
+    return ec.message();
+}
+
 class Lister {
   public:
     Lister(const std::vector<std::string>& extensions, const std::string& leftOutFolder)
@@ -59,17 +69,30 @@ class Lister {
         std::vector<fs::path> files, folders;
         std::error_code ec;
         fs::directory_iterator it(folder, ec);
-        if (ec) throw ListError(toText(folder), ec.message());
+        if (ec) throw ListError(toText(folder), causeFor(folder, ec));
         for (; it != fs::directory_iterator(); it.increment(ec)) {
             const fs::directory_entry& entry = *it;
-            // A link to a folder is not followed: the tree could loop back on itself.
-            if (entry.is_symlink(ec) && entry.is_directory(ec)) continue;
-            if (entry.is_directory(ec))
-                folders.push_back(entry.path().filename());
-            else if (entry.is_regular_file(ec) && wanted(entry.path().filename()))
-                files.push_back(entry.path().filename());
+            const fs::path name = entry.path().filename();
+            // An entry whose kind cannot be told could be a workbook or a folder of them:
+            // leaving it out would lose it without a word (under Wine, for one, every path
+            // longer than 260 characters ends up here).
+            fs::file_status status = entry.symlink_status(ec);
+            if (ec) throw ListError(toText(entry.path()), causeFor(entry.path(), ec));
+            if (fs::is_symlink(status)) {
+                // A link to nothing holds nothing; a link to a folder is not followed, since
+                // the tree could loop back on itself.
+                status = entry.status(ec);
+                if (ec || fs::is_directory(status)) {
+                    ec.clear();
+                    continue;
+                }
+            }
+            if (fs::is_directory(status))
+                folders.push_back(name);
+            else if (fs::is_regular_file(status) && wanted(name))
+                files.push_back(name);
         }
-        if (ec) throw ListError(toText(folder), ec.message());
+        if (ec) throw ListError(toText(folder), causeFor(folder, ec));
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
         for (const auto& f : files) out.push_back(prefix + toText(f));

@@ -53,7 +53,8 @@ WorkbookSaveError::WorkbookSaveError(std::string targetPath, std::string failure
       cause(std::move(failure)),
       fault(kind) {}
 
-TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle)
+TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle,
+                                 std::size_t threads)
     : target_(target) {
     if (std::optional<std::string> problem = sheetTitleProblem(sheetTitle)) {
         throw WorkbookSaveError(utf8Path(target_),
@@ -67,7 +68,7 @@ TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std:
     try {
         // The package is written into the temporary that file_ created (it opens it by name).
         package_.emplace(file_->pathForWriter(),
-                         sheetTitle.empty() ? kDefaultSheetTitle : sheetTitle);
+                         sheetTitle.empty() ? kDefaultSheetTitle : sheetTitle, threads);
     } catch (const std::runtime_error& e) {
         discard();
         throw WorkbookSaveError(utf8Path(target_), e.what(), faultOf(e));
@@ -102,6 +103,15 @@ void TextSheetWriter::appendRow(std::span<const std::string_view> cells) {
 }
 
 void TextSheetWriter::save() {
+    output::FinishedOutput finished = finish();
+    try {
+        finished.commit(target_);
+    } catch (const output::OutputError& e) {
+        throw WorkbookSaveError(utf8Path(target_), e.systemMessage(), e.fault());
+    }
+}
+
+output::FinishedOutput TextSheetWriter::finish() {
     try {
         package_->finish();
     } catch (const std::runtime_error& e) {
@@ -110,7 +120,7 @@ void TextSheetWriter::save() {
     }
     package_.reset();
     try {
-        file_->commit();
+        return file_->finish();
     } catch (const output::OutputError& e) {
         throw WorkbookSaveError(utf8Path(target_), e.systemMessage(), e.fault());
     }

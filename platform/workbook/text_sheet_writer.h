@@ -43,9 +43,11 @@ struct WorkbookSaveError : std::runtime_error {
 
 class TextSheetWriter {
   public:
-    // sheetTitle empty: the writer's default title "Sheet1". Throws WorkbookSaveError when the
-    // workbook cannot be started or Excel would refuse the title (sheet_title.h).
-    TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle);
+    // sheetTitle empty: the writer's default title "Sheet1". `threads`: how many threads may
+    // deflate the sheet at once. Throws WorkbookSaveError when the workbook cannot be started or
+    // Excel would refuse the title (sheet_title.h).
+    TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle,
+                    std::size_t threads = 4);
     ~TextSheetWriter();
     TextSheetWriter(const TextSheetWriter&) = delete;
     TextSheetWriter& operator=(const TextSheetWriter&) = delete;
@@ -57,6 +59,11 @@ class TextSheetWriter {
     // Saves the workbook whole and gives it the target's name, replacing a file of that
     // name. Throws WorkbookSaveError; the temporary file is gone either way.
     void save();
+
+    // Saves the workbook whole under its temporary name, for the caller to put in place under
+    // the target's name or another in its folder. Throws WorkbookSaveError; nothing is left
+    // after a failure.
+    output::FinishedOutput finish();
 
     std::uint64_t rowsWritten() const { return rows_; }
 

@@ -10,9 +10,9 @@ namespace tabulon::workbook {
 namespace {
 
 constexpr std::size_t kDeflateBlock = 1 << 20;
-// Blocks in work at once: enough that forming the XML, not deflating it, sets the pace; each
-// holds its XML and its output (under 3 MiB together), which bounds the memory.
-constexpr std::size_t kBlocksInFlight = 4;
+// Blocks in work at most at once: enough that forming the XML, not deflating it, sets the pace;
+// each holds its XML and its output (under 3 MiB together), which bounds the memory.
+constexpr std::size_t kMostBlocksInFlight = 4;
 
 std::string_view asText(const std::vector<std::uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -39,8 +39,10 @@ TextWorkbookPackage::DeflatedBlock deflateBlock(std::string_view xml, RawDeflate
 }  // namespace
 
 TextWorkbookPackage::TextWorkbookPackage(const std::filesystem::path& file,
-                                         std::string_view sheetTitle)
-    : file_(file), zip_(file_) {
+                                         std::string_view sheetTitle, std::size_t threads)
+    : file_(file),
+      zip_(file_),
+      blocksInFlight_(std::clamp<std::size_t>(threads, 1, kMostBlocksInFlight)) {
     for (const FixedPart& part : fixedParts(sheetTitle)) writePart(part.name, part.xml);
     zip_.beginEntry(kSheetPartName);
     file_.append(storedBlockHeader(sheetHeadSize()));
@@ -85,7 +87,7 @@ void TextWorkbookPackage::startBlock() {
     blocks_.push_back(std::async(std::launch::async, [xml = std::move(block)] {
         return deflateBlock(xml, RawDeflater::Flush::ByteAligned);
     }));
-    if (blocks_.size() >= kBlocksInFlight) writeOldestBlock();
+    if (blocks_.size() >= blocksInFlight_) writeOldestBlock();
 }
 
 void TextWorkbookPackage::writeOldestBlock() {

@@ -24,8 +24,10 @@ namespace tabulon::workbook {
 class TextWorkbookPackage {
   public:
     // Creates file (replacing what is there) and writes the fixed parts. sheetTitle is not
-    // empty and has passed sheetTitleProblem. Throws PackageFileError or std::runtime_error.
-    TextWorkbookPackage(const std::filesystem::path& file, std::string_view sheetTitle);
+    // empty and has passed sheetTitleProblem. `threads` is how many blocks may be deflated at
+    // once (at most 4 are). Throws PackageFileError or std::runtime_error.
+    TextWorkbookPackage(const std::filesystem::path& file, std::string_view sheetTitle,
+                        std::size_t threads = 4);
 
     // Adds a text cell; row counts from 1, column from 0; cells come row by row, left to right
     // within a row. text has its _xHHHH_ escapes applied (escapeCellText).
@@ -49,7 +51,8 @@ class TextWorkbookPackage {
 
     PackageFile file_;
     ZipWriter zip_;
-    std::string xml_;                                // sheet XML not yet handed to a block
+    std::string xml_;  // sheet XML not yet handed to a block
+    std::size_t blocksInFlight_;
     std::deque<std::future<DeflatedBlock>> blocks_;  // in sheet order
     std::uint32_t bodyCrc_ = 0;                      // of the sheet XML after the head
     std::uint64_t bodySize_ = 0;

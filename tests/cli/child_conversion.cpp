@@ -11,8 +11,10 @@
 namespace tabulon::testdoubles {
 
 ChildConversion::ChildConversion(const std::string& command, const std::filesystem::path& source,
-                                 const std::filesystem::path& save) {
+                                 const std::filesystem::path& save,
+                                 const std::vector<std::string>& options) {
     std::vector<std::string> arguments = {TABULON_CONVERT, command, source.string(), save.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("cannot fork");
     if (pid_ == 0) {

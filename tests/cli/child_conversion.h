@@ -12,9 +12,10 @@ namespace tabulon::testdoubles {
 
 class ChildConversion {
   public:
-    // Starts `tabulon-convert command source save` with stderr silenced.
+    // Starts `tabulon-convert command source save options...` with stderr silenced.
     ChildConversion(const std::string& command, const std::filesystem::path& source,
-                    const std::filesystem::path& save);
+                    const std::filesystem::path& save,
+                    const std::vector<std::string>& options = {});
     // Kills a child still running.
     ~ChildConversion();
     ChildConversion(const ChildConversion&) = delete;

@@ -103,7 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "指定工作表名称不能超过31个字符!"},
         WrongCase{"fixed sheet name with an apostrophe",
                   {"csv2xlsx", "SRC", "SAVE", "--sheet-name", "'quoted'"},
-                  "指定工作表名称不能以单引号开头或结尾!"}),
+                  "指定工作表名称不能以单引号开头或结尾!"},
+        WrongCase{"jobs zero", {"xlsx2csv", "SRC", "SAVE", "--jobs", "0"}, "同时转换的文件数"},
+        WrongCase{"jobs not a number", {"csv2xlsx", "SRC", "SAVE", "--jobs=4x"}, "'4x'"},
+        WrongCase{"jobs negative", {"csv2xlsx", "SRC", "SAVE", "--jobs=-2"}, "'-2'"},
+        WrongCase{"jobs too many", {"xls2xlsx", "SRC", "SAVE", "--jobs", "257"}, "1到256"}),
     NamedByWhat());
 
 TEST(CommandLine, VersionAndHelpExitZeroOnStdout) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../test_names.h"
 #include "child_conversion.h"
@@ -114,6 +115,51 @@ INSTANTIATE_TEST_SUITE_P(
                       InterruptionCase{"csv2xlsx_sigint", &kCsvToXlsx, SIGINT},
                       InterruptionCase{"csv2xlsx_sigkill", &kCsvToXlsx, SIGKILL}),
     NamedByWhat());
+
+// The temporaries in the save folder once at least `count` are there at once; none when the
+// child ended first.
+std::optional<std::vector<std::string>> temporariesInWork(ChildConversion& child,
+                                                          const fs::path& folder,
+                                                          std::size_t count) {
+    while (child.running()) {
+        std::vector<std::string> found;
+        for (const std::string& name : filesUnder(folder))
+            if (isTemporaryName(name)) found.push_back(name);
+        if (found.size() >= count) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+}
+
+class InterruptedPooledConversion : public ::testing::TestWithParam<InterruptionCase> {};
+
+// Four files converting at once, and finished ones waiting for their turn: an interruption
+// removes every temporary, whichever state it is in.
+TEST_P(InterruptedPooledConversion, LeavesNoTemporary) {
+    const InterruptionCase& c = GetParam();
+    Folders folders;
+    const fs::path first = folders.source / c.conversion->input;
+    c.conversion->write(first, 1, c.conversion->interruptedRows / 2);
+    for (const char* sub : {"a", "b", "c", "d", "e", "f", "g"}) {
+        fs::create_directories(folders.source / sub);
+        fs::copy_file(first, folders.source / sub / c.conversion->input);
+    }
+    ChildConversion child(c.conversion->command, folders.source, folders.save, {"--jobs", "4"});
+    ASSERT_TRUE(temporariesInWork(child, folders.save, 3))
+        << "the conversion ended before it could be interrupted";
+    child.signal(c.signalNumber);
+    const int status = child.wait();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), c.signalNumber);
+    for (const std::string& name : filesUnder(folders.save))
+        EXPECT_FALSE(isTemporaryName(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InterruptedPooledConversion,
+                         ::testing::Values(InterruptionCase{"xlsx2csv_sigint", &kXlsxToCsv, SIGINT},
+                                           InterruptionCase{"csv2xlsx_sigterm", &kCsvToXlsx,
+                                                            SIGTERM}),
+                         NamedByWhat());
 
 // What each of two runs writes: the first field of every record says which run it was.
 std::string csvOf(int first, int rows) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,44 @@ TEST_F(OutputFileTest, AnInterruptionRemovesTheTemporariesInWorkOnly) {
         ::testing::ExitedWithCode(3), "");
     EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"done.csv"});
     EXPECT_EQ(contents(dir_ / "out" / "done.csv"), "whole");
+}
+
+TEST_F(OutputFileTest, AFinishedOutputWaitsWholeAndTakesTheNameItIsGivenLater) {
+    OutputFile file(dir_ / "out" / "a.csv");
+    file.write("whole");
+    FinishedOutput finished = file.finish();
+    EXPECT_EQ(contents(finished.temporary()), "whole");
+    EXPECT_FALSE(fs::exists(dir_ / "out" / "a.csv"));
+    FinishedOutput moved = std::move(finished);
+    moved.commit(dir_ / "out" / "a_2.csv");
+    EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"a_2.csv"});
+    EXPECT_EQ(contents(dir_ / "out" / "a_2.csv"), "whole");
+    {
+        OutputFile dropped(dir_ / "out" / "b.csv");
+        dropped.write("dropped");
+        FinishedOutput waiting = dropped.finish();
+    }
+    EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"a_2.csv"});
+}
+
+// Many files at once, each with finished outputs waiting for their turn, hold far more
+// temporaries than one file does: every one of them is removed on an interruption.
+TEST_F(OutputFileTest, AnInterruptionRemovesHundredsOfTemporariesWaitingOrInWork) {
+    EXPECT_EXIT(
+        {
+            std::vector<std::unique_ptr<OutputFile>> inWork;
+            std::vector<FinishedOutput> waiting;
+            for (int i = 0; i < 300; ++i) {
+                inWork.push_back(
+                    std::make_unique<OutputFile>(dir_ / "out" / (std::to_string(i) + ".csv")));
+                inWork.back()->write("part");
+                if (i % 2 == 0) waiting.push_back(inWork.back()->finish());
+            }
+            removeLiveTemporaries();
+            std::_Exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{});
 }
 
 TEST_F(OutputFileTest, AFailedRenameRemovesTheTemporaryAndNamesTheTarget) {

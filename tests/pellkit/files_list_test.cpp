@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -12,16 +15,6 @@ using tabulon::pellkit::get_files_list;
 using tabulon::pellkit::ListError;
 
 namespace {
-
-// Whether taking a folder's permissions away stops this process reading it: not for root, and
-// not on Windows, where permissions set no more than the read-only attribute.
-bool folderPermissionsBind() {
-#ifdef _WIN32
-    return false;
-#else
-    return ::geteuid() != 0;
-#endif
-}
 
 // Symbolic links need a privilege on Windows, and this C++ library makes none there.
 bool symbolicLinksCanBeMade() {
@@ -117,9 +110,59 @@ TEST_F(FilesList, TheLeftOutFolderIsNotEnteredHoweverItIsSpelled) {
     EXPECT_EQ(get_files_list(r, {"csv"}, "").size(), 5u);
 }
 
-TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
+#ifndef _WIN32
+TEST_F(FilesList, ALinkToNothingIsLeftOut) {
+    touch("a.csv");
+    fs::create_symlink(root_ / "gone.csv", root_ / "b.csv");
+    EXPECT_EQ(get_files_list(rootText(), {"csv"}),
+              std::vector<std::string>{nativeJoin(rootText(), "a.csv")});
+}
+#endif
+
+#ifdef _WIN32
+// Past 260 characters Windows finds a file only by its "\\?\" name, and this C++ library asks
+// by the plain one: a workbook that deep is listed or named in an error, never passed over.
+TEST_F(FilesList, AWorkbookDeeperThanTwoHundredSixtyCharactersIsNotPassedOver) {
+    std::vector<std::wstring> folders = {L"\\\\?\\" + fs::absolute(root_).wstring()};
+    fs::path relative;
+    while (folders.back().size() < 320) {
+        const std::wstring folder =
+            L"folder-" + std::wstring(40, L'x') + std::to_wstring(folders.size());
+        folders.push_back(folders.back() + L"\\" + folder);
+        relative /= folder;
+        ASSERT_TRUE(CreateDirectoryW(folders.back().c_str(), nullptr)) << GetLastError();
+    }
+    const std::wstring deepFile = folders.back() + L"\\deep.csv";
+    CloseHandle(CreateFileW(deepFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    touch("top.csv");
+    try {
+        const std::vector<std::string> listed = get_files_list(rootText(), {"csv"});
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed.back(), nativeJoin(rootText(), (relative / "deep.csv").string()));
+    } catch (const ListError& e) {
+        EXPECT_EQ(e.folder().rfind(rootText(), 0), 0u) << e.folder();
+        EXPECT_GT(e.folder().size(), 260u) << e.folder();
+        EXPECT_EQ(e.cause(), "路径超过260个字符");
+    }
+    // Removed by their "\\?\" names, which this C++ library's remove_all does not take.
+    EXPECT_TRUE(DeleteFileW(deepFile.c_str()));
+    while (folders.size() > 1) {
+        EXPECT_TRUE(RemoveDirectoryW(folders.back().c_str()));
+        folders.pop_back();
+    }
+}
+#endif
+
+TEST_F(FilesList, AMissingFolderIsAnError) {
     EXPECT_THROW(get_files_list(rootText() + "/missing", {"csv"}), ListError);
-    if (!folderPermissionsBind()) GTEST_SKIP() << "folder permissions do not bind this process";
+}
+
+// Windows has no folder permission that stops the owner reading it (only a read-only
+// attribute), so there is nothing of this to try there.
+#ifndef _WIN32
+TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
+    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
     touch("locked/a.csv");
     fs::permissions(root_ / "locked", fs::perms::none);
     try {
@@ -130,5 +173,6 @@ TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
     }
     fs::permissions(root_ / "locked", fs::perms::owner_all);
 }
+#endif
 
 }  // namespace

@@ -19,6 +19,10 @@ namespace {
 
 class RecordingFrame : public MyFrame {
   public:
+    void on_labExplain_click(QMouseEvent* e) override {
+        calls << QStringLiteral("labExplain:%1")
+                     .arg(e ? QStringLiteral("mouse") : QStringLiteral("key"));
+    }
     void on_lblSrcFolder_click(QMouseEvent* e) override {
         calls << QStringLiteral("lblSrcFolder:%1")
                      .arg(e ? QStringLiteral("mouse") : QStringLiteral("key"));
@@ -75,10 +79,14 @@ TEST_F(ShownWindow, TheEncodingBoxKeepsTheTypedNameAsTyped) {
     }
 }
 
-TEST_F(ShownWindow, TabReachesTheFolderLabelsAndSpaceOrEnterChoosesTheFolder) {
+TEST_F(ShownWindow, TabReachesTheClickableLabelsAndSpaceOrEnterActivatesThem) {
+    auto* explain = find<QLabel>("labExplain");
     auto* src = find<FolderLabel>("lblSrcFolder");
     auto* save = find<FolderLabel>("lblSaveFolder");
     QTest::keyClick(&w_, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), explain);
+    QTest::keyClick(explain, Qt::Key_Return);
+    QTest::keyClick(explain, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), src);
     QTest::keyClick(src, Qt::Key_Space);
     QTest::keyClick(src, Qt::Key_Tab);
@@ -87,11 +95,11 @@ TEST_F(ShownWindow, TabReachesTheFolderLabelsAndSpaceOrEnterChoosesTheFolder) {
     QTest::keyClick(save, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(save, Qt::Key_A);  // other keys choose nothing
     QTest::mouseClick(save, Qt::LeftButton);
-    EXPECT_EQ(
-        w_.calls,
-        (QStringList{QStringLiteral("lblSrcFolder:key"), QStringLiteral("lblSaveFolder:key"),
-                     QStringLiteral("lblSaveFolder:key"), QStringLiteral("lblSaveFolder:mouse")}));
-    for (FolderLabel* label : {src, save})
+    EXPECT_EQ(w_.calls,
+              (QStringList{QStringLiteral("labExplain:key"), QStringLiteral("lblSrcFolder:key"),
+                           QStringLiteral("lblSaveFolder:key"), QStringLiteral("lblSaveFolder:key"),
+                           QStringLiteral("lblSaveFolder:mouse")}));
+    for (QLabel* label : std::initializer_list<QLabel*>{explain, src, save})
         EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
 }
 

@@ -264,17 +264,44 @@ TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
     EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
 }
 
+// Relabels one entry's compression method in both of its headers, leaving its bytes as they
+// are: an archive whose method this build's libzip may not even know how to write.
+void relabel_method(const std::filesystem::path& path, const std::string& entry,
+                    std::uint16_t method) {
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct Header {
+        std::string signature;
+        std::size_t name_at, method_at;
+    };
+    int relabelled = 0;
+    for (const Header& header : {Header{"PK\x03\x04", 30, 8}, Header{"PK\x01\x02", 46, 10}}) {
+        for (std::size_t at = bytes.find(header.signature); at != std::string::npos;
+             at = bytes.find(header.signature, at + 1)) {
+            if (bytes.compare(at + header.name_at, entry.size(), entry) != 0) continue;
+            bytes[at + header.method_at] = static_cast<char>(method & 0xFF);
+            bytes[at + header.method_at + 1] = static_cast<char>(method >> 8);
+            ++relabelled;
+        }
+    }
+    ASSERT_EQ(relabelled, 2) << "the entry's local and central headers";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 TEST(Failures, UnsupportedCompressionIsNamed) {
-    if (!zip_compression_method_supported(ZIP_CM_BZIP2, 1)) GTEST_SKIP() << "libzip without bzip2";
     const auto path = write_zip(workbook_parts(one_cell));
-    zip_t* archive = zip_open(zip_file_name(path).c_str(), 0, nullptr);
-    ASSERT_NE(archive, nullptr);
-    zip_set_file_compression(
-        archive, static_cast<zip_uint64_t>(zip_name_locate(archive, "xl/worksheets/sheet1.xml", 0)),
-        ZIP_CM_BZIP2, 0);
-    ASSERT_EQ(zip_close(archive), 0);
+    relabel_method(path, "xl/worksheets/sheet1.xml", ZIP_CM_BZIP2);
     Workbook book(path);
-    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::unsupported_compression);
+    try {
+        book.used_range(0);
+        ADD_FAILURE() << "read an entry of an unsupported method";
+    } catch (const XlsxError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::unsupported_compression);
+        EXPECT_NE(e.cause().find("bzip2"), std::string::npos) << e.cause();
+    }
 }
 
 TEST(Failures, EncryptedZipEntriesArePasswordProtected) {

@@ -5,12 +5,15 @@
 // and its session folder (server_script.h) is the value "TabulonTestSession" of the class's key.
 // Each process serves one Application object (REGCLS_SINGLEUSE), so the log's "start" lines
 // count the instances a run created. It ends when its last object is released, and after two
-// minutes at the latest so that a crashed test leaves nothing running.
+// minutes at the latest so that a crashed test leaves nothing running: a watchdog thread ends
+// the process even when its main thread is stuck inside a COM call. That matters beyond tidiness:
+// under Wine the server inherits the test's standard output, so CTest waits for it to end.
 
 #include <objbase.h>
 #include <shellapi.h>
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -21,7 +24,9 @@ namespace {
 
 using tabulon::testexcel::ServerScript;
 
-constexpr UINT kLifetimeMs = 120000;
+constexpr DWORD kLifetimeMs = 120000;
+// How long the way out (revoking the class, leaving COM) may take once the loop has ended.
+constexpr DWORD kExitMs = 10000;
 
 // The session folder registered with the class; empty when there is none.
 std::wstring sessionOf(const std::wstring& clsid) {
@@ -41,6 +46,45 @@ std::wstring sessionOf(const std::wstring& clsid) {
 DWORD g_mainThread = 0;
 
 void endServer() { PostThreadMessageW(g_mainThread, WM_QUIT, 0, 0); }
+
+// The watchdog: ends the server after its lifetime, politely first, and ends the process
+// outright when the way out does not finish in time.
+class Watchdog {
+  public:
+    explicit Watchdog(ServerScript& script) : script_(script) {
+        leaving_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        CloseHandle(CreateThread(nullptr, 0, &Watchdog::watch, this, 0, nullptr));
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    // The main loop has ended: from now on the process has kExitMs to end.
+    void leaving() { SetEvent(leaving_); }
+    // The log's last line: written once, by whichever thread ends the process.
+    void recordExit() {
+        if (!exitRecorded_.exchange(true)) script_.record("exit");
+    }
+
+  private:
+    static DWORD WINAPI watch(void* self) {
+        static_cast<Watchdog*>(self)->watch();
+        return 0;
+    }
+    void watch() {
+        if (WaitForSingleObject(leaving_, kLifetimeMs) == WAIT_TIMEOUT) {
+            script_.record("timeout");
+            endServer();
+            WaitForSingleObject(leaving_, kExitMs);
+        }
+        Sleep(kExitMs);
+        recordExit();
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+
+    ServerScript& script_;
+    HANDLE leaving_ = nullptr;
+    std::atomic<bool> exitRecorded_{false};
+};
 
 class ApplicationFactory : public IClassFactory {
   public:
@@ -93,24 +137,22 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     g_mainThread = GetCurrentThreadId();
     script.record("start");
 
-    if (FAILED(CoInitialize(nullptr))) return 1;
-    ApplicationFactory factory(script);
+    Watchdog watchdog(script);
+
+    HRESULT hr = CoInitialize(nullptr);
     DWORD cookie = 0;
-    HRESULT hr =
-        CoRegisterClassObject(clsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie);
+    ApplicationFactory factory(script);
     if (SUCCEEDED(hr)) {
-        SetTimer(nullptr, 0, kLifetimeMs, nullptr);
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            if (message.message == WM_TIMER) {
-                script.record("timeout");
-                break;
-            }
-            DispatchMessageW(&message);
+        hr = CoRegisterClassObject(clsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie);
+        if (SUCCEEDED(hr)) {
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
         }
-        CoRevokeClassObject(cookie);
     }
-    script.record("exit");
-    CoUninitialize();
-    return SUCCEEDED(hr) ? 0 : 1;
+    watchdog.leaving();
+    if (cookie) CoRevokeClassObject(cookie);
+    if (SUCCEEDED(hr)) CoUninitialize();
+    watchdog.recordExit();
+    // Ends here, before any destructor, so the watchdog never outlives what it watches.
+    ExitProcess(SUCCEEDED(hr) ? 0 : 1);
 }

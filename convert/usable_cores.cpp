@@ -1,0 +1,36 @@
+#include "usable_cores.h"
+
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <bit>
+#include <cstdint>
+#else
+#include <sched.h>
+#endif
+
+namespace tabulon {
+
+std::size_t usableCores() {
+    std::size_t cores = 0;
+#ifdef _WIN32
+    DWORD_PTR process = 0, system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system))
+        cores = static_cast<std::size_t>(std::popcount(static_cast<std::uint64_t>(process)));
+#else
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        cores = static_cast<std::size_t>(CPU_COUNT(&set));
+#endif
+    if (cores == 0) cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
+}
+
+std::size_t filesAtOnce(std::size_t requested) {
+    return requested == 0 ? usableCores() : requested;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,143 @@
+// The worker pool on its own: files converted ahead on workers, begun and finished on the
+// calling thread in list order, never too far ahead, and what comes after the end dropped.
+
+#include "run_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "usable_cores.h"
+
+namespace tabulon {
+namespace {
+
+// The steps of a run that records what happens; `ending` (if below count) ends the run at its
+// finish, `throwing` throws from its conversion.
+struct RecordedRun {
+    explicit RecordedRun(std::size_t count) : converted(count) {}
+
+    PoolSteps steps() {
+        PoolSteps s;
+        s.begin = [this](std::size_t index) {
+            onCaller();
+            calls.push_back("begin " + std::to_string(index));
+        };
+        s.take = [this](std::size_t index) {
+            std::lock_guard lock(mutex);
+            taken.push_back(index);
+        };
+        s.convert = [this](std::size_t index, FileWork& work) {
+            {
+                std::lock_guard lock(mutex);
+                workers.insert(work.worker());
+                threads.insert(work.threads());
+                ahead = std::max(ahead, index - finished.load());
+            }
+            // The first files take longest, so that later ones finish first and wait.
+            if (index < 3) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (index == throwing) throw std::runtime_error("conversion failed");
+            converted[index] = 1;
+        };
+        s.finish = [this](std::size_t index) {
+            onCaller();
+            calls.push_back("finish " + std::to_string(index));
+            EXPECT_EQ(converted[index], 1);
+            ++finished;
+            return index != ending;
+        };
+        s.drop = [this](std::size_t index) {
+            onCaller();
+            dropped.push_back(index);
+        };
+        return s;
+    }
+
+    void onCaller() { EXPECT_EQ(std::this_thread::get_id(), caller); }
+
+    std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> converted;
+    std::size_t ending = SIZE_MAX, throwing = SIZE_MAX;
+    std::vector<std::string> calls;  // on the calling thread only
+    std::vector<std::size_t> dropped;
+    std::mutex mutex;
+    std::vector<std::size_t> taken;  // in the order the take steps came
+    std::set<std::size_t> workers, threads;
+    std::size_t ahead = 0;
+    std::atomic<std::size_t> finished{0};
+};
+
+std::vector<std::string> beginAndFinishUpTo(std::size_t last) {
+    std::vector<std::string> calls;
+    for (std::size_t i = 0; i <= last; ++i) {
+        calls.push_back("begin " + std::to_string(i));
+        calls.push_back("finish " + std::to_string(i));
+    }
+    return calls;
+}
+
+TEST(RunPool, ConvertsAheadOnWorkersAndTakesBeginsAndFinishesInListOrder) {
+    RecordedRun run(40);
+    ASSERT_TRUE(runPool(40, {4, 8}, run.steps()));
+    EXPECT_EQ(run.calls, beginAndFinishUpTo(39));
+    std::vector<std::size_t> inOrder(40);
+    for (std::size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
+    EXPECT_EQ(run.taken, inOrder);
+    EXPECT_TRUE(run.dropped.empty());
+    for (std::size_t worker : run.workers) EXPECT_LT(worker, 4u);
+    // Never more than 2 x jobs files taken beyond the first one not finished.
+    EXPECT_LT(run.ahead, 8u);
+    // Eight cores among four files at once: two threads each, more only for the last files.
+    EXPECT_EQ(*run.threads.begin(), 2u);
+}
+
+TEST(RunPool, OneJobConvertsEveryFileOnTheCallingThreadWithAllTheCores) {
+    RecordedRun run(5);
+    PoolSteps steps = run.steps();
+    const auto convert = steps.convert;
+    steps.convert = [&](std::size_t index, FileWork& work) {
+        run.onCaller();
+        convert(index, work);
+    };
+    ASSERT_TRUE(runPool(5, {1, 6}, steps));
+    EXPECT_EQ(run.calls, beginAndFinishUpTo(4));
+    EXPECT_EQ(run.workers, std::set<std::size_t>{0});
+    EXPECT_EQ(run.threads, std::set<std::size_t>{6});
+}
+
+TEST(RunPool, AFinishThatEndsTheRunDropsEveryFileTakenAfterIt) {
+    RecordedRun run(30);
+    run.ending = 2;
+    EXPECT_FALSE(runPool(30, {4, 4}, run.steps()));
+    EXPECT_EQ(run.calls, beginAndFinishUpTo(2));
+    ASSERT_FALSE(run.dropped.empty());
+    EXPECT_EQ(run.dropped.front(), 3u);
+    for (std::size_t i = 0; i < run.dropped.size(); ++i) EXPECT_EQ(run.dropped[i], 3 + i);
+}
+
+TEST(RunPool, AConversionsExceptionIsThrownAtItsFilesTurn) {
+    RecordedRun run(30);
+    run.throwing = 5;
+    EXPECT_THROW(runPool(30, {4, 4}, run.steps()), std::runtime_error);
+    std::vector<std::string> expected = beginAndFinishUpTo(4);
+    expected.push_back("begin 5");
+    EXPECT_EQ(run.calls, expected);
+    ASSERT_FALSE(run.dropped.empty());
+    EXPECT_EQ(run.dropped.front(), 6u);
+}
+
+TEST(UsableCores, ZeroJobsMeansOnePerUsableCore) {
+    EXPECT_GE(usableCores(), 1u);
+    EXPECT_EQ(filesAtOnce(0), usableCores());
+    EXPECT_EQ(filesAtOnce(3), 3u);
+}
+
+}  // namespace
+}  // namespace tabulon
