@@ -371,6 +371,7 @@ class Bench:
             return text.strip().splitlines()[0] if text.strip() else "?"
 
         openpyxl = PYTHON + ' -c "import openpyxl; print(openpyxl.__version__)"'
+        libxlsxwriter = "dpkg-query -W -f='${Version}' libxlsxwriter-dev"
         with open("/proc/cpuinfo") as f:
             model = next((line.split(":", 1)[1].strip() for line in f if line.startswith("model name")), "?")
         sheetjs = os.path.join(HERE, "sheetjs", "node_modules", "xlsx", "package.json")
@@ -384,7 +385,7 @@ class Bench:
               f"{version('soffice --version')}; openpyxl "
               f"{version(openpyxl)}; SheetJS "
               f"{json.load(open(sheetjs))['version'] if os.path.exists(sheetjs) else 'not installed'} on node "
-              f"{version('node --version')}; libxlsxwriter {version('pkg-config --modversion xlsxwriter')}; "
+              f"{version('node --version')}; libxlsxwriter {version(libxlsxwriter)}; "
               f"{version('hyperfine --version')}")
         print(f"- {self.runs} run(s) per command{', quick sizes' if self.size is QUICK else ''}")
 
