@@ -17,21 +17,9 @@ command -v soffice > /dev/null || { echo "LibreOffice (soffice) is missing" >&2;
 
 work=$(mktemp -d /tmp/bench-xls2xlsx-XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/csv" "$work/200" "$work/20" "$work/none" "$work/out"
+mkdir -p "$work/200" "$work/20" "$work/none" "$work/out"
 
-# Small workbooks: 40 rows of text, whole numbers, decimals and dates each, saved as
-# Excel 97-2003 by LibreOffice itself.
-for i in $(seq -w 1 200); do
-    {
-        echo "name,amount,price,date"
-        for row in $(seq 1 40); do
-            echo "item-$i-$row,$((row * 7)),$row.25,2024-01-$(printf %02d $((row % 28 + 1)))"
-        done
-    } > "$work/csv/book$i.csv"
-done
-soffice -env:UserInstallation="file://$work/profile-make" --headless \
-    --convert-to 'xls:MS Excel 97' --outdir "$work/200" "$work"/csv/*.csv > /dev/null 2>&1
-[ "$(ls "$work/200" | wc -l)" -eq 200 ] || { echo "LibreOffice wrote no workbooks" >&2; exit 1; }
+bench/xls2xlsx/make_workbooks.sh 200 "$work/200"
 cp $(ls "$work"/200/*.xls | head -20) "$work/20/"
 
 # soffice gets a profile of its own, made once beforehand (its best case); ours is the user's
