@@ -73,7 +73,10 @@ class PiecesOfASheet
     : public ::testing::TestWithParam<std::tuple<SheetCase, std::size_t, std::size_t>> {};
 
 TEST_P(PiecesOfASheet, GiveWhatOneScannerGives) {
-    const auto& [sheet, piece_size, threads] = GetParam();
+    // Named variables: clang before 16 lets no lambda capture a structured binding.
+    const SheetCase& sheet = std::get<0>(GetParam());
+    const std::size_t piece_size = std::get<1>(GetParam());
+    const std::size_t threads = std::get<2>(GetParam());
     const std::string table = std::string("<sst xmlns=\"") + main_ns +
                               "\"><si><t>s0</t></si><si><t>s,1</t></si>" +
                               "<si><r><t>s</t></r><r><t>2</t></r></si></sst>";
