@@ -20,6 +20,7 @@
 #include "../test_names.h"
 #include "damaged_xlsx.h"
 #include "file_contents.h"
+#include "installed_office.h"
 #include "libreoffice_backend.h"
 #include "recording_host.h"
 #include "run_common.h"
@@ -72,13 +73,8 @@ int signalOffices(int signal) {
 class LibreOfficeConversion : public ::testing::Test {
   public:
     void SetUp() override {
-        if (std::string(TABULON_OFFICE_HELPER).empty() ||
-            access(TABULON_OFFICE_PROGRAM_DIR "/soffice.bin", X_OK) != 0)
-            GTEST_SKIP() << "LibreOffice is not installed";
-        root = fs::temp_directory_path() /
-               ("lo-conversion-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        if (!testdoubles::officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+        root = testdoubles::freshTestFolder("lo-conversion");
         fs::create_directories(root / "src");
         fs::create_directories(root / "save");
         options = {utf8Text(root / "src"), utf8Text(root / "save")};

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "file_contents.h"
+#include "installed_office.h"
 #include "libreoffice_backend.h"
 #include "recording_host.h"
 #include "run_common.h"
@@ -36,13 +37,8 @@ const std::vector<std::string> kInputs = {"a.xls",   "b.xls",   "c.xls",   "m/d.
 class PooledOffices : public ::testing::Test {
   public:
     void SetUp() override {
-        if (std::string(TABULON_OFFICE_HELPER).empty() ||
-            access(TABULON_OFFICE_PROGRAM_DIR "/soffice.bin", X_OK) != 0)
-            GTEST_SKIP() << "LibreOffice is not installed";
-        root = fs::temp_directory_path() /
-               ("lo-pooled-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        if (!testdoubles::officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
+        root = testdoubles::freshTestFolder("lo-pooled");
         for (const std::string& input : kInputs) {
             fs::create_directories((root / "src" / input).parent_path());
             std::ofstream(root / "src" / input, std::ios::binary)

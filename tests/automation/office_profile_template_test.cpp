@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "file_contents.h"
+#include "installed_office.h"
 #include "libreoffice_backend.h"
 #include "tiny_workbook.h"
 #include "zip_entry.h"
@@ -179,9 +180,7 @@ TEST_F(ProfileTemplateTest, AnOfficeThatCannotStartLeavesNoTemplateAndNamesItsCa
 // The real office: the template it makes is settled, so the office on a copy of it does not
 // find it new (the template would be dropped), and converts.
 TEST_F(ProfileTemplateTest, TheRealOfficeMakesASettledTemplateThatLaterOfficesConvertOn) {
-    if (std::string(TABULON_OFFICE_HELPER).empty() ||
-        access(TABULON_OFFICE_PROGRAM_DIR "/soffice.bin", X_OK) != 0)
-        GTEST_SKIP() << "LibreOffice is not installed";
+    if (!testdoubles::officeInstalled()) GTEST_SKIP() << "LibreOffice is not installed";
     std::ofstream(root / "in.xls", std::ios::binary)
         << testdoubles::excel21Worksheet("from a copy", 3);
     for (const char* output : {"first.xlsx", "second.xlsx"}) {
