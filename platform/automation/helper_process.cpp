@@ -12,6 +12,8 @@
 #include <system_error>
 #include <thread>
 
+#include "temporary_writers.h"
+
 namespace tabulon::automation {
 
 using Clock = std::chrono::steady_clock;
@@ -46,6 +48,7 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
     close(fds[1]);
     pid_ = pid;
     socket_ = fds[0];
+    writer_ = output::registerTemporaryWriter(pid);
 }
 
 HelperProcess::~HelperProcess() {
@@ -92,15 +95,17 @@ HelperProcess::Read HelperProcess::readLine(std::string& line, std::chrono::mill
 std::optional<int> HelperProcess::waitForExit(std::chrono::milliseconds timeout) {
     auto deadline = Clock::now() + timeout;
     for (;;) {
-        int status = 0;
-        pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            reaped_ = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        if (done < 0) {
+        // Looked at without reaping, so that the group is forgotten before its id is free.
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOHANG | WNOWAIT) != 0) {
+            output::forgetTemporaryWriter(writer_);
+            writer_ = -1;
             reaped_ = true;
             return -1;
+        }
+        if (ended.si_pid == pid_) {
+            const int status = reap();
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         if (Clock::now() >= deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -110,12 +115,17 @@ std::optional<int> HelperProcess::waitForExit(std::chrono::milliseconds timeout)
 void HelperProcess::killGroup() {
     if (pid_ < 0) return;
     kill(-pid_, SIGKILL);
-    if (!reaped_) {
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
-        reaped_ = true;
+    if (!reaped_) reap();
+}
+
+int HelperProcess::reap() {
+    output::forgetTemporaryWriter(writer_);
+    writer_ = -1;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    reaped_ = true;
+    return status;
 }
 
 }  // namespace tabulon::automation

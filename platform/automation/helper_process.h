@@ -1,7 +1,8 @@
 #pragma once
 // A helper program run as a child in a process group of its own, its standard input and output
 // one socket to us. Killing the group also ends whatever the helper started (the office), and
-// the helper dies with the thread that started it.
+// the helper dies with the thread that started it. Until it is reaped its group is recorded as a
+// writer of temporaries (temporary_writers.h): an interruption kills it before removing them.
 
 #include <sys/types.h>
 #include <chrono>
@@ -34,8 +35,13 @@ class HelperProcess {
     void killGroup();
 
   private:
+    // Forgets the group as a writer of temporaries, then reaps the helper, which has ended or
+    // been killed: once reaped, its id may be another process's. Returns its wait status.
+    int reap();
+
     pid_t pid_ = -1;
     int socket_ = -1;
+    int writer_ = -1;  // its entry among the writers of temporaries
     bool reaped_ = false;
     std::string buffer_;
 };

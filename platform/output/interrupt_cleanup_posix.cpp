@@ -2,12 +2,15 @@
 
 #include "interrupt_cleanup.h"
 #include "live_temporaries.h"
+#include "temporary_writers.h"
 
 namespace tabulon::output {
 
 namespace {
 
 extern "C" void removeAndEnd(int signalNumber) {
+    // A writer still running could write a temporary again after its removal.
+    endTemporaryWriters();
     removeLiveTemporaries();
     // Ends the process by the same signal, so that its parent sees what ended it.
     signal(signalNumber, SIG_DFL);

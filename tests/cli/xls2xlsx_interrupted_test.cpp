@@ -70,8 +70,7 @@ TEST(InterruptedXlsConversion, LeavesNoOfficeRunningAndNoTemporary) {
     EXPECT_EQ(officesOf(pid), 0);
     for (const std::string& name : filesUnder(folders.save))
         EXPECT_FALSE(isTemporaryName(name)) << name;
-    // Its private folders cannot be removed by the run itself; the next run removes them.
-    ASSERT_GE(privateFoldersOf(pid), 1);
+    // What of its private folders the interrupted run could not remove, the next run removes.
     fs::create_directories(folders.root / "empty");
     ChildConversion next("xls2xlsx", folders.root / "empty", folders.save);
     EXPECT_EQ(next.wait(), 0);
