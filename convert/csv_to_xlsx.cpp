@@ -327,10 +327,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
 
     std::optional<RunEnd> ending;  // what ended the run
     PoolSteps steps;
-    steps.begin = [&](std::size_t index) {
-        host.setStatus(files[index]);
-        host.fileStarted(index, files.size(), files[index]);
-    };
+    steps.begin = [&](std::size_t index) { announceFileInWork(host, files, index); };
     steps.convert = [&](std::size_t index, FileWork& work) {
         RowCounter rows(host, index, &work.stopFlag());
         convertFile(files[index], options, folders, delimiter, encodingChoice, work, rows,

@@ -59,6 +59,14 @@ struct RunStopped : std::runtime_error {
     RunStopped() : std::runtime_error("the run ended before this file's turn") {}
 };
 
+// A run's input `index` of `inputs` comes into work: the status line shows it and the host
+// hears that it started.
+inline void announceFileInWork(RunHost& host, const std::vector<std::string>& inputs,
+                               std::size_t index) {
+    host.setStatus(inputs[index]);
+    host.fileStarted(index, inputs.size(), inputs[index]);
+}
+
 // Counts the rows written for one input and tells the host every few thousand rows; there it
 // also ends the file's conversion with RunStopped once `stop` is set.
 class RowCounter {

@@ -4,7 +4,6 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "cell_range.h"
 #include "csv_errors.h"
@@ -216,10 +215,6 @@ void commitSheetCsv(output::FinishedOutput& file, const std::filesystem::path& t
     } catch (const output::OutputError& e) {
         throw saveFailure(e);
     }
-}
-
-std::size_t defaultSheetThreads() {
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostSheetThreads);
 }
 
 output::FinishedOutput writeSheetCsv(const SheetToCsv& job) {

@@ -15,10 +15,6 @@ namespace tabulon {
 // Beyond four scanning threads one sheet converts no faster (measured on the 200k x 10 sheet).
 inline constexpr std::size_t kMostSheetThreads = 4;
 
-// The threads one sheet is scanned on when the caller gives no number: a few, at most the
-// cores the machine has.
-std::size_t defaultSheetThreads();
-
 struct SheetToCsv {
     xlsx::Workbook& book;
     std::size_t sheet;
@@ -32,7 +28,7 @@ struct SheetToCsv {
     // The threads the sheet may keep busy (the run's share of the cores for this file); a large
     // sheet is scanned on at most kMostSheetThreads of them, and 1 reads it on the calling
     // thread alone.
-    std::size_t threads = defaultSheetThreads();
+    std::size_t threads = 1;
 };
 
 // Evaluates the areas and writes their rows into the output file, which is whole or absent: it

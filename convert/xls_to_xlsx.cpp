@@ -139,8 +139,7 @@ class XlsToXlsxRun {
         PoolSteps steps;
         steps.begin = [&](std::size_t index) {
             inTurn = index;
-            host_.setStatus(files[index]);
-            host_.fileStarted(index, files.size(), files[index]);
+            announceFileInWork(host_, files, index);
         };
         steps.convert = [&](std::size_t index, FileWork& work) {
             converted[index] = convertOne(apps[work.worker()], files[index], work);

@@ -144,10 +144,7 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     std::vector<SheetChoice> choices(workbooks.size());
 
     PoolSteps steps;
-    steps.begin = [&](std::size_t index) {
-        host.setStatus(workbooks[index]);
-        host.fileStarted(index, workbooks.size(), workbooks[index]);
-    };
+    steps.begin = [&](std::size_t index) { announceFileInWork(host, workbooks, index); };
     // Read again before every workbook: a change on the panel applies from the next one taken.
     steps.take = [&](std::size_t index) { choices[index] = options.sheetChoice(); };
     steps.convert = [&](std::size_t index, FileWork& work) {
