@@ -1,5 +1,7 @@
 #include "command_definition.h"
 
+#include <algorithm>
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -117,10 +119,11 @@ CLI::Validator valueCheck(std::function<std::string(const std::string&)> problem
     return CLI::Validator([problem](std::string& value) { return problem(value); }, "");
 }
 
-CLI::Validator encodingCheck(std::string extra) {
-    return valueCheck([extra](const std::string& value) {
+CLI::Validator encodingCheck(std::vector<std::string> extras) {
+    return valueCheck([extras](const std::string& value) {
         const std::string name = trimWhiteSpace(value);
-        if ((!extra.empty() && name == extra) || text::isKnownEncoding(name)) return std::string();
+        bool extra = std::find(extras.begin(), extras.end(), name) != extras.end();
+        if (extra || text::isKnownEncoding(name)) return std::string();
         return "unknown encoding '" + value + "'";
     });
 }

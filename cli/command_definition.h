@@ -58,7 +58,7 @@ int runInTerminal(const Folders& folders, const Reporting& reporting, bool answe
 // A check that accepts a value when `problem` returns an empty text for it.
 CLI::Validator valueCheck(std::function<std::string(const std::string&)> problem);
 
-// The encoding names the codecs know; `extra` is one more accepted word ("" for none).
-CLI::Validator encodingCheck(std::string extra);
+// The encoding names the codecs know, and the words in `extras`.
+CLI::Validator encodingCheck(std::vector<std::string> extras);
 
 }  // namespace tabulon::cli

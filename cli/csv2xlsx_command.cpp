@@ -52,10 +52,10 @@ CommandRun defineCsv2xlsx(CLI::App& command) {
         "sheet of text cells at the same relative place under SAVE.");
     command
         .add_option("--encoding", options->encoding,
-                    "encoding of every input file: gbk, utf-8, utf-8-sig, gb2312, gb18030, big5,\n"
-                    "... (default: detected per file)")
+                    "encoding of every input file: auto (detected per file, the default), gbk,\n"
+                    "utf-8, utf-8-sig, gb2312, gb18030, big5, shift_jis, windows-1252, ...")
         ->type_name("NAME")
-        ->check(encodingCheck(kDetectEncoding));
+        ->check(encodingCheck({kDetectEncoding, kDetectEncodingAuto}));
     command
         .add_option("--delimiter", *delimiter,
                     "comma (default), semicolon, tab, space, or any other text")

@@ -73,7 +73,7 @@ CommandRun defineXlsx2csv(CLI::App& command) {
                     "output encoding: gbk, utf-8, utf-8-sig, gb18030, big5, ... (default: "
                     "字符编码, which is gbk)")
         ->type_name("NAME")
-        ->check(encodingCheck(kEncodingPlaceholder));
+        ->check(encodingCheck({kEncodingPlaceholder}));
     command.add_flag_callback(
         "--no-sheet-title", [options] { options->withSheetTitle = false; },
         "name each file after its workbook only, without \"_\" and the sheet's title");

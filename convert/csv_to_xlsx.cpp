@@ -1,5 +1,6 @@
 #include "csv_to_xlsx.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "codec.h"
 #include "csv_errors.h"
 #include "detect.h"
+#include "detecting_decoder.h"
 #include "pellkit.h"
 #include "read_ahead_reader.h"
 #include "run_common.h"
@@ -19,9 +21,10 @@
 #include "run_folders.h"
 #include "run_outputs.h"
 #include "run_pool.h"
-#include "system_encoding.h"
 #include "text_sheet_writer.h"
+#include "unicode_text.h"
 #include "usable_cores.h"
+#include "window_detect.h"
 #include "write_cause.h"
 #include "writer_cell_text.h"
 
@@ -40,9 +43,6 @@ constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
 constexpr const char* kEncodingWrong = "csv字符编码有误!";
 constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
 constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!";
-// GB18030 that also reads code page 936's lone 0x80 (U+20AC): a GBK file with a euro sign
-// reads as `--encoding gbk` reads it.
-constexpr const char* kFallbackEncoding = text::kGb18030Cp936;
 constexpr std::size_t kMaxSheetNameLength = 31;
 
 // Ends the run at the file in work with this message.
@@ -54,13 +54,6 @@ struct RunEnd {
 std::string withCause(const std::string& what, const std::string& subject,
                       const std::string& cause) {
     return what + subject + "\n" + cause;
-}
-
-std::string trimmed(const std::string& text) {
-    constexpr const char* kSpace = " \t\r\n\f\v";
-    std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
@@ -98,6 +91,19 @@ std::string readHead(const fs::path& path) {
     }
     head.resize(size);
     return head;
+}
+
+// The refusal of a file that no reading decodes cleanly, naming it and what was tried.
+std::string unreadableMessage(const std::string& file, const std::vector<std::string>& tried) {
+    std::vector<std::string> shown;
+    std::string names;
+    for (const std::string& name : tried) {
+        std::string one = text::shownEncodingName(name);
+        if (one.empty() || std::find(shown.begin(), shown.end(), one) != shown.end()) continue;
+        names += (shown.empty() ? "" : ", ") + one;
+        shown.push_back(one);
+    }
+    return std::string(kEncodingUnreadable) + "\n" + file + "\n尝试过的编码: " + names;
 }
 
 std::string limitMessage(const SheetLimitError& error, const std::string& file) {
@@ -148,9 +154,11 @@ class FileConversion {
     }
 
   private:
-    // The file does not fit one sheet; message names the file and the limit.
+    // The file does not fit one sheet in the reading of this encoding; message names the
+    // file and the limit.
     struct SheetOverflow {
         std::string message;
+        std::string encoding;
     };
 
     output::FinishedOutput convert() {
@@ -159,32 +167,41 @@ class FileConversion {
         work_.createFolders(folder, error);
         if (error) throw RunEnd{withCause("无法创建文件夹:", utf8Text(folder), error.message())};
 
-        std::optional<std::string> detected = text::detectEncoding(readHead(input_));
-        std::string encoding = encodingChoice_;
-        if (encoding == kDetectEncoding) {
-            encoding = detected ? *detected : text::systemDefaultEncoding();
-        }
-        // Any decoding or row failure of the first pass starts the second and last pass: the
-        // whole file again, as GB18030. A wrong first encoding can also overflow the sheet
-        // (two GBK bytes read as two Latin characters), so a limit is retried as well. When
-        // the second pass fails too, a limit it reaches is the cause; a decoding failure
-        // leaves the first pass's cause standing.
-        std::string firstFailure;
-        try {
-            readPass(encoding);
-        } catch (const text::DecodeError&) {
-            firstFailure = kEncodingUnreadable;
-        } catch (const SheetOverflow& e) {
-            firstFailure = e.message;
-        }
-        if (!firstFailure.empty()) {
+        // Each reading covers the whole file. A detected file is read in the first bytes'
+        // guess when it settles the question, else in what a window from the first non-ASCII
+        // byte chooses; a reading that fails (bad bytes, Private Use characters, or a sheet
+        // limit: two GBK bytes read as two Latin characters widen a row) is followed by the
+        // next plausible one. A chosen encoding is read exactly, then once more as GB18030
+        // where that reads cleanly. A limit reached is the cause when no reading succeeds.
+        const bool detect = isDetectChoice(encodingChoice_);
+        const std::string head = readHead(input_);
+        std::vector<std::string> failed;
+        std::string limitFailure;
+        text::ReadingPlan plan =
+            detect ? text::detectedPlan(head, failed) : text::ReadingPlan::exactly(encodingChoice_);
+        for (;;) {
+            std::string failedEncoding;
             try {
-                readPass(kFallbackEncoding);
-            } catch (const text::DecodeError&) {
-                throw RunEnd{firstFailure};
+                readPass(plan);
+                break;
+            } catch (const text::NoPlausibleReading& e) {
+                failed.insert(failed.end(), e.tried.begin(), e.tried.end());
+                throw RunEnd{limitFailure.empty() ? unreadableMessage(inputText_, failed)
+                                                  : limitFailure};
+            } catch (const text::DecodeError& e) {
+                failedEncoding = e.encoding;
             } catch (const SheetOverflow& e) {
-                throw RunEnd{e.message};
+                limitFailure = e.message;
+                // Reached while only ASCII was read: every reading reaches it.
+                if (e.encoding.empty()) throw RunEnd{limitFailure};
+                failedEncoding = e.encoding;
             }
+            failed.push_back(failedEncoding);
+            if (!detect && failed.size() > 1) {
+                throw RunEnd{limitFailure.empty() ? unreadableMessage(inputText_, failed)
+                                                  : limitFailure};
+            }
+            plan = detect ? text::detectedPlan(head, failed) : text::gb18030FallbackPlan();
         }
         output::FinishedOutput saved = writer_->finish();
         writer_.reset();
@@ -192,37 +209,39 @@ class FileConversion {
     }
 
     // Reads the whole file into a new workbook (a previous pass's rows are discarded).
-    void readPass(const std::string& encoding) {
+    void readPass(const text::ReadingPlan& plan) {
         writer_.reset();
         writer_.emplace(output_, title_, work_.threads());
         // Decoding and parsing run ahead on their own thread while this one writes the sheet.
         std::optional<csv::ReadAheadReader> reader;
         try {
-            reader.emplace(input_, encoding, parser_);
+            reader.emplace(input_, plan, parser_);
         } catch (const text::UnknownEncoding&) {
             throw RunEnd{kEncodingWrong};
         } catch (const csv::FileError& e) {
             throw RunEnd{kEncodingWrong, e.cause};
         }
         rows_.restartFrom(0);
+        try {
+            appendRows(*reader);
+        } catch (const SheetLimitError& e) {
+            throw SheetOverflow{limitMessage(e, inputText_), reader->stopAndNameEncoding()};
+        }
+    }
+
+    void appendRows(csv::ReadAheadReader& reader) {
         std::vector<std::string_view> fields;
         try {
-            while (reader->next(fields)) {
+            while (reader.next(fields)) {
                 writer_->appendRow(fields);
                 rows_.add();
             }
-        } catch (const SheetLimitError& e) {
-            throw SheetOverflow{limitMessage(e, inputText_)};
         } catch (const csv::FieldTooLong& e) {
-            throw SheetOverflow{limitMessage(
-                SheetLimitError(SheetLimitError::Limit::CellCharacters, e.record, e.field),
-                inputText_)};
+            throw SheetLimitError(SheetLimitError::Limit::CellCharacters, e.record, e.field);
         } catch (const csv::TooManyRecords& e) {
-            throw SheetOverflow{limitMessage(
-                SheetLimitError(SheetLimitError::Limit::Rows, e.record, 0), inputText_)};
+            throw SheetLimitError(SheetLimitError::Limit::Rows, e.record, 0);
         } catch (const csv::TooManyFields& e) {
-            throw SheetOverflow{limitMessage(
-                SheetLimitError(SheetLimitError::Limit::Columns, e.record, 0), inputText_)};
+            throw SheetLimitError(SheetLimitError::Limit::Columns, e.record, 0);
         }
     }
 
@@ -289,8 +308,12 @@ std::optional<std::string> fixedSheetNameRefusal(const std::string& name) {
     return std::nullopt;
 }
 
+bool isDetectChoice(const std::string& encodingChoice) {
+    return encodingChoice == kDetectEncoding || encodingChoice == kDetectEncodingAuto;
+}
+
 std::string delimiterFor(const std::string& choice, const std::string& otherText) {
-    std::string value = trimmed(choice);
+    std::string value = trimWhiteSpace(choice);
     if (value == kDelimiterComma) return ",";
     if (value == kDelimiterSemicolon) return ";";
     if (value == kDelimiterTab) return "\t";
@@ -321,7 +344,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         host.showMessage(kErrTitle, withCause("无法读取文件夹:", e.folder(), e.cause()));
         return outcome;
     }
-    std::string encodingChoice = trimmed(options.encoding);
+    std::string encodingChoice = trimWhiteSpace(options.encoding);
     RunOutputs outputs;
     std::vector<std::optional<ConvertedFile>> converted(files.size());
 

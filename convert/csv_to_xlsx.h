@@ -36,8 +36,12 @@ inline constexpr const char* kDelimiterSemicolon = "英文分号;";
 inline constexpr const char* kDelimiterTab = "制表符tab";
 inline constexpr const char* kDelimiterSpace = "空格";
 inline constexpr const char* kDelimiterOther = "其他";
-// The combo box's first entry: detect each file's encoding.
+// The combo box's first entry: detect each file's encoding; "auto" is another spelling of it.
 inline constexpr const char* kDetectEncoding = "字符编码";
+inline constexpr const char* kDetectEncodingAuto = "auto";
+
+// True for an encoding choice (trimmed) that asks for detection per file.
+bool isDetectChoice(const std::string& encodingChoice);
 
 // The delimiter text of a choice (trimmed before it is compared); "其他" gives the entry's
 // text as typed. Throws std::invalid_argument for a value that is none of the five.

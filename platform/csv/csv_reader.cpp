@@ -1,5 +1,8 @@
 #include "csv_reader.h"
 
+#include <string>
+#include <utility>
+
 namespace tabulon::csv {
 
 namespace {
@@ -8,7 +11,11 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 CsvReader::CsvReader(const std::filesystem::path& path, std::string_view encodingName,
                      ParserOptions options)
-    : decoder_(encodingName),
+    : CsvReader(path, text::ReadingPlan::exactly(std::string(encodingName)), std::move(options)) {}
+
+CsvReader::CsvReader(const std::filesystem::path& path, text::ReadingPlan plan,
+                     ParserOptions options)
+    : decoder_(std::move(plan)),
       file_(path, ByteFile::Mode::Read),
       block_(kBlockBytes),
       parser_([this](std::string& text) { return readBlock(text); }, std::move(options)) {}

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "byte_file.h"
 #include "codec.h"
+#include "detecting_decoder.h"
 #include "record_parser.h"
 
 namespace tabulon::csv {
@@ -19,6 +21,10 @@ class CsvReader {
     // cannot be opened.
     CsvReader(const std::filesystem::path& path, std::string_view encodingName,
               ParserOptions options = {});
+    // Reads the file as the plan says (an encoding detected as it is read); throws also
+    // text::NoPlausibleReading and text::ImplausibleReading from next().
+    CsvReader(const std::filesystem::path& path, text::ReadingPlan plan,
+              ParserOptions options = {});
 
     // The next record's fields (views valid until the next call); false at the end of the
     // file. Throws text::DecodeError (byte offset in the file), FileError, FieldTooLong,
@@ -27,10 +33,13 @@ class CsvReader {
 
     std::uint64_t recordNumber() const { return parser_.recordNumber(); }
 
+    // The encoding the file is read in; empty while only ASCII has been read.
+    std::string encodingName() const { return decoder_.encodingName(); }
+
   private:
     bool readBlock(std::string& text);
 
-    text::Decoder decoder_;
+    text::DetectingDecoder decoder_;
     ByteFile file_;
     std::vector<char> block_;
     RecordParser parser_;

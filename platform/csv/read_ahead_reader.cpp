@@ -19,15 +19,27 @@ bool ReadAheadReader::Batch::full() const {
 
 ReadAheadReader::ReadAheadReader(const std::filesystem::path& path, std::string_view encodingName,
                                  ParserOptions options)
-    : reader_(path, encodingName, std::move(options)), thread_([this] { readBatches(); }) {}
+    : ReadAheadReader(path, text::ReadingPlan::exactly(std::string(encodingName)),
+                      std::move(options)) {}
 
-ReadAheadReader::~ReadAheadReader() {
+ReadAheadReader::ReadAheadReader(const std::filesystem::path& path, text::ReadingPlan plan,
+                                 ParserOptions options)
+    : reader_(path, std::move(plan), std::move(options)), thread_([this] { readBatches(); }) {}
+
+ReadAheadReader::~ReadAheadReader() { stop(); }
+
+void ReadAheadReader::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string ReadAheadReader::stopAndNameEncoding() {
+    stop();
+    return reader_.encodingName();
 }
 
 ReadAheadReader::Batch ReadAheadReader::takeSpare() {

@@ -32,6 +32,8 @@ class ReadAheadReader {
     // Opens the file on the caller's thread: throws as CsvReader's constructor does.
     ReadAheadReader(const std::filesystem::path& path, std::string_view encodingName,
                     ParserOptions options = {});
+    ReadAheadReader(const std::filesystem::path& path, text::ReadingPlan plan,
+                    ParserOptions options = {});
     // Stops the reading thread wherever it is and waits for it.
     ~ReadAheadReader();
     ReadAheadReader(const ReadAheadReader&) = delete;
@@ -40,6 +42,10 @@ class ReadAheadReader {
     // As CsvReader::next: the next record's fields (views valid until the next call), false
     // at the end of the file, the reader's errors rethrown here.
     bool next(std::vector<std::string_view>& fields);
+
+    // Stops the reading thread, then names the encoding the file was being read in (empty
+    // while only ASCII had been read): for the caller that gives up on this reading.
+    std::string stopAndNameEncoding();
 
   private:
     // Records back to back: the text of every field, where each field ends, where each
@@ -57,6 +63,7 @@ class ReadAheadReader {
     void readBatches();
     Batch takeSpare();
     void nextBatch();  // waits for the next batch and makes it the current one
+    void stop();
 
     CsvReader reader_;
     std::mutex mutex_;

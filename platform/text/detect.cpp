@@ -1,10 +1,7 @@
 #include "detect.h"
 
-#include <uchardet.h>
-
 #include <algorithm>
 #include <array>
-#include <memory>
 
 #include "codec.h"
 #include "detect_signs.h"
@@ -27,14 +24,6 @@ constexpr std::array kMarks{
     Mark{"\xFE\xFF", "utf-16"},
 };
 
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return lower;
-}
-
 // The text of the bytes when they decode strictly, a character cut by the end of the sample
 // allowed.
 std::optional<std::string> prefixReading(std::string_view bytes, std::string_view encoding) {
@@ -46,15 +35,6 @@ std::optional<std::string> prefixReading(std::string_view bytes, std::string_vie
     } catch (const DecodeError&) {
         return std::nullopt;
     }
-}
-
-std::string uchardetGuess(std::string_view bytes) {
-    std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), uchardet_delete);
-    if (!detector) return {};
-    if (uchardet_handle_data(detector.get(), bytes.data(), bytes.size()) != 0) return {};
-    uchardet_data_end(detector.get());
-    const char* charset = uchardet_get_charset(detector.get());
-    return charset != nullptr ? lowerCase(charset) : std::string();
 }
 
 // Fewest characters of a double-byte reading, all in their set's core, that outweigh
@@ -126,16 +106,8 @@ std::optional<DoubleByteReading> bestDoubleByteReading(std::string_view bytes) {
     return best;
 }
 
-}  // namespace
-
-std::optional<std::string> detectEncoding(std::string_view firstBytes) {
-    for (const Mark& mark : kMarks) {
-        if (firstBytes.starts_with(mark.bytes)) return std::string(mark.encoding);
-    }
-    if (auto utf16 = utf16ByNulBytes(firstBytes)) return utf16;
-    bool ascii = std::all_of(firstBytes.begin(), firstBytes.end(),
-                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii || prefixReading(firstBytes, "utf-8")) return std::string("utf-8");
+// The guess for first bytes that are neither Unicode nor ASCII.
+std::optional<std::string> legacyGuess(std::string_view firstBytes) {
     if (looksLikeLatinWords(firstBytes)) return std::string("windows-1252");
 
     std::string guess = uchardetGuess(firstBytes);
@@ -154,6 +126,24 @@ std::optional<std::string> detectEncoding(std::string_view firstBytes) {
     if (doubleByte) return doubleByte->encoding;
     if (!guess.empty() && isKnownEncoding(guess)) return guess;
     return std::nullopt;
+}
+
+}  // namespace
+
+FirstBytesGuess guessFromFirstBytes(std::string_view firstBytes) {
+    for (const Mark& mark : kMarks) {
+        if (firstBytes.starts_with(mark.bytes)) return {std::string(mark.encoding), true};
+    }
+    if (auto utf16 = utf16ByNulBytes(firstBytes)) return {utf16, true};
+    bool ascii = std::all_of(firstBytes.begin(), firstBytes.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return {std::string("utf-8"), false};
+    if (prefixReading(firstBytes, "utf-8")) return {std::string("utf-8"), true};
+    return {legacyGuess(firstBytes), false};
+}
+
+std::optional<std::string> detectEncoding(std::string_view firstBytes) {
+    return guessFromFirstBytes(firstBytes).encoding;
 }
 
 }  // namespace tabulon::text

@@ -38,4 +38,13 @@ inline constexpr std::size_t kDetectionBytes = 32;
 // mojibake; hence the checks of detect_signs.h and uchardet's word before it.
 std::optional<std::string> detectEncoding(std::string_view firstBytes);
 
+// The same guess, and whether it settles the question: a byte-order mark, UTF-16 by its NUL
+// bytes, or valid UTF-8 beyond ASCII. Any other guess (ASCII only, a Western or double-byte
+// reading of a few characters) leaves it open for a look at a wider window.
+struct FirstBytesGuess {
+    std::optional<std::string> encoding;
+    bool decisive = false;
+};
+FirstBytesGuess guessFromFirstBytes(std::string_view firstBytes);
+
 }  // namespace tabulon::text

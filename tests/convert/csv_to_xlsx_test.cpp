@@ -268,7 +268,11 @@ TEST_P(Encodings, FirstPassFallbackAndMessages) {
     }
     EXPECT_FALSE(outcome.completed);
     EXPECT_EQ(outcome.converted, 0);
-    EXPECT_EQ(lastMessage(), c.message);
+    std::string message = c.message;
+    if (std::size_t at = message.find("{e.csv}"); at != std::string::npos) {
+        message.replace(at, 7, sourceText("e.csv"));
+    }
+    EXPECT_EQ(lastMessage(), message);
     EXPECT_EQ(host_.statuses.back(), sourceText("e.csv"));
     EXPECT_TRUE(saveTree().empty());
 }
@@ -284,6 +288,21 @@ std::string asciiHeadGbkBody() {
 Rows asciiHeadGbkRows() {
     Rows rows = {{"id", "name", "remark", "city", "and", "some", "more", "ascii"}};
     for (int i = 0; i < 3000; ++i) rows.push_back({std::to_string(i), "张三", "北京"});
+    return rows;
+}
+
+// Over 32 bytes of ASCII, then rows of two fields of text in an encoding.
+std::string asciiHeadBody(const char* encoding, const std::string& fields) {
+    std::string bytes = "id,name,remark,city,and,some,more,ascii\n";
+    for (int i = 0; i < 300; ++i) {
+        bytes += std::to_string(i) + "," + tabulon::text::encodeFromUtf8(fields, encoding) + "\n";
+    }
+    return bytes;
+}
+
+Rows asciiHeadRows(const std::string& first, const std::string& second) {
+    Rows rows = {{"id", "name", "remark", "city", "and", "some", "more", "ascii"}};
+    for (int i = 0; i < 300; ++i) rows.push_back({std::to_string(i), first, second});
     return rows;
 }
 
@@ -331,7 +350,32 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"chosen_utf8_falls_back_to_gb18030", "utf-8", gbk("张三,北京\n"),
                      Rows{{"张三", "北京"}}},
         EncodingCase{"fallback_fails_too", "utf-8", "ok\n\xFF\xFF\n", std::nullopt,
-                     "无法解析csv文件字符编码!"},
+                     "无法解析csv文件字符编码!\n{e.csv}\n尝试过的编码: utf-8, gb18030"},
+        // A file's first 32 bytes are all ASCII: a window from its first non-ASCII byte
+        // decides, and a reading that would garble it is never taken.
+        EncodingCase{"ascii_head_big5_body", kDetectEncoding, asciiHeadBody("big5", "張三,臺北"),
+                     asciiHeadRows("張三", "臺北")},
+        EncodingCase{"ascii_head_shift_jis_body", kDetectEncoding,
+                     asciiHeadBody("shift_jis", "山田,東京"), asciiHeadRows("山田", "東京")},
+        EncodingCase{"ascii_head_euc_kr_body", kDetectEncoding,
+                     asciiHeadBody("euc-kr", "홍길동,서울"), asciiHeadRows("홍길동", "서울")},
+        EncodingCase{"ascii_head_cp1252_body", kDetectEncoding,
+                     asciiHeadBody("windows-1252", "José,Größe"), asciiHeadRows("José", "Größe")},
+        EncodingCase{"auto_is_detection", "auto", asciiHeadBody("big5", "張三,臺北"),
+                     asciiHeadRows("張三", "臺北")},
+        EncodingCase{"detection_trimmed_of_ideographic_space", "字符编码\u3000",
+                     asciiHeadBody("big5", "張三,臺北"), asciiHeadRows("張三", "臺北")},
+        EncodingCase{"chosen_gbk_trimmed_of_ideographic_space", "\u3000gbk\u3000", gbk("你好,€\n"),
+                     Rows{{"你好", "€"}}},
+        // Big5 bytes that GB18030 reads as Private Use characters: refused, never garbled.
+        EncodingCase{"chosen_utf8_big5_not_garbled_as_gb18030", "utf-8",
+                     tabulon::text::encodeFromUtf8("姓名,年齡\n張三,28\n", "big5"), std::nullopt,
+                     "无法解析csv文件字符编码!\n{e.csv}\n尝试过的编码: utf-8, gb18030"},
+        EncodingCase{"nothing_reads_cleanly", kDetectEncoding,
+                     "id,name,remark,city,and,some,more\n1,\xFF\xFE\xFF\x80\x81\n", std::nullopt,
+                     "无法解析csv文件字符编码!\n{e.csv}\n尝试过的编码: utf-8, utf-16le, utf-16be, "
+                     "gb18030, big5, shift_jis, euc-jp, cp949, windows-1252, iso-8859-15, "
+                     "iso-8859-1"},
         EncodingCase{"unknown_encoding_name", "no-such-encoding", "a\n", std::nullopt,
                      "csv字符编码有误!"}),
     [](const auto& param) { return std::string(param.param.label); });

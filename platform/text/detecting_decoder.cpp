@@ -1,0 +1,124 @@
+#include "detecting_decoder.h"
+
+#include <algorithm>
+
+#include "detect.h"
+#include "detect_signs.h"
+#include "window_detect.h"
+
+namespace tabulon::text {
+
+namespace {
+
+bool contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::size_t highBytesIn(std::string_view bytes) {
+    return static_cast<std::size_t>(std::count_if(
+        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
+}
+
+}  // namespace
+
+ReadingPlan ReadingPlan::exactly(std::string encoding) {
+    ReadingPlan plan;
+    plan.encoding = std::move(encoding);
+    return plan;
+}
+
+ReadingPlan detectedPlan(std::string_view firstBytes, const std::vector<std::string>& failed) {
+    FirstBytesGuess guess = guessFromFirstBytes(firstBytes);
+    const std::vector<std::string>& candidates = windowCandidates();
+    if (guess.encoding && !contains(failed, *guess.encoding)) {
+        // A byte-order mark, UTF-16 by its NUL bytes, UTF-8; or a charset that uchardet names
+        // and the window does not weigh (Cyrillic, Greek, ...): read as the first look said.
+        if (guess.decisive || !contains(candidates, *guess.encoding)) {
+            return ReadingPlan::exactly(*guess.encoding);
+        }
+    }
+    ReadingPlan plan;
+    for (const std::string& name : candidates) {
+        if (!contains(failed, name)) plan.allowed.push_back(name);
+    }
+    if (guess.encoding && !guess.decisive) plan.preferred = *guess.encoding;
+    plan.watchPrivateUse = true;
+    return plan;
+}
+
+ReadingPlan gb18030FallbackPlan() {
+    ReadingPlan plan;
+    plan.allowed = {kGb18030Cp936};
+    plan.watchPrivateUse = true;
+    return plan;
+}
+
+NoPlausibleReading::NoPlausibleReading(std::vector<std::string> triedEncodings)
+    : std::runtime_error("no encoding reads the file cleanly"), tried(std::move(triedEncodings)) {}
+
+ImplausibleReading::ImplausibleReading(std::string encodingName, std::uint64_t offset)
+    : DecodeError(std::move(encodingName), offset, "", "Private Use character") {}
+
+DetectingDecoder::DetectingDecoder(ReadingPlan plan) : plan_(std::move(plan)) {
+    if (!plan_.encoding.empty()) decoder_.emplace(plan_.encoding);
+}
+
+std::string DetectingDecoder::encodingName() const {
+    return decoder_ ? decoder_->encodingName() : std::string();
+}
+
+void DetectingDecoder::feed(std::string_view bytes, std::string& out) {
+    std::size_t before = out.size();
+    decoder_->decode(bytes, out);
+    if (watching_ && holdsPrivateUse(std::string_view(out).substr(before))) {
+        throw ImplausibleReading(decoder_->encodingName(), fed_);
+    }
+    fed_ += bytes.size();
+}
+
+void DetectingDecoder::decode(std::string_view bytes, std::string& out) {
+    if (decoder_) {
+        feed(bytes, out);
+        return;
+    }
+    if (!collecting_) {
+        auto high = std::find_if(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        auto ascii = static_cast<std::size_t>(high - bytes.begin());
+        out.append(bytes.substr(0, ascii));
+        fed_ += ascii;
+        if (high == bytes.end()) return;
+        bytes.remove_prefix(ascii);
+        collecting_ = true;
+    }
+    window_.append(bytes);
+    windowHighBytes_ += highBytesIn(bytes);
+    if (window_.size() >= kWideWindowMaxBytes ||
+        (window_.size() >= kWideWindowBytes && windowHighBytes_ >= kWideWindowHighBytes)) {
+        decide(false, out);
+    }
+}
+
+void DetectingDecoder::finish(std::string& out) {
+    if (!decoder_ && collecting_) decide(true, out);
+    if (!decoder_) return;  // ASCII only, or nothing: read the same in every candidate
+    std::size_t before = out.size();
+    decoder_->finish(out);
+    if (watching_ && holdsPrivateUse(std::string_view(out).substr(before))) {
+        throw ImplausibleReading(decoder_->encodingName(), fed_);
+    }
+}
+
+void DetectingDecoder::decide(bool endsWithFile, std::string& out) {
+    WindowPlace place{fed_ == 0, endsWithFile, plan_.preferred};
+    std::vector<std::string> readings = plausibleReadings(window_, place, plan_.allowed);
+    if (readings.empty()) throw NoPlausibleReading(plan_.allowed);
+    decoder_.emplace(readings.front());
+    watching_ = plan_.watchPrivateUse && watchesPrivateUse(readings.front());
+    std::string window = std::move(window_);
+    window_.clear();
+    collecting_ = false;
+    feed(window, out);
+}
+
+}  // namespace tabulon::text
