@@ -173,35 +173,21 @@ class FileConversion {
         // limit: two GBK bytes read as two Latin characters widen a row) is followed by the
         // next plausible one. A chosen encoding is read exactly, then once more as GB18030
         // where that reads cleanly. A limit reached is the cause when no reading succeeds.
-        const bool detect = isDetectChoice(encodingChoice_);
-        const std::string head = readHead(input_);
-        std::vector<std::string> failed;
         std::string limitFailure;
-        text::ReadingPlan plan =
-            detect ? text::detectedPlan(head, failed) : text::ReadingPlan::exactly(encodingChoice_);
-        for (;;) {
-            std::string failedEncoding;
-            try {
-                readPass(plan);
-                break;
-            } catch (const text::NoPlausibleReading& e) {
-                failed.insert(failed.end(), e.tried.begin(), e.tried.end());
-                throw RunEnd{limitFailure.empty() ? unreadableMessage(inputText_, failed)
-                                                  : limitFailure};
-            } catch (const text::DecodeError& e) {
-                failedEncoding = e.encoding;
-            } catch (const SheetOverflow& e) {
-                limitFailure = e.message;
-                // Reached while only ASCII was read: every reading reaches it.
-                if (e.encoding.empty()) throw RunEnd{limitFailure};
-                failedEncoding = e.encoding;
-            }
-            failed.push_back(failedEncoding);
-            if (!detect && failed.size() > 1) {
-                throw RunEnd{limitFailure.empty() ? unreadableMessage(inputText_, failed)
-                                                  : limitFailure};
-            }
-            plan = detect ? text::detectedPlan(head, failed) : text::gb18030FallbackPlan();
+        std::optional<std::string> chosen;
+        if (!isDetectChoice(encodingChoice_)) chosen = encodingChoice_;
+        std::optional<std::vector<std::string>> tried =
+            text::readUntilClean(readHead(input_), chosen, [&](const text::ReadingPlan& plan) {
+                try {
+                    readPass(plan);
+                } catch (const SheetOverflow& e) {
+                    limitFailure = e.message;
+                    throw text::ReadingFailed{e.encoding};
+                }
+            });
+        if (tried) {
+            throw RunEnd{limitFailure.empty() ? unreadableMessage(inputText_, *tried)
+                                              : limitFailure};
         }
         output::FinishedOutput saved = writer_->finish();
         writer_.reset();

@@ -31,17 +31,19 @@ ReadingPlan detectedPlan(std::string_view firstBytes, const std::vector<std::str
     FirstBytesGuess guess = guessFromFirstBytes(firstBytes);
     const std::vector<std::string>& candidates = windowCandidates();
     if (guess.encoding && !contains(failed, *guess.encoding)) {
-        // A byte-order mark, UTF-16 by its NUL bytes, UTF-8; or a charset that uchardet names
-        // and the window does not weigh (Cyrillic, Greek, ...): read as the first look said.
-        if (guess.decisive || !contains(candidates, *guess.encoding)) {
-            return ReadingPlan::exactly(*guess.encoding);
-        }
+        // A byte-order mark, UTF-16 by its NUL bytes, UTF-8: read as the first look said.
+        if (guess.decisive) return ReadingPlan::exactly(*guess.encoding);
     }
     ReadingPlan plan;
     for (const std::string& name : candidates) {
         if (!contains(failed, name)) plan.allowed.push_back(name);
     }
-    if (guess.encoding && !guess.decisive) plan.preferred = *guess.encoding;
+    if (guess.encoding && !guess.decisive && !contains(failed, *guess.encoding)) {
+        plan.preferred = *guess.encoding;
+        // A charset that uchardet names and the window does not weigh (Cyrillic, Greek, ...)
+        // stays the last resort, as the first look took it.
+        if (!contains(candidates, *guess.encoding)) plan.allowed.push_back(*guess.encoding);
+    }
     plan.watchPrivateUse = true;
     return plan;
 }
@@ -51,6 +53,33 @@ ReadingPlan gb18030FallbackPlan() {
     plan.allowed = {kGb18030Cp936};
     plan.watchPrivateUse = true;
     return plan;
+}
+
+std::optional<std::vector<std::string>> readUntilClean(
+    std::string_view firstBytes, const std::optional<std::string>& chosen,
+    const std::function<void(const ReadingPlan&)>& read) {
+    std::vector<std::string> failed;
+    ReadingPlan plan = chosen ? ReadingPlan::exactly(*chosen) : detectedPlan(firstBytes, failed);
+    // Every failure leaves one more encoding out, so the candidates run out; the bound only
+    // guards against a reading that fails under a name the plans do not know.
+    const std::size_t mostReadings = windowCandidates().size() + 2;
+    while (failed.size() < mostReadings) {
+        try {
+            read(plan);
+            return std::nullopt;
+        } catch (const NoPlausibleReading& e) {
+            failed.insert(failed.end(), e.tried.begin(), e.tried.end());
+            return failed;
+        } catch (const DecodeError& e) {
+            failed.push_back(e.encoding);
+        } catch (const ReadingFailed& e) {
+            if (e.encoding.empty()) return failed;
+            failed.push_back(e.encoding);
+        }
+        if (chosen && failed.size() > 1) return failed;
+        plan = chosen ? gb18030FallbackPlan() : detectedPlan(firstBytes, failed);
+    }
+    return failed;
 }
 
 NoPlausibleReading::NoPlausibleReading(std::vector<std::string> triedEncodings)

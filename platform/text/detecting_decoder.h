@@ -6,6 +6,7 @@
 // Big5 after that is read once, and its detection costs one window's look.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,21 @@ ReadingPlan detectedPlan(std::string_view firstBytes, const std::vector<std::str
 // The plan for the second reading of a file whose chosen encoding failed: GB18030 (code page
 // 936's lone 0x80 included), where its reading is clean and plausible.
 ReadingPlan gb18030FallbackPlan();
+
+// A reading that failed otherwise than by its bytes (a row too long for a sheet once read in
+// this encoding); with the encoding empty (only ASCII read), no other reading does better.
+struct ReadingFailed {
+    std::string encoding;
+};
+
+// Reads a file by whole readings until one succeeds: a detected file (no `chosen` encoding)
+// by detectedPlan with every failed encoding left out, a chosen one in that encoding exactly
+// and then by gb18030FallbackPlan. `read` reads the whole file by a plan and throws
+// DecodeError (ImplausibleReading included), NoPlausibleReading or ReadingFailed for a
+// reading that fails. Nothing when one succeeded, else the encodings tried, in order.
+std::optional<std::vector<std::string>> readUntilClean(
+    std::string_view firstBytes, const std::optional<std::string>& chosen,
+    const std::function<void(const ReadingPlan&)>& read);
 
 // No candidate reads the window cleanly.
 struct NoPlausibleReading : std::runtime_error {

@@ -128,6 +128,16 @@ std::vector<std::string> plausibleReadings(std::string_view window, const Window
         }
         scored.push_back({legacy.encoding, score});
     }
+    for (const std::string& other : allowed) {
+        if (std::find(windowCandidates().begin(), windowCandidates().end(), other) !=
+            windowCandidates().end()) {
+            continue;
+        }
+        std::optional<std::string> text = readingOf(window, other, place.endsWithFile);
+        if (text && !holdsPrivateUse(*text) && !holdsControl(*text, false)) {
+            scored.push_back({other, 0.0});
+        }
+    }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const Scored& a, const Scored& b) { return a.score > b.score; });
     std::vector<std::string> names;

@@ -32,7 +32,8 @@ const std::vector<std::string>& windowCandidates();
 // The plausible readings of the window among the allowed encodings, best first: UTF-8 when
 // valid, UTF-16 without a mark when its characters keep to the scripts of text, then the
 // legacy readings by the share of their characters in their set's common core, uchardet's
-// word on the window and the preferred guess adding weight.
+// word on the window and the preferred guess adding weight; last, any other allowed encoding
+// (a charset uchardet named for the first bytes) that decodes the window cleanly.
 std::vector<std::string> plausibleReadings(std::string_view window, const WindowPlace& place,
                                            const std::vector<std::string>& allowed);
 
