@@ -29,6 +29,7 @@ test_packages=(
 bench_packages=(
   build-essential libisal-dev libzip-dev zlib1g-dev libxlsxwriter-dev
   hyperfine time unzip python3-openpyxl python3-xlsxwriter xlsx2csv gnumeric libreoffice-calc-nogui
+  uchardet python3-chardet python3-charset-normalizer
 )
 command -v npm > /dev/null || bench_packages+=(nodejs npm)
 

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "codec.h"
+#include "detect.h"
+#include "detecting_decoder.h"
 
 namespace tabulon::text::labelled {
 
@@ -193,6 +195,23 @@ const char* sizeName(SizeClass size) {
             break;
     }
     return "64 KB-1 MB";
+}
+
+std::optional<std::string> readAsDetected(const std::string& bytes) {
+    constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    std::string text;
+    std::optional<std::vector<std::string>> tried = readUntilClean(
+        std::string_view(bytes).substr(0, kDetectionBytes), std::nullopt,
+        [&](const ReadingPlan& plan) {
+            text.clear();
+            DetectingDecoder decoder(plan);
+            for (std::size_t at = 0; at < bytes.size(); at += kBlockBytes) {
+                decoder.decode(std::string_view(bytes).substr(at, kBlockBytes), text);
+            }
+            decoder.finish(text);
+        });
+    if (tried) return std::nullopt;
+    return text;
 }
 
 std::vector<LabelledFile> labelledFiles(unsigned seed) {

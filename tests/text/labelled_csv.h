@@ -5,6 +5,7 @@
 // seed gives the same files on every machine.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct LabelledFile {
 
 const char* positionName(Position position);
 const char* sizeName(SizeClass size);
+
+// The text of a file as the CSV-to-XLSX converter reads it when its encoding is detected
+// (readUntilClean over the whole file, in the reader's 1 MiB blocks), or nothing when the file
+// is refused.
+std::optional<std::string> readAsDetected(const std::string& bytes);
 
 // Every file of the set, in a fixed order.
 std::vector<LabelledFile> labelledFiles(unsigned seed = 20270102);

@@ -15,7 +15,6 @@
 #include <tuple>
 #include <vector>
 
-#include "detecting_decoder.h"
 #include "labelled_csv.h"
 
 namespace tabulon::text {
@@ -25,26 +24,8 @@ using labelled::LabelledFile;
 
 enum class Outcome { Right, Refused, SilentlyWrong };
 
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
-
-// The text of the reading that succeeds, or nothing when the file is refused.
-std::optional<std::string> detectedReading(const std::string& bytes) {
-    std::string text;
-    std::optional<std::vector<std::string>> tried = readUntilClean(
-        std::string_view(bytes).substr(0, 32), std::nullopt, [&](const ReadingPlan& plan) {
-            text.clear();
-            DetectingDecoder decoder(plan);
-            for (std::size_t at = 0; at < bytes.size(); at += kBlockBytes) {
-                decoder.decode(std::string_view(bytes).substr(at, kBlockBytes), text);
-            }
-            decoder.finish(text);
-        });
-    if (tried) return std::nullopt;
-    return text;
-}
-
 Outcome outcomeOf(const LabelledFile& file) {
-    std::optional<std::string> text = detectedReading(file.bytes);
+    std::optional<std::string> text = labelled::readAsDetected(file.bytes);
     if (!text) return Outcome::Refused;
     return *text == file.utf8 ? Outcome::Right : Outcome::SilentlyWrong;
 }
