@@ -3,7 +3,9 @@
 #include <uchardet.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "codec.h"
@@ -303,12 +305,24 @@ bool looksLikeHangulOnly(std::string_view bytes, int fewest) {
 }
 
 bool holdsPrivateUse(std::string_view utf8) {
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        std::uint8_t b = byteAt(utf8, i);
-        if (b == 0xEE) return true;  // U+E000-EFFF
-        if (b == 0xEF && i + 1 < utf8.size() && byteAt(utf8, i + 1) <= 0xA3) return true;  // -F8FF
-        if (b == 0xF3 && i + 1 < utf8.size() && byteAt(utf8, i + 1) >= 0xB0) return true;  // 15
-        if (b == 0xF4 && i + 1 < utf8.size() && byteAt(utf8, i + 1) <= 0x8F) return true;  // 16
+    // Each lead byte found with memchr, which scans text without any many times faster than a
+    // loop over every byte (the check runs over the whole text of a detected reading).
+    const char* data = utf8.data();
+    const std::size_t size = utf8.size();
+    auto follows = [&](const char* at, std::uint8_t low, std::uint8_t high) {
+        std::size_t i = static_cast<std::size_t>(at - data) + 1;
+        return i < size && inRange(byteAt(utf8, i), low, high);
+    };
+    if (std::memchr(data, 0xEE, size) != nullptr) return true;                        // U+E000-EFFF
+    for (auto [lead, low, high] : {std::array<std::uint8_t, 3>{0xEF, 0x80, 0xA3},     // -F8FF
+                                   std::array<std::uint8_t, 3>{0xF3, 0xB0, 0xBF},     // plane 15
+                                   std::array<std::uint8_t, 3>{0xF4, 0x80, 0x8F}}) {  // 16
+        for (const char* at = data;
+             (at = static_cast<const char*>(
+                  std::memchr(at, lead, size - static_cast<std::size_t>(at - data)))) != nullptr;
+             ++at) {
+            if (follows(at, low, high)) return true;
+        }
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "detecting_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "detect.h"
 #include "detect_signs.h"
@@ -12,6 +13,19 @@ namespace {
 
 bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Where the first byte 0x80 or above lies (bytes.size() when none), eight bytes at a time.
+std::size_t firstHighByte(std::string_view bytes) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & kHighBits) != 0) break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
 }
 
 std::size_t highBytesIn(std::string_view bytes) {
@@ -111,12 +125,10 @@ void DetectingDecoder::decode(std::string_view bytes, std::string& out) {
         return;
     }
     if (!collecting_) {
-        auto high = std::find_if(bytes.begin(), bytes.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        auto ascii = static_cast<std::size_t>(high - bytes.begin());
+        std::size_t ascii = firstHighByte(bytes);
         out.append(bytes.substr(0, ascii));
         fed_ += ascii;
-        if (high == bytes.end()) return;
+        if (ascii == bytes.size()) return;
         bytes.remove_prefix(ascii);
         collecting_ = true;
     }
