@@ -15,16 +15,28 @@ bool contains(const std::vector<std::string>& names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Where the first byte 0x80 or above lies (bytes.size() when none), eight bytes at a time.
-std::size_t firstHighByte(std::string_view bytes) {
+// True for a byte that ends the stretch read the same in every candidate: one of 0x80 and
+// above, or a control character other than tab, line feed and carriage return (the low byte
+// of a UTF-16 character, such as 0x10 of U+AC10).
+bool opensWindow(unsigned char b) {
+    return b >= 0x80 || (b < 0x20 && b != '\t' && b != '\n' && b != '\r');
+}
+
+// Where the first byte that opens the window lies (bytes.size() when none), looked for eight
+// bytes at a time: a word without a byte below 0x20 or from 0x80 holds none.
+std::size_t firstWindowByte(std::string_view bytes) {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ULL;
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, 8);
-        if ((word & kHighBits) != 0) break;
+        if ((((word - kSpaces) | word) & kHighBits) == 0) continue;
+        for (std::size_t k = i; k < i + 8; ++k) {
+            if (opensWindow(static_cast<unsigned char>(bytes[k]))) return k;
+        }
     }
-    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    while (i < bytes.size() && !opensWindow(static_cast<unsigned char>(bytes[i]))) ++i;
     return i;
 }
 
@@ -125,7 +137,7 @@ void DetectingDecoder::decode(std::string_view bytes, std::string& out) {
         return;
     }
     if (!collecting_) {
-        std::size_t ascii = firstHighByte(bytes);
+        std::size_t ascii = firstWindowByte(bytes);
         out.append(bytes.substr(0, ascii));
         fed_ += ascii;
         if (ascii == bytes.size()) return;

@@ -99,7 +99,11 @@ std::vector<std::string> plausibleReadings(std::string_view window, const Window
     std::vector<Scored> scored;
     if (isAllowed(allowed, "utf-8")) {
         std::optional<std::string> text = readingOf(window, "utf-8", place.endsWithFile);
-        if (text && nonAsciiCharacters(*text) > 0 && !holdsControl(*text, false)) {
+        // A window without bytes from 0x80 (opened by a control character) is ASCII and
+        // read as it always was, unless UTF-16 reads it better.
+        if (text && nonAsciiCharacters(*text) == 0) {
+            scored.push_back({"utf-8", kUnicodeScore - 1});
+        } else if (text && !holdsControl(*text, false)) {
             scored.push_back({"utf-8", kUnicodeScore + 1});
         }
     }

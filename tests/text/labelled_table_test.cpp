@@ -50,9 +50,10 @@ struct Exception {
 };
 
 constexpr Exception kExceptions[] = {
-    {"euc-jp", labelled::SizeClass::Tiny, 9, 3},    {"euc-kr", labelled::SizeClass::Tiny, 7, 5},
-    {"utf-16be", labelled::SizeClass::Tiny, 11, 1}, {"utf-16be", labelled::SizeClass::Small, 16, 0},
-    {"utf-16le", labelled::SizeClass::Tiny, 10, 0},
+    {"euc-jp", labelled::SizeClass::Tiny, 9, 3},     // kanji only
+    {"euc-kr", labelled::SizeClass::Tiny, 7, 5},     // a few Hangul
+    {"utf-16be", labelled::SizeClass::Tiny, 11, 1},  // a few characters
+    {"utf-16le", labelled::SizeClass::Tiny, 10, 0},  // refused
 };
 
 TEST(LabelledTable, RightAsMeasuredAndNeverSilentlyWrongFrom32Bytes) {
