@@ -15,7 +15,7 @@ mkdir -p "$work/in"
 /usr/bin/python3 - "$work/in/late_big5.csv" "$size_mb" <<'PY'
 import sys
 path, size = sys.argv[1], int(sys.argv[2]) << 20
-ascii_fields = ",".join(f"field {n} of an English row, plain ASCII text" for n in range(20))
+ascii_fields = ",".join(f"field {n} of an English row, plain ASCII text" for n in range(28))
 big5_fields = ",".join(f"臺北市第{n}號,業務部經理張偉,已經出貨" for n in range(32)).encode("big5")
 with open(path, "wb") as out:
     written, row = 0, 0

@@ -45,6 +45,17 @@ std::size_t highBytesIn(std::string_view bytes) {
         bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }));
 }
 
+// True when the whole file decodes in the encoding without Private Use, NUL or C1 control
+// characters.
+bool readsCleanly(std::string_view file, const std::string& encoding) {
+    try {
+        std::string text = decodeToUtf8(file, encoding);
+        return !holdsPrivateUse(text) && !holdsControl(text, false);
+    } catch (const DecodeError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 ReadingPlan ReadingPlan::exactly(std::string encoding) {
@@ -59,6 +70,11 @@ ReadingPlan detectedPlan(std::string_view firstBytes, const std::vector<std::str
     if (guess.encoding && !contains(failed, *guess.encoding)) {
         // A byte-order mark, UTF-16 by its NUL bytes, UTF-8: read as the first look said.
         if (guess.decisive) return ReadingPlan::exactly(*guess.encoding);
+        // A file shorter than the first look holds nothing more to see: its guess stands
+        // when it reads the file cleanly.
+        if (firstBytes.size() < kDetectionBytes && readsCleanly(firstBytes, *guess.encoding)) {
+            return ReadingPlan::exactly(*guess.encoding);
+        }
     }
     ReadingPlan plan;
     for (const std::string& name : candidates) {

@@ -38,8 +38,10 @@ constexpr double kUchardetWeight = 0.3;
 constexpr double kPreferredWeight = 0.25;
 // Korean text in EUC-KR is valid GBK made of common Hanzi too; a window of at least this many
 // Hangul syllables and nothing else of KS X 1001 is taken as Korean.
-constexpr int kFewestHangul = 6;
+constexpr int kFewestHangul = 10;
 constexpr double kHangulWeight = 0.6;
+// Below every plausible reading, above a charset the window does not weigh.
+constexpr double kRareGbScore = 0.1;
 // UTF-8 and UTF-16 readings that pass their checks are far more specific than any legacy one.
 constexpr double kUnicodeScore = 3.0;
 
@@ -123,7 +125,13 @@ std::vector<std::string> plausibleReadings(std::string_view window, const Window
         std::optional<std::string> text = readingOf(window, legacy.encoding, place.endsWithFile);
         if (!text || holdsPrivateUse(*text) || holdsControl(*text, false)) continue;
         double share = shareOf(window, legacy);
-        if (share < kLeastShare) continue;
+        if (share < kLeastShare) {
+            // GB18030 of mostly rare Hanzi (GBK's own rows) stays the last resort, as the
+            // users' own encoding and the reading that the first look took; any other
+            // reading of mostly rare characters is not taken.
+            if (legacy.set == DoubleByteSet::Gb) scored.push_back({legacy.encoding, kRareGbScore});
+            continue;
+        }
         double score = share;
         if (uchardetName == legacy.encoding) score += kUchardetWeight;
         if (place.preferred == legacy.encoding) score += kPreferredWeight;

@@ -25,7 +25,13 @@ std::string decodedInBlocks(const ReadingPlan& plan, const std::string& bytes,
     return text;
 }
 
-ReadingPlan everyCandidate() { return detectedPlan("", {}); }
+// The plan of a file whose first bytes leave the question open.
+ReadingPlan everyCandidate() {
+    ReadingPlan plan;
+    plan.allowed = windowCandidates();
+    plan.watchPrivateUse = true;
+    return plan;
+}
 
 std::string englishRows(std::size_t bytes) {
     std::string text;

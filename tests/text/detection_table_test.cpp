@@ -1,8 +1,9 @@
 // A labelled table of short CSV files in ten encodings, made at test time from UTF-8 texts,
-// read as the CSV-to-XLSX converter reads a file whose encoding is detected: the guess from
-// the first bytes, and when that reading fails, one more reading as GB18030 (code page 936's
-// lone 0x80 included). Each file ends correct (the text as written), in the error that ends
-// the run, or silently wrong (other text): the counts may only get better.
+// read as the CSV-to-XLSX converter reads a file whose encoding is detected (labelled_csv.h:
+// the guess from the first bytes, the window from the first non-ASCII byte where that leaves
+// the question open, and the next plausible reading when one fails). Each file ends correct (the
+// text as written), in the error that ends the run, or silently wrong (other text): the counts may
+// only get better.
 
 #include <gtest/gtest.h>
 
@@ -16,30 +17,15 @@
 
 #include "codec.h"
 #include "detect.h"
-#include "system_encoding.h"
+#include "labelled_csv.h"
 
 namespace tabulon::text {
 namespace {
 
 enum class Reading { Correct, Error, SilentlyWrong };
 
-// The converter's two readings of a whole file.
-std::optional<std::string> readAsDetected(const std::string& bytes) {
-    std::optional<std::string> guess = detectEncoding(bytes.substr(0, kDetectionBytes));
-    for (const std::string& encoding :
-         {guess.value_or(systemDefaultEncoding()), std::string(kGb18030Cp936)}) {
-        try {
-            return decodeToUtf8(bytes, encoding);
-        } catch (const DecodeError&) {
-        } catch (const UnknownEncoding&) {
-            return std::nullopt;  // "csv字符编码有误!" ends the run at once
-        }
-    }
-    return std::nullopt;
-}
-
 Reading readingOf(const std::string& utf8, const std::string& bytes) {
-    std::optional<std::string> text = readAsDetected(bytes);
+    std::optional<std::string> text = labelled::readAsDetected(bytes);
     if (!text) return Reading::Error;
     return *text == utf8 ? Reading::Correct : Reading::SilentlyWrong;
 }
@@ -288,7 +274,8 @@ class GeneratedFiles : public ::testing::TestWithParam<GeneratedCase> {};
 // Measured, correct of 300 with uchardet and the GB18030 test alone / with the guards: GBK
 // 297 / 295 (two files whose every Hanzi is outside GB 2312 now read as Shift_JIS), Big5
 // 6 / 243, Shift_JIS 219 / 300, EUC-JP 228 / 230, EUC-KR 10 / 10 (Hangul bytes are common
-// GB 2312 Hanzi too).
+// GB 2312 Hanzi too); with the window over the whole file: GBK 295, Big5 257, Shift_JIS 300,
+// EUC-JP 244, EUC-KR 179.
 TEST_P(GeneratedFiles, ReadRightAtLeastAsOftenAsMeasured) {
     const GeneratedCase& c = GetParam();
     static const std::vector<GeneratedSet> sets = generatedSets();
@@ -306,10 +293,10 @@ TEST_P(GeneratedFiles, ReadRightAtLeastAsOftenAsMeasured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, GeneratedFiles,
-                         ::testing::Values(GeneratedCase{"gbk", 295}, GeneratedCase{"big5", 243},
+                         ::testing::Values(GeneratedCase{"gbk", 295}, GeneratedCase{"big5", 257},
                                            GeneratedCase{"shift_jis", 300},
-                                           GeneratedCase{"euc-jp", 230},
-                                           GeneratedCase{"euc-kr", 10}),
+                                           GeneratedCase{"euc-jp", 244},
+                                           GeneratedCase{"euc-kr", 179}),
                          [](const ::testing::TestParamInfo<GeneratedCase>& param) {
                              std::string name = param.param.encoding;
                              for (char& ch : name)
