@@ -52,8 +52,8 @@ CommandRun defineCsv2xlsx(CLI::App& command) {
         "sheet of text cells at the same relative place under SAVE.");
     command
         .add_option("--encoding", options->encoding,
-                    "encoding of every input file: auto (detected per file, the default), gbk,\n"
-                    "utf-8, utf-8-sig, gb2312, gb18030, big5, shift_jis, windows-1252, ...")
+                    "encoding of every input file: gbk, utf-8, utf-8-sig, gb2312, gb18030, big5,\n"
+                    "..., or auto (default: detected per file)")
         ->type_name("NAME")
         ->check(encodingCheck({kDetectEncoding, kDetectEncodingAuto}));
     command
