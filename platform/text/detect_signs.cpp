@@ -87,7 +87,7 @@ char32_t nextCodePoint(std::string_view utf8, std::size_t& i) {
     return c;
 }
 
-enum class Script { Common, HanKana, Hangul, Latin, Cyrillic, Greek, Other };
+enum class Script { Common, HanKana, Hangul, Cyrillic, Greek, Other };
 
 Script scriptOf(char32_t c) {
     if (inCodeRange(c, 0x4E00, 0x9FFF) || inCodeRange(c, 0x3400, 0x4DBF) ||
@@ -106,7 +106,8 @@ Script scriptOf(char32_t c) {
         inCodeRange(c, 0xFF00, 0xFFEF) || inCodeRange(c, 0x1F300, 0x1FAFF)) {
         return Script::Common;
     }
-    if (inCodeRange(c, 0xC0, 0x24F) || inCodeRange(c, 0x1E00, 0x1EFF)) return Script::Latin;
+    // Accented Latin letters go with every script: names such as "José" in Chinese lists.
+    if (inCodeRange(c, 0xC0, 0x24F) || inCodeRange(c, 0x1E00, 0x1EFF)) return Script::Common;
     if (inCodeRange(c, 0x400, 0x4FF)) return Script::Cyrillic;
     if (inCodeRange(c, 0x370, 0x3FF)) return Script::Greek;
     return Script::Other;

@@ -57,10 +57,10 @@ bool holdsPrivateUse(std::string_view utf8);
 double westernShare(std::string_view bytes);
 
 // Of the UTF-8 text's characters beyond ASCII, the share in the scripts that office text in
-// UTF-16 is written in, counted in the one family (Han with kana, Hangul, Latin, Cyrillic,
-// Greek) that holds most of them, punctuation and full-width forms counting for every
-// family. UTF-16 read in the wrong byte order, or bytes of another encoding read as UTF-16,
-// scatter over unrelated blocks. 0 when there is no such character.
+// UTF-16 is written in, counted in the one family (Han with kana, Hangul, Cyrillic, Greek)
+// that holds most of them, accented Latin letters, punctuation, symbols and full-width forms
+// counting for every family. UTF-16 read in the wrong byte order, or bytes of another encoding read
+// as UTF-16, scatter over unrelated blocks. 0 when there is no such character.
 double scriptShare(std::string_view utf8);
 
 // How many characters beyond ASCII the UTF-8 text holds.

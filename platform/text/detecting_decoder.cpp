@@ -152,8 +152,21 @@ void DetectingDecoder::decode(std::string_view bytes, std::string& out) {
         feed(bytes, out);
         return;
     }
+    std::string start;
+    if (!collecting_ && fed_ == 0) {
+        // The file's first two bytes wait for each other: when either opens the window, it
+        // opens at the file's start, where a UTF-16 reading begins ("J" and NUL).
+        start = std::move(held_) + std::string(bytes);
+        held_.clear();
+        if (start.size() < 2) {
+            held_ = std::move(start);
+            return;
+        }
+        bytes = start;
+    }
     if (!collecting_) {
         std::size_t ascii = firstWindowByte(bytes);
+        if (fed_ == 0 && ascii < 2) ascii = 0;
         out.append(bytes.substr(0, ascii));
         fed_ += ascii;
         if (ascii == bytes.size()) return;
@@ -169,6 +182,11 @@ void DetectingDecoder::decode(std::string_view bytes, std::string& out) {
 }
 
 void DetectingDecoder::finish(std::string& out) {
+    if (!held_.empty()) {  // a file of one byte
+        collecting_ = true;
+        window_ = std::move(held_);
+        held_.clear();
+    }
     if (!decoder_ && collecting_) decide(true, out);
     if (!decoder_) return;  // ASCII only, or nothing: read the same in every candidate
     std::size_t before = out.size();

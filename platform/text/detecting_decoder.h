@@ -90,6 +90,7 @@ class DetectingDecoder {
     std::optional<Decoder> decoder_;
     bool watching_ = false;
     std::uint64_t fed_ = 0;  // bytes given to decoder_, or passed through before the window
+    std::string held_;       // the file's first byte, while the second is to come
     bool collecting_ = false;
     std::string window_;
     std::size_t windowHighBytes_ = 0;

@@ -97,45 +97,41 @@ class Builder {
         return text;
     }
 
+    // Adds text to the file, encoded (the encodings written are stateless, so line by line is
+    // the encoding of the whole).
+    void append(LabelledFile& file, const std::string& utf8) const {
+        file.utf8 += utf8;
+        file.bytes += encodeFromUtf8(utf8, language_.encoding);
+    }
+
     std::size_t encodedSize(const std::string& utf8) const {
         return language_.mark.size() + encodeFromUtf8(utf8, language_.encoding).size();
     }
 
     LabelledFile file(Position position, SizeClass size, std::size_t target) {
-        std::string text;
+        LabelledFile file{language_.label, language_.encoding, position, size, "", language_.mark};
         if (size == SizeClass::Tiny) {
             // A few native fields, as long as they stay under 32 bytes.
+            std::string text;
             for (std::string field = pick(language_.words);; field = pick(language_.words)) {
                 std::string longer = text + (text.empty() ? "" : ",") + field;
                 if (encodedSize(longer + "\n") >= 32 || encodedSize(longer + "\n") > target) break;
                 text = longer;
             }
             if (text.empty()) text = language_.words.front().substr(0, 3);
-            text += "\n";
-        } else {
-            std::size_t englishBytes = 0;
-            if (position == Position::After32) text = "id,name,city,department,remark,amount\n";
-            if (position == Position::After64K) {
-                text = "id,name,city,department,remark,amount\n";
-                while (englishBytes < (std::size_t{66} << 10)) {
-                    std::string line = row(false);
-                    englishBytes += encodedSize(line) - language_.mark.size();
-                    text += line;
-                }
-            }
-            std::size_t bytes = encodedSize(text);
-            do {
-                std::string line = row(position != Position::AsciiOnly);
-                bytes += encodedSize(line) - language_.mark.size();
-                text += line;
-            } while (bytes < target);
+            append(file, text + "\n");
+            return file;
         }
-        return {language_.label,
-                language_.encoding,
-                position,
-                size,
-                text,
-                language_.mark + encodeFromUtf8(text, language_.encoding)};
+        if (position == Position::After32 || position == Position::After64K) {
+            append(file, "id,name,city,department,remark,amount\n");
+        }
+        if (position == Position::After64K) {
+            while (file.bytes.size() < (std::size_t{66} << 10)) append(file, row(false));
+        }
+        do {
+            append(file, row(position != Position::AsciiOnly));
+        } while (file.bytes.size() < target);
+        return file;
     }
 
   private:

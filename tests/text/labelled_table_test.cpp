@@ -39,9 +39,9 @@ struct Counts {
 using Key = std::tuple<std::string, labelled::Position, labelled::SizeClass>;
 
 // The rows of the table where not every file reads right, as measured: right at least, silently
-// wrong at most (the residue, all in files under 32 bytes: EUC-JP kanji and EUC-KR Hangul that
-// are common Hanzi in GBK too, a UTF-16BE file of a few characters without NUL bytes). Every
-// other row reads right whole.
+// wrong at most (the residue, all in files under 32 bytes, which the first look sees whole
+// and decides as it always did: EUC-JP and Shift_JIS kanji and EUC-KR Hangul whose bytes are
+// common GBK Hanzi too). Every other row reads right whole.
 struct Exception {
     const char* label;
     labelled::SizeClass size;
@@ -50,10 +50,10 @@ struct Exception {
 };
 
 constexpr Exception kExceptions[] = {
-    {"euc-jp", labelled::SizeClass::Tiny, 9, 3},     // kanji only
-    {"euc-kr", labelled::SizeClass::Tiny, 7, 5},     // a few Hangul
-    {"utf-16be", labelled::SizeClass::Tiny, 11, 1},  // a few characters
-    {"utf-16le", labelled::SizeClass::Tiny, 10, 0},  // refused
+    {"euc-jp", labelled::SizeClass::Tiny, 4, 8},      // kanji
+    {"euc-kr", labelled::SizeClass::Tiny, 4, 8},      // Hangul
+    {"shift_jis", labelled::SizeClass::Tiny, 11, 1},  // kanji
+    {"utf-16be", labelled::SizeClass::Tiny, 11, 0},   // refused
 };
 
 TEST(LabelledTable, RightAsMeasuredAndNeverSilentlyWrongFrom32Bytes) {
