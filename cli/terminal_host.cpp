@@ -7,6 +7,7 @@
 #include "run_common.h"
 #include "run_failure.h"
 #include "terminal.h"
+#include "visible_text.h"
 
 namespace tabulon::cli {
 
@@ -28,7 +29,7 @@ void TerminalHost::setStatus(const std::string& text) {
 void TerminalHost::showMessage(const std::string& title, const std::string& text) {
     std::lock_guard lock(mutex_);
     lastMessage_ = text;
-    printLine(title + " " + namingTheFile(text));
+    printLine(title + " " + shown(namingTheFile(text)));
 }
 
 void TerminalHost::showFailure(const std::string& title, const std::string& text,
@@ -39,7 +40,8 @@ void TerminalHost::showFailure(const std::string& title, const std::string& text
 bool TerminalHost::askYesNo(const std::string& title, const std::string& text) {
     std::lock_guard lock(mutex_);
     lastMessage_ = text;
-    printLine(title + " " + namingTheFile(text) + " " + (settings_.answerYes ? "yes" : "no"));
+    printLine(title + " " + shown(namingTheFile(text)) + " " +
+              (settings_.answerYes ? "yes" : "no"));
     return settings_.answerYes;
 }
 
@@ -131,6 +133,10 @@ std::string TerminalHost::namingTheFile(const std::string& text) const {
     return lastFile_ + ": " + text;
 }
 
+std::string TerminalHost::shown(const std::string& text) const {
+    return settings_.liveLine ? visibleText(text, LineBreaks::Kept) : text;
+}
+
 void TerminalHost::drawProgress(std::size_t index, std::int64_t rows) {
     const auto file = inWork_.find(index);
     const Clock::time_point now = Clock::now();
@@ -139,7 +145,7 @@ void TerminalHost::drawProgress(std::size_t index, std::int64_t rows) {
     // One column short of the width: a character in the last column makes some terminals
     // wrap already.
     const std::size_t room = std::max<std::size_t>(stderrColumns(), 2) - 1;
-    const std::string line = progressLine(index, count_, file->second.path, rows, room);
+    const std::string line = progressLine(index, count_, shown(file->second.path), rows, room);
     const std::size_t width = terminalColumns(line);
     // Spaces cover what is left of a longer line drawn before.
     const std::size_t cover = drawnWidth_ > width ? drawnWidth_ - width : 0;

@@ -3,9 +3,9 @@
 // the command line's flags, and the run log.
 //
 // Progress: on a terminal one line "[i/N] path (rows)" redrawn in place a few times a second at
-// most; otherwise one line "[i/N] path" per file. The end line gives the window's end message
-// (when the run completed) and the converted, skipped and failed counts with the time. Quiet
-// leaves only the failures and the questions.
+// most, the controls in names escaped; otherwise one line "[i/N] path" per file. The end line gives
+// the window's end message (when the run completed) and the converted, skipped and failed counts
+// with the time. Quiet leaves only the failures and the questions.
 
 #include <chrono>
 #include <cstdint>
@@ -57,6 +57,10 @@ class TerminalHost : public RunHost {
     // where it does not name that file itself, so that every failure line names its file even
     // without the progress.
     std::string namingTheFile(const std::string& text) const;
+    // The text as stderr shows it: on a terminal with the controls in names escaped, so that a
+    // file name cannot move the cursor or retitle the window (a line break of a message of
+    // several lines stays); elsewhere as it is, for a script that reads it.
+    std::string shown(const std::string& text) const;
     void drawProgress(std::size_t index, std::int64_t rows);
     void clearProgress();
     void printLine(const std::string& text);

@@ -126,6 +126,29 @@ TEST(TerminalHost, OnATerminalTheProgressLineGivesWayToAMessage) {
     EXPECT_NE(err.find("stopped early: converted 0, skipped 1, failed 0"), std::string::npos);
 }
 
+// A file name holding an escape sequence reaches a terminal escaped, in the progress line and in
+// messages; a message keeps its own line breaks. Where stderr is no terminal, names stay exact.
+TEST(TerminalHost, OnATerminalControlsInNamesAreEscaped) {
+    const std::string name = "in/a\x1b]0;title\x07\x1b[2J.csv";
+    const std::string escaped = "in/a\\x1B]0;title\\x07\\x1B[2J.csv";
+    for (const bool terminal : {true, false}) {
+        TerminalHost host({false, false, terminal, nullptr});
+        ::testing::internal::CaptureStderr();
+        host.fileStarted(0, 1, name);
+        host.showMessage("Err Message:", "保存失败!\n工作簿：" + name);
+        host.finish(false);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (terminal) {
+            EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+            EXPECT_NE(err.find("\r[1/1] " + escaped), std::string::npos) << err;
+            EXPECT_NE(err.find("保存失败!\n工作簿：" + escaped + "\n"), std::string::npos) << err;
+        } else {
+            EXPECT_NE(err.find("[1/1] " + name + "\n"), std::string::npos) << err;
+            EXPECT_NE(err.find("工作簿：" + name + "\n"), std::string::npos) << err;
+        }
+    }
+}
+
 struct CauseCase {
     const char* name;
     std::string text, cause, shown;
