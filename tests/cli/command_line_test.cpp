@@ -239,9 +239,10 @@ TEST(CommandLine, SaveIsCreatedOnlyWhenSourceExists) {
 TEST(CommandLine, ARefusedLogLeavesTheInputAsItWas) {
     Folders folders;
     writeInputs(folders);
+    const std::string before = testdoubles::contents(folders.source / "a.csv");
     const Outcome outcome = run({"csv2xlsx", "SRC", "SAVE", "--log", "SRC/a.csv"}, folders);
     EXPECT_EQ(outcome.status, 2) << outcome.err;
-    EXPECT_EQ(testdoubles::contents(folders.source / "a.csv"), "x,y\n");
+    EXPECT_EQ(testdoubles::contents(folders.source / "a.csv"), before);
 }
 
 // The log may go where nothing of the run is read or written: into a SAVE that the run
