@@ -7,6 +7,7 @@
 
 #include "run_common.h"
 #include "run_folders.h"
+#include "run_outputs.h"
 #include "usage_error.h"
 
 namespace tabulon::cli {
@@ -15,12 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The path with its links resolved as far as it exists, for comparing places.
+// The path with its links resolved as far as it exists, for comparing places; in the letter
+// case of its key on Windows, whose file systems ignore case.
 fs::path resolved(const std::string& text) {
     std::error_code ec;
     const fs::path path = normalFolder(fsPath(text));
     const fs::path real = fs::weakly_canonical(path, ec);
-    return ec ? path : real;
+    return fs::path(pathKey(ec ? path : real));
 }
 
 bool samePlace(const fs::path& a, const fs::path& b) {

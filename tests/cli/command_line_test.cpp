@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -243,6 +244,22 @@ TEST(CommandLine, ARefusedLogLeavesTheInputAsItWas) {
     const Outcome outcome = run({"csv2xlsx", "SRC", "SAVE", "--log", "SRC/a.csv"}, folders);
     EXPECT_EQ(outcome.status, 2) << outcome.err;
     EXPECT_EQ(testdoubles::contents(folders.source / "a.csv"), before);
+}
+
+// Windows' file systems ignore letter case, and so does the log's check there.
+TEST(CommandLine, OnWindowsALogInsideSourceIsFoundInAnyLetterCase) {
+#ifndef _WIN32
+    GTEST_SKIP() << "letter case names other folders here";
+#endif
+    Folders folders;
+    writeInputs(folders);
+    std::string source = utf8Text(folders.source);
+    std::transform(source.begin(), source.end(), source.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const Outcome outcome =
+        run({"csv2xlsx", "SRC", "SAVE", "--log", source + "/RUN.JSONL"}, folders);
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_NE(outcome.err.find("inside SOURCE"), std::string::npos) << outcome.err;
 }
 
 // The log may go where nothing of the run is read or written: into a SAVE that the run
