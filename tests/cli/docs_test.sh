@@ -51,7 +51,7 @@ check "" xls2xlsx in out --office-timeout ""
 check "--list-sheets" xlsx2csv --list
 
 cmake --install "$build" --prefix "$work/prefix" > /dev/null || fail "cmake --install failed"
-cmp -s "$page" "$work/prefix/share/man/man1/tabulon-convert.1" || fail "page not installed"
+zcat "$work/prefix/share/man/man1/tabulon-convert.1.gz" | cmp -s "$page" - || fail "page not installed"
 cmp -s "$completion" "$work/prefix/share/bash-completion/completions/tabulon-convert" ||
     fail "completion not installed"
 echo ok
