@@ -12,9 +12,11 @@
 #include "run_common.h"
 #include "run_folders.h"
 #include "run_log.h"
+#include "run_places.h"
 #include "terminal.h"
 #include "terminal_host.h"
 #include "unicode_text.h"
+#include "usage_error.h"
 
 namespace tabulon::cli {
 
@@ -22,16 +24,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool prepareSaveFolder(const Folders& folders) {
+// The folders missing on the way to `save`, the outermost first.
+std::vector<fs::path> missingFolders(const fs::path& save) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path folder = save; !folder.empty() && !fs::exists(folder, ec);
+         folder = folder.parent_path()) {
+        missing.insert(missing.begin(), folder);
+        if (folder == folder.parent_path()) break;
+    }
+    return missing;
+}
+
+// Creates SAVE when it is missing and SOURCE exists; false, with the cause on stderr, when it
+// cannot be created. `created` receives the folders made.
+bool prepareSaveFolder(const Folders& typed, const Folders& folders,
+                       std::vector<fs::path>& created) {
     std::error_code ec;
     if (folders.save.empty() || !fs::exists(fsPath(folders.source), ec)) return true;
     const fs::path save = fsPath(folders.save);
     if (fs::is_directory(save, ec)) return true;
+    created = missingFolders(save);
     fs::create_directories(save, ec);
     if (!ec) return true;
-    std::fprintf(stderr, "tabulon-convert: 保存文件夹无法创建：%s : %s\n", folders.save.c_str(),
+    std::fprintf(stderr, "tabulon-convert: 保存文件夹无法创建：%s : %s\n", typed.save.c_str(),
                  ec.message().c_str());
     return false;
+}
+
+// Removes the folders that prepareSaveFolder made, where they are still empty.
+void removeFolders(const std::vector<fs::path>& created) {
+    std::error_code ec;
+    for (auto folder = created.rbegin(); folder != created.rend(); ++folder)
+        fs::remove(*folder, ec);
 }
 
 // The number a --jobs text gives, if it is a whole number from 1 to kMostJobs.
@@ -47,33 +72,41 @@ std::optional<std::size_t> jobsNumber(const std::string& text) {
 SourceInputs sourceInputs(const std::string& source) {
     std::error_code ec;
     const fs::path file = fsPath(source);
-    if (!fs::is_regular_file(file, ec)) return {source, {}};
+    if (!fs::is_regular_file(file, ec)) return {source, {}, {}};
     // Listed as the converters list a folder's files: under the absolute, normalised folder.
     const fs::path folder = normalFolder(fs::absolute(file, ec).parent_path());
-    return {utf8Text(folder), {utf8Text(folder / file.filename())}};
+    return {utf8Text(folder), {utf8Text(folder / file.filename())}, {}};
 }
 
 }  // namespace
 
-void addFolders(CLI::App& command, Folders& folders) {
+std::string bilingual(const std::string& english, const std::string& chinese) {
+    return english + "\n" + chinese;
+}
+
+void addFolders(CLI::App& command, Folders& folders, bool saveOptional) {
     command
         .add_option("SOURCE", folders.source,
-                    "the folder whose tree is converted, or one file to convert")
+                    bilingual("the folder whose tree is converted, or one file to convert",
+                              "要转换的文件夹（连同子文件夹），或要转换的一个文件"))
         ->type_name("SOURCE")
         ->required();
     command
         .add_option("SAVE", folders.save,
-                    "the folder that receives the outputs (created when missing)")
+                    bilingual("the folder that receives the outputs (created when missing)",
+                              "保存转换结果的文件夹（不存在时创建）"))
         ->type_name("FOLDER")
-        ->required();
+        ->required(!saveOptional);
 }
 
 void addReporting(CLI::App& command, Reporting& reporting) {
-    command.add_flag("-q,--quiet", reporting.quiet, "print only the failures, no progress");
+    command.add_flag("-q,--quiet", reporting.quiet,
+                     bilingual("print only the failures, no progress", "只显示失败，不显示进度"));
     command
         .add_option("--log", reporting.logPath,
-                    "write one JSON line per input file: input, outputs, status (ok, skipped,\n"
-                    "failed), cause, rows, seconds")
+                    bilingual("write one JSON line per input file: input, outputs, status (ok,\n"
+                              "skipped, failed), cause, rows, seconds",
+                              "每个输入文件写一行JSON：输入、输出、状态、原因、行数、秒数"))
         ->type_name("FILE");
 }
 
@@ -81,18 +114,26 @@ void addJobs(CLI::App& command, std::size_t& jobs) {
     command
         .add_option_function<std::string>(
             "--jobs", [&jobs](const std::string& text) { jobs = *jobsNumber(text); },
-            "files converted at once (default: one per usable core; 1 converts one file\n"
-            "after the other)")
+            bilingual("files converted at once (default: one per usable core; 1 converts one\n"
+                      "file after the other)",
+                      "同时转换的文件数（默认：每个可用核心一个；1为逐个转换）"))
         ->type_name("N")
         ->check(valueCheck([](const std::string& text) {
+            const std::string most = std::to_string(kMostJobs);
             return jobsNumber(text) ? std::string()
-                                    : "同时转换的文件数应为1到" + std::to_string(kMostJobs) +
-                                          "之间的整数：'" + text + "'";
+                                    : problemText("同时转换的文件数应为1到" + most + "之间的整数",
+                                                  "not a whole number from 1 to " + most + ": " +
+                                                      quotedValue(text));
         }));
 }
 
-int runInTerminal(const Folders& folders, const Reporting& reporting, bool answerYes,
+int runInTerminal(const Folders& typed, const Reporting& reporting, const TerminalRun& run,
                   const std::function<bool(const SourceInputs&, RunHost&)>& convert) {
+    checkRunPlaces({typed.source, typed.save, reporting.logPath, run.outputExtension});
+    const Folders folders{absoluteFolderText(typed.source), absoluteFolderText(typed.save)};
+    std::vector<fs::path> created;
+    if (!prepareSaveFolder(typed, folders, created)) return 1;
+    // Opened once SAVE exists, so that the log may go into a SAVE that this run creates.
     std::optional<RunLog> log;
     if (!reporting.logPath.empty()) {
         try {
@@ -100,12 +141,14 @@ int runInTerminal(const Folders& folders, const Reporting& reporting, bool answe
         } catch (const std::runtime_error& e) {
             std::fprintf(stderr, "tabulon-convert: 日志文件无法写入：%s : %s\n",
                          reporting.logPath.c_str(), e.what());
+            removeFolders(created);
             return 1;
         }
     }
-    if (!prepareSaveFolder(folders)) return 1;
-    TerminalHost host({answerYes, reporting.quiet, stderrIsTerminal(), log ? &*log : nullptr});
-    const bool complete = convert(sourceInputs(folders.source), host);
+    TerminalHost host({run.answerYes, reporting.quiet, stderrIsTerminal(), log ? &*log : nullptr});
+    SourceInputs inputs = sourceInputs(folders.source);
+    inputs.saveFolder = folders.save;
+    const bool complete = convert(inputs, host);
     host.finish(complete);
     if (log && !log->failure().empty()) {
         std::fprintf(stderr, "tabulon-convert: 日志文件写入失败：%s : %s\n",
@@ -124,7 +167,7 @@ CLI::Validator encodingCheck(std::vector<std::string> extras) {
         const std::string name = trimWhiteSpace(value);
         bool extra = std::find(extras.begin(), extras.end(), name) != extras.end();
         if (extra || text::isKnownEncoding(name)) return std::string();
-        return "unknown encoding '" + value + "'";
+        return problemText("未知的字符编码", "unknown encoding " + quotedValue(value));
     });
 }
 

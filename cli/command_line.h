@@ -1,7 +1,9 @@
 #pragma once
 // tabulon-convert's whole command line, read by one parser for every command: `--opt value`
 // and `--opt=value`, `--` ending the options, every option value checked before any file is
-// touched. Wrong arguments exit 2 with one line naming the problem; --help and --version exit 0.
+// touched. Wrong arguments exit 2 with one line: a Chinese headline, the English detail and
+// "try '... --help'". --help (also "help [COMMAND]") and --version print on stdout and exit 0,
+// or 1 when stdout cannot be written.
 
 namespace tabulon::cli {
 

@@ -7,6 +7,7 @@
 #include "run_common.h"
 #include "run_failure.h"
 #include "terminal.h"
+#include "visible_text.h"
 
 namespace tabulon::cli {
 
@@ -28,7 +29,7 @@ void TerminalHost::setStatus(const std::string& text) {
 void TerminalHost::showMessage(const std::string& title, const std::string& text) {
     std::lock_guard lock(mutex_);
     lastMessage_ = text;
-    printLine(title + " " + text);
+    printLine(title + " " + shown(namingTheFile(text)));
 }
 
 void TerminalHost::showFailure(const std::string& title, const std::string& text,
@@ -39,7 +40,8 @@ void TerminalHost::showFailure(const std::string& title, const std::string& text
 bool TerminalHost::askYesNo(const std::string& title, const std::string& text) {
     std::lock_guard lock(mutex_);
     lastMessage_ = text;
-    printLine(title + " " + text + " " + (settings_.answerYes ? "yes" : "no"));
+    printLine(title + " " + shown(namingTheFile(text)) + " " +
+              (settings_.answerYes ? "yes" : "no"));
     return settings_.answerYes;
 }
 
@@ -47,6 +49,7 @@ void TerminalHost::fileStarted(std::size_t index, std::size_t count, const std::
     std::lock_guard lock(mutex_);
     count_ = count;
     inWork_[index] = {path, Clock::now()};
+    lastFile_ = path;
     if (settings_.quiet) return;
     if (settings_.liveLine) {
         drawProgress(index, 0);
@@ -63,6 +66,19 @@ void TerminalHost::rowsDone(std::size_t index, std::int64_t rows) {
 void TerminalHost::fileFinished(std::size_t index, const FileEnd& end) {
     std::lock_guard lock(mutex_);
     record(index, end);
+}
+
+void TerminalHost::conversionStarted(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    conversionStart_[index] = Clock::now();
+}
+
+void TerminalHost::conversionEnded(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    const auto start = conversionStart_.find(index);
+    if (start == conversionStart_.end()) return;
+    conversionTime_[index] = Clock::now() - start->second;
+    conversionStart_.erase(start);
 }
 
 void TerminalHost::finish(bool complete) {
@@ -101,10 +117,24 @@ void TerminalHost::record(std::size_t index, const FileEnd& end) {
             break;
     }
     if (settings_.log) {
-        const std::chrono::duration<double> seconds = Clock::now() - file->second.start;
+        // The file's own conversion where the converter told it, else the time since its turn.
+        const auto own = conversionTime_.find(index);
+        const std::chrono::duration<double> seconds =
+            own != conversionTime_.end() ? own->second : Clock::now() - file->second.start;
         settings_.log->write(file->second.path, end, seconds.count());
     }
+    conversionTime_.erase(index);
+    conversionStart_.erase(index);
     inWork_.erase(file);
+}
+
+std::string TerminalHost::namingTheFile(const std::string& text) const {
+    if (lastFile_.empty() || text.find(lastFile_) != std::string::npos) return text;
+    return lastFile_ + ": " + text;
+}
+
+std::string TerminalHost::shown(const std::string& text) const {
+    return settings_.liveLine ? visibleText(text, LineBreaks::Kept) : text;
 }
 
 void TerminalHost::drawProgress(std::size_t index, std::int64_t rows) {
@@ -115,7 +145,7 @@ void TerminalHost::drawProgress(std::size_t index, std::int64_t rows) {
     // One column short of the width: a character in the last column makes some terminals
     // wrap already.
     const std::size_t room = std::max<std::size_t>(stderrColumns(), 2) - 1;
-    const std::string line = progressLine(index, count_, file->second.path, rows, room);
+    const std::string line = progressLine(index, count_, shown(file->second.path), rows, room);
     const std::size_t width = terminalColumns(line);
     // Spaces cover what is left of a longer line drawn before.
     const std::size_t cover = drawnWidth_ > width ? drawnWidth_ - width : 0;

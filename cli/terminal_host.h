@@ -3,9 +3,9 @@
 // the command line's flags, and the run log.
 //
 // Progress: on a terminal one line "[i/N] path (rows)" redrawn in place a few times a second at
-// most; otherwise one line "[i/N] path" per file. The end line gives the window's end message
-// (when the run completed) and the converted, skipped and failed counts with the time. Quiet
-// leaves only the failures and the questions.
+// most, the controls in names escaped; otherwise one line "[i/N] path" per file. The end line gives
+// the window's end message (when the run completed) and the converted, skipped and failed counts
+// with the time. Quiet leaves only the failures and the questions.
 
 #include <chrono>
 #include <cstdint>
@@ -37,6 +37,8 @@ class TerminalHost : public RunHost {
     void fileStarted(std::size_t index, std::size_t count, const std::string& path) override;
     void rowsDone(std::size_t index, std::int64_t rows) override;
     void fileFinished(std::size_t index, const FileEnd& end) override;
+    void conversionStarted(std::size_t index) override;
+    void conversionEnded(std::size_t index) override;
 
     // Ends the run's output with the end line, which holds the converter's end message when
     // the run is `complete`. A file that started and never finished counts as failed, with the
@@ -51,6 +53,14 @@ class TerminalHost : public RunHost {
     };
 
     void record(std::size_t index, const FileEnd& end);
+    // The text of a message or question, led by the file it concerns (the last one started)
+    // where it does not name that file itself, so that every failure line names its file even
+    // without the progress.
+    std::string namingTheFile(const std::string& text) const;
+    // The text as stderr shows it: on a terminal with the controls in names escaped, so that a
+    // file name cannot move the cursor or retitle the window (a line break of a message of
+    // several lines stays); elsewhere as it is, for a script that reads it.
+    std::string shown(const std::string& text) const;
     void drawProgress(std::size_t index, std::int64_t rows);
     void clearProgress();
     void printLine(const std::string& text);
@@ -61,9 +71,13 @@ class TerminalHost : public RunHost {
     Clock::time_point lastDraw_{};
     std::size_t count_ = 0;
     std::map<std::size_t, FileInWork> inWork_;
+    // The files' own conversions: when each started, and how long each took once it ended.
+    std::map<std::size_t, Clock::time_point> conversionStart_;
+    std::map<std::size_t, Clock::duration> conversionTime_;
     std::int64_t converted_ = 0, skipped_ = 0, failed_ = 0;
     std::string lastStatus_;      // the end message, once a run completed
     std::string lastMessage_;     // the last message shown
+    std::string lastFile_;        // the path of the last file started, empty before any
     std::size_t drawnWidth_ = 0;  // columns of the progress line on the terminal, 0 for none
 };
 

@@ -1,11 +1,16 @@
 // tabulon-convert xlsx2csv: the window's XLSX-to-CSV conversion with its options as flags.
 
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "cell_range.h"
 #include "command_definition.h"
 #include "pellkit.h"
+#include "run_common.h"
 #include "sheet_choice.h"
+#include "sheet_listing.h"
+#include "usage_error.h"
 #include "xlsx_to_csv.h"
 
 namespace tabulon::cli {
@@ -14,7 +19,9 @@ namespace {
 
 std::string sheetNumberProblem(const std::string& text) {
     const auto number = sheetNumber(text);
-    return number && *number >= 1 ? std::string() : "not a whole number above 0: '" + text + "'";
+    return number && *number >= 1 ? std::string()
+                                  : problemText("指定的Sheet序号不是大于0的整数",
+                                                "not a whole number above 0: " + quotedValue(text));
 }
 
 std::string cellsProblem(const std::string& text) {
@@ -22,17 +29,32 @@ std::string cellsProblem(const std::string& text) {
         try {
             parseCellArea(area);
         } catch (const CellRangeError& e) {
-            const std::string cause = e.fault() == CellRangeFault::BadColumnLetters
-                                          ? "单元格区域的列字母无法换算为列号：" + e.detail()
-                                          : std::string(e.what());
-            return cause + " ('" + area + "')";
+            if (e.fault() == CellRangeFault::BadColumnLetters)
+                return problemText(
+                    "单元格区域的列字母无法换算为列号",
+                    "no column is named " + quotedValue(e.detail()) + " in " + quotedValue(area));
+            return problemText(e.what(), "no cell area: " + quotedValue(area));
         }
     }
     return {};
 }
 
+// --list-sheets: SOURCE is one workbook, and nothing is written.
+int listWorkbookSheets(const Folders& folders) {
+    std::error_code ec;
+    if (!folders.save.empty())
+        throw UsageError("参数过多", "--list-sheets writes nothing: leave out SAVE");
+    if (!std::filesystem::is_regular_file(fsPath(folders.source), ec))
+        throw UsageError("请指定一个工作簿", "--list-sheets takes one workbook as SOURCE, not '" +
+                                                 folders.source + "'");
+    return listSheets(folders.source);
+}
+
 std::string sheetNameProblem(const std::string& name) {
-    return pellkit::include_excel_illegal_character(name) ? kSheetNameIllegal : std::string();
+    return pellkit::include_excel_illegal_character(name)
+               ? problemText(kSheetNameIllegal,
+                             "a sheet name holds none of : \\ / ? * [ ]: " + quotedValue(name))
+               : std::string();
 }
 
 }  // namespace
@@ -42,7 +64,8 @@ CommandRun defineXlsx2csv(CLI::App& command) {
     auto options = std::make_shared<XlsxToCsvOptions>();
     auto sheetNumberText = std::make_shared<std::string>();
     auto reporting = std::make_shared<Reporting>();
-    addFolders(command, *folders);
+    auto listOnly = std::make_shared<bool>(false);
+    addFolders(command, *folders, true);
     addReporting(command, *reporting);
     addJobs(command, options->jobs);
     command.footer(
@@ -51,44 +74,61 @@ CommandRun defineXlsx2csv(CLI::App& command) {
     CLI::Option* number =
         command
             .add_option("--sheet-number", *sheetNumberText,
-                        "only the N-th worksheet (all of them when there are fewer)")
+                        bilingual("only the N-th worksheet (all of them when there are fewer)",
+                                  "只转换第N个工作表（不足N个时转换全部）"))
             ->type_name("N")
             ->check(valueCheck(sheetNumberProblem));
     CLI::Option* name =
         command
             .add_option("--sheet-name", options->sheetName,
-                        "only the sheet of exactly this name (all when there is none)")
+                        bilingual("only the sheet of exactly this name (all when there is none)",
+                                  "只转换名称完全相同的工作表（没有时转换全部）"))
             ->type_name("NAME")
             ->check(valueCheck(sheetNameProblem));
     number->excludes(name);
     CLI::Option* cells =
         command
             .add_option("--cells", options->cellRangeText,
-                        "only these cells, as in the window: B2, A1:D4, C, C:E, 2:8, several\n"
-                        "separated by commas (default: all used cells)")
+                        bilingual("only these cells, as in the window: B2, A1:D4, C, C:E, 2:8,\n"
+                                  "several separated by commas (default: all used cells)",
+                                  "只转换这些单元格，写法同窗口：B2、A1:D4、C、C:E、2:8，多个以逗号"
+                                  "分隔（默认：所有已用单元格）"))
             ->type_name("AREAS")
             ->check(valueCheck(cellsProblem));
     command
         .add_option("--encoding", options->encoding,
-                    "output encoding: gbk, utf-8, utf-8-sig, gb18030, big5, ... (default: "
-                    "字符编码, which is gbk)")
+                    bilingual("output encoding: gbk, utf-8, utf-8-sig, gb18030, big5, ...\n"
+                              "(default: 字符编码, which is gbk)",
+                              "输出编码：gbk、utf-8、utf-8-sig、gb18030、big5……（默认：字符编码，"
+                              "即gbk）"))
         ->type_name("NAME")
         ->check(encodingCheck({kEncodingPlaceholder}));
     command.add_flag_callback(
         "--no-sheet-title", [options] { options->withSheetTitle = false; },
-        "name each file after its workbook only, without \"_\" and the sheet's title");
+        bilingual("name each file after its workbook only, without \"_\" and the sheet's title",
+                  "文件名只用工作簿的名称，不加“_”和工作表名称"));
 
-    return [folders, reporting, options, sheetNumberText, number, name, cells] {
-        options->saveFolder = folders->save;
+    command.add_flag("--list-sheets", *listOnly,
+                     bilingual("print the sheets of the workbook SOURCE, one per line: the number\n"
+                               "that --sheet-number takes (- for a chart sheet), the name and the\n"
+                               "state (visible, hidden, very hidden), tab-separated; converts\n"
+                               "nothing, takes no SAVE",
+                               "列出工作簿SOURCE的工作表，每行一个：--sheet-number所用的序号（图表"
+                               "工作表为-）、名称和状态，以制表符分隔；不转换，不用SAVE"));
+
+    return [folders, reporting, options, sheetNumberText, number, name, cells, listOnly] {
+        if (*listOnly) return listWorkbookSheets(*folders);
+        if (folders->save.empty()) throw UsageError("缺少参数", "SAVE is required");
         if (*number)
             options->sheetChoice = [n = *sheetNumberText] {
                 return SheetChoice{SheetMode::ByNumber, n};
             };
         if (*name) options->sheetChoice = [] { return SheetChoice{SheetMode::ByName, {}}; };
         if (*cells) options->cellSelection = CellSelection::Areas;
-        return runInTerminal(*folders, *reporting, false,
+        return runInTerminal(*folders, *reporting, {false, "csv"},
                              [options](const SourceInputs& source, RunHost& host) {
                                  options->sourceFolder = source.folder;
+                                 options->saveFolder = source.saveFolder;
                                  options->inputs = source.files;
                                  return runXlsxToCsv(*options, host).complete;
                              });

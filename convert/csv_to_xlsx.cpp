@@ -39,7 +39,6 @@ using workbook::TextSheetWriter;
 constexpr const char* kIllegalSheetName = "指定工作表名称包含非法字符(:\\/?[])";
 constexpr const char* kSheetNameTooLong = "指定工作表名称不能超过31个字符!";
 constexpr const char* kSheetNameApostrophe = "指定工作表名称不能以单引号开头或结尾!";
-constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
 constexpr const char* kEncodingWrong = "csv字符编码有误!";
 constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
 constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!";
@@ -338,6 +337,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     PoolSteps steps;
     steps.begin = [&](std::size_t index) { announceFileInWork(host, files, index); };
     steps.convert = [&](std::size_t index, FileWork& work) {
+        const ConversionSpan span(host, index);
         RowCounter rows(host, index, &work.stopFlag());
         convertFile(files[index], options, folders, delimiter, encodingChoice, work, rows,
                     converted[index].emplace());

@@ -51,6 +51,9 @@ std::string delimiterFor(const std::string& choice, const std::string& otherText
 // characters, an apostrophe at either end), if it does.
 std::optional<std::string> fixedSheetNameRefusal(const std::string& name);
 
+// The refusal of an empty "其他" delimiter.
+inline constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
+
 // Runs the whole conversion: checks, file list, every file in list order, end message.
 // The first failing file ends the run with a message box. Several files convert at once
 // (run_pool.h) while the host sees them in list order, as one at a time.

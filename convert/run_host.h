@@ -51,6 +51,25 @@ class RunHost {
                              const std::string& /*path*/) {}
     virtual void rowsDone(std::size_t /*index*/, std::int64_t /*rows*/) {}
     virtual void fileFinished(std::size_t /*index*/, const FileEnd& /*end*/) {}
+    // On the worker that converts the input, as its own conversion starts and ends (ahead of
+    // its turn when files convert at once): the time between is the time the file took.
+    virtual void conversionStarted(std::size_t /*index*/) {}
+    virtual void conversionEnded(std::size_t /*index*/) {}
+};
+
+// Tells the host when a file's own conversion starts and when it ends, whichever way it ends.
+class ConversionSpan {
+  public:
+    ConversionSpan(RunHost& host, std::size_t index) : host_(host), index_(index) {
+        host_.conversionStarted(index_);
+    }
+    ~ConversionSpan() { host_.conversionEnded(index_); }
+    ConversionSpan(const ConversionSpan&) = delete;
+    ConversionSpan& operator=(const ConversionSpan&) = delete;
+
+  private:
+    RunHost& host_;
+    std::size_t index_;
 };
 
 // Thrown into a file's conversion once the run has ended before the file's turn (an earlier

@@ -142,6 +142,7 @@ class XlsToXlsxRun {
             announceFileInWork(host_, files, index);
         };
         steps.convert = [&](std::size_t index, FileWork& work) {
+            const ConversionSpan span(host_, index);
             converted[index] = convertOne(apps[work.worker()], files[index], work);
         };
         steps.finish = [&](std::size_t index) {

@@ -148,6 +148,7 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     // Read again before every workbook: a change on the panel applies from the next one taken.
     steps.take = [&](std::size_t index) { choices[index] = options.sheetChoice(); };
     steps.convert = [&](std::size_t index, FileWork& work) {
+        const ConversionSpan span(host, index);
         ConvertedWorkbook& book = converted[index].emplace();
         RowCounter rows(host, index, &work.stopFlag());
         try {

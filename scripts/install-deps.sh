@@ -22,6 +22,7 @@ test_packages=(
   clang-format clang libclang-rt-14-dev mingw-w64
   xvfb xauth x11-utils imagemagick
   hyperfine time python3-openpyxl python3-xlsxwriter xlsx2csv libxlsxwriter-dev
+  groff-base man-db
 )
 
 # The floors are compiled against ISA-L, libzip and zlib; node comes with npm (from Debian when

@@ -124,6 +124,7 @@ struct Workbook::Impl {
             Sheet sheet;
             sheet.info.title = entry.name;
             sheet.info.hidden = entry.hidden;
+            sheet.info.very_hidden = entry.very_hidden;
             if (const auto* r = rels.by_id(entry.relationship_id)) {
                 sheet.info.kind = kind_of_relationship(r->type);
                 sheet.part = r->target;

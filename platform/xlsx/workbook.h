@@ -23,7 +23,8 @@ enum class DateSystem : std::uint8_t { from_1900, from_1904 };
 struct SheetInfo {
     std::string title;  // as the workbook names it (UTF-8)
     SheetKind kind = SheetKind::worksheet;
-    bool hidden = false;  // hidden or very hidden; still a sheet like the others
+    bool hidden = false;       // hidden or very hidden; still a sheet like the others
+    bool very_hidden = false;  // very hidden: only a program can show it again
 };
 
 // A rectangle of cells read in full, owning its texts.

@@ -29,8 +29,8 @@ WorkbookPart WorkbookPart::parse(ByteSource& source) {
                     {ns::relationships_transitional, ns::relationships_strict}, "id");
                 const char* state = attrs.find({}, "state");
                 const std::string_view s = state ? state : "";
-                result.sheets.push_back(
-                    {name ? name : "", id ? id : "", s == "hidden" || s == "veryHidden"});
+                result.sheets.push_back({name ? name : "", id ? id : "",
+                                         s == "hidden" || s == "veryHidden", s == "veryHidden"});
             }
         }
     } handler;

@@ -12,7 +12,8 @@ struct WorkbookPart {
     struct SheetEntry {
         std::string name;
         std::string relationship_id;
-        bool hidden = false;  // state "hidden" or "veryHidden"
+        bool hidden = false;       // state "hidden" or "veryHidden"
+        bool very_hidden = false;  // state "veryHidden"
     };
     std::vector<SheetEntry> sheets;
     bool date1904 = false;

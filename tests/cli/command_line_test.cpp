@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../test_names.h"
-#include "command_line.h"
+#include "in_process_run.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 
@@ -19,26 +22,17 @@ namespace {
 namespace fs = std::filesystem;
 using tabulon::testdoubles::Folders;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = CommandOutcome;
 
-// Runs "tabulon-convert ARGS..." in this process; "SRC" and "SAVE" stand for the folders.
+// Runs "tabulon-convert ARGS..." in this process; "SRC" and "SAVE" at the start of an
+// argument stand for the folders.
 Outcome run(std::vector<std::string> args, const Folders& folders) {
     for (std::string& arg : args) {
-        if (arg == "SRC") arg = utf8Text(folders.source);
-        if (arg == "SAVE") arg = utf8Text(folders.save / "new");
+        for (const auto& [word, folder] : {std::pair{std::string("SRC"), folders.source},
+                                           std::pair{std::string("SAVE"), folders.save / "new"}})
+            if (arg.starts_with(word)) arg = utf8Text(folder) + arg.substr(word.size());
     }
-    args.insert(args.begin(), "tabulon-convert");
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data());
-    std::string out = ::testing::internal::GetCapturedStdout();
-    std::string err = ::testing::internal::GetCapturedStderr();
-    return {status, out, err};
+    return runInProcess(std::move(args));
 }
 
 void writeInputs(const Folders& folders) {
@@ -65,6 +59,16 @@ TEST_P(WrongArguments, ExitTwoWithOneLineAndTouchNothing) {
     EXPECT_NE(outcome.err.find("--help')"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
     EXPECT_FALSE(fs::exists(folders.save / "new")) << outcome.err;
+    // One form: "tabulon-convert[ COMMAND]: 中文标题: English detail (try '... --help')".
+    const std::size_t headline = outcome.err.find(": ") + 2;
+    ASSERT_LT(headline, outcome.err.size()) << outcome.err;
+    EXPECT_GE(static_cast<unsigned char>(outcome.err[headline]), 0x80) << outcome.err;
+    const std::string where = outcome.err.substr(0, headline - 2);
+    EXPECT_TRUE(outcome.err.ends_with(" (try '" + where + " --help')\n")) << outcome.err;
+    const std::size_t detail = outcome.err.find(": ", headline);
+    ASSERT_NE(detail, std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find_first_of("abcdefghijklmnopqrstuvwxyz", detail), std::string::npos)
+        << outcome.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +111,40 @@ INSTANTIATE_TEST_SUITE_P(
         WrongCase{"jobs zero", {"xlsx2csv", "SRC", "SAVE", "--jobs", "0"}, "同时转换的文件数"},
         WrongCase{"jobs not a number", {"csv2xlsx", "SRC", "SAVE", "--jobs=4x"}, "'4x'"},
         WrongCase{"jobs negative", {"csv2xlsx", "SRC", "SAVE", "--jobs=-2"}, "'-2'"},
-        WrongCase{"jobs too many", {"xls2xlsx", "SRC", "SAVE", "--jobs", "257"}, "1到256"}),
+        WrongCase{"jobs too many", {"xls2xlsx", "SRC", "SAVE", "--jobs", "257"}, "1到256"},
+        WrongCase{"log is an input",
+                  {"csv2xlsx", "SRC", "SAVE", "--log", "SRC/a.csv"},
+                  "日志文件位置不当: --log '"},
+        WrongCase{"log is the one input file",
+                  {"xlsx2csv", "SRC/b.xlsx", "SAVE", "--log", "SRC/b.xlsx"},
+                  "is SOURCE itself"},
+        WrongCase{"log inside source",
+                  {"xlsx2csv", "SRC", "SAVE", "--log", "SRC/deeper/run.jsonl"},
+                  "inside SOURCE"},
+        WrongCase{"log named as an output",
+                  {"csv2xlsx", "SRC", "SAVE", "--log", "SAVE/a.xlsx"},
+                  "an output of the run"},
+        WrongCase{"log is save", {"xls2xlsx", "SRC", "SAVE", "--log", "SAVE"}, "is SAVE itself"},
+        WrongCase{"save named as a workbook",
+                  {"csv2xlsx", "SRC/a.csv", "SAVE/out.xlsx"},
+                  "保存路径应为文件夹"},
+        WrongCase{"save named as a csv file", {"xlsx2csv", "SRC", "SAVE/b.CSV"}, "ends in .csv"},
+        WrongCase{"save named as a re-saved workbook",
+                  {"xls2xlsx", "SRC", "SAVE/x.xlsx"},
+                  "name a folder"},
+        WrongCase{"source is standard input", {"csv2xlsx", "-", "SAVE"}, "不支持标准输入输出"},
+        WrongCase{"a value given to -q", {"csv2xlsx", "SRC", "SAVE", "-q=1"}, "-q takes no value"},
+        WrongCase{"an abbreviated option",
+                  {"csv2xlsx", "SRC", "SAVE", "--enc", "gbk"},
+                  "unknown option --enc, did you mean --encoding?"},
+        WrongCase{"a mistyped option",
+                  {"xlsx2csv", "SRC", "SAVE", "--sheet-nmae", "x"},
+                  "did you mean --sheet-name?"},
+        WrongCase{"timeout out of range",
+                  {"xls2xlsx", "SRC", "SAVE", "--office-timeout", "0"},
+                  "--office-timeout: not a whole number of seconds from 1 to 86400: '0'"},
+        WrongCase{"help for an unknown command", {"help", "frob"}, "unknown command 'frob'"},
+        WrongCase{"save is standard output", {"xlsx2csv", "SRC", "-"}, "SAVE '-'"}),
     NamedByWhat());
 
 TEST(CommandLine, VersionAndHelpExitZeroOnStdout) {
@@ -133,6 +170,59 @@ TEST(CommandLine, VersionAndHelpExitZeroOnStdout) {
         }
 }
 
+// Every option of every command has its English help and a Chinese line, without the parser's
+// own notation, and every help says what "--" does.
+TEST(CommandLine, HelpIsInBothLanguagesWithoutParserNotation) {
+    Folders folders;
+    for (const char* command : {"xlsx2csv", "csv2xlsx", "xls2xlsx"}) {
+        const Outcome outcome = run({command, "--help"}, folders);
+        ASSERT_EQ(outcome.status, 0) << command;
+        for (const char* artefact : {"REQUIRED", ":INT", "SOURCE SOURCE", "FOLDER", "[1 - "})
+            EXPECT_EQ(outcome.out.find(artefact), std::string::npos) << command << artefact;
+        EXPECT_NE(outcome.out.find("--  ends the options"), std::string::npos) << command;
+        // Each entry ("  -q,--quiet ...", "  SOURCE ...") up to the next holds a Chinese line.
+        std::istringstream lines(outcome.out);
+        std::vector<std::string> entries;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("  ") && line[2] != ' ')
+                entries.push_back(line);
+            else if (!entries.empty() && line.starts_with("     "))
+                entries.back() += line;
+            else if (!entries.empty() && line.empty())
+                entries.push_back({});
+        }
+        const auto chinese = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+        for (const std::string& entry : entries) {
+            if (entry.empty()) continue;
+            EXPECT_TRUE(std::any_of(entry.begin(), entry.end(), chinese)) << command << entry;
+        }
+    }
+}
+
+TEST(CommandLine, HelpCommandAndVersionOfEveryCommand) {
+    Folders folders;
+    const Outcome version = run({"xlsx2csv", "--version"}, folders);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tabulon-convert 2.1 (Morvane 2.1)\n");
+    const Outcome help = run({"help", "csv2xlsx"}, folders);
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out, run({"csv2xlsx", "--help"}, folders).out);
+    const Outcome whole = run({"help"}, folders);
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out, run({"--help"}, folders).out);
+    EXPECT_NE(whole.out.find("tabulon-convert help [COMMAND]"), std::string::npos);
+}
+
+TEST(CommandLine, AHugeWrongValueIsQuotedOnceAndShort) {
+    Folders folders;
+    writeInputs(folders);
+    const Outcome outcome =
+        run({"xlsx2csv", "SRC", "SAVE", "--cells", std::string(100000, 'Z') + "1"}, folders);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_LT(outcome.err.size(), 400u) << outcome.err.substr(0, 400);
+    EXPECT_NE(outcome.err.find("(100001 bytes)"), std::string::npos) << outcome.err;
+}
+
 TEST(CommandLine, SaveIsCreatedOnlyWhenSourceExists) {
     Folders folders;
     writeInputs(folders);
@@ -145,6 +235,74 @@ TEST(CommandLine, SaveIsCreatedOnlyWhenSourceExists) {
     EXPECT_EQ(noSource.status, 1);
     EXPECT_NE(noSource.err.find(kSourceFolderMissing), std::string::npos) << noSource.err;
     EXPECT_FALSE(fs::exists(folders.save / "new"));
+}
+
+TEST(CommandLine, ARefusedLogLeavesTheInputAsItWas) {
+    Folders folders;
+    writeInputs(folders);
+    const std::string before = testdoubles::contents(folders.source / "a.csv");
+    const Outcome outcome = run({"csv2xlsx", "SRC", "SAVE", "--log", "SRC/a.csv"}, folders);
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_EQ(testdoubles::contents(folders.source / "a.csv"), before);
+}
+
+// Windows' file systems ignore letter case, and so does the log's check there.
+TEST(CommandLine, OnWindowsALogInsideSourceIsFoundInAnyLetterCase) {
+#ifndef _WIN32
+    GTEST_SKIP() << "letter case names other folders here";
+#endif
+    Folders folders;
+    writeInputs(folders);
+    std::string source = utf8Text(folders.source);
+    std::transform(source.begin(), source.end(), source.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const Outcome outcome =
+        run({"csv2xlsx", "SRC", "SAVE", "--log", source + "/RUN.JSONL"}, folders);
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    EXPECT_NE(outcome.err.find("inside SOURCE"), std::string::npos) << outcome.err;
+}
+
+// The log may go where nothing of the run is read or written: into a SAVE that the run
+// creates, and into a SAVE inside SOURCE, which the listing leaves out.
+TEST(CommandLine, TheLogGoesIntoASaveThatTheRunCreates) {
+    for (const char* save : {"SAVE", "SRC/out"}) {
+        Folders folders;
+        writeInputs(folders);
+        const std::string log = std::string(save) + "/run.jsonl";
+        const Outcome outcome = run({"csv2xlsx", "-q", "SRC", save, "--log", log}, folders);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        const fs::path saved =
+            std::string(save) == "SAVE" ? folders.save / "new" : folders.source / "out";
+        EXPECT_TRUE(fs::exists(saved / "a.xlsx"));
+        EXPECT_NE(testdoubles::contents(saved / "run.jsonl").find("\"status\":\"ok\""),
+                  std::string::npos);
+    }
+}
+
+TEST(CommandLine, ASaveMadeForALogThatCannotBeOpenedIsRemovedAgain) {
+    Folders folders;
+    writeInputs(folders);
+    const Outcome outcome =
+        run({"csv2xlsx", "SRC", "SAVE/deeper", "--log", "SAVE/deeper/no/run.jsonl"}, folders);
+    EXPECT_EQ(outcome.status, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("日志文件无法写入"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(folders.save / "new")) << outcome.err;
+}
+
+// "." is the working folder on the command line, as "./" is.
+TEST(CommandLine, DotIsTheWorkingFolder) {
+    Folders folders;
+    writeInputs(folders);
+    const fs::path before = fs::current_path();
+    fs::current_path(folders.source);
+    const Outcome fromDot = run({"csv2xlsx", "-q", ".", "SAVE"}, folders);
+    EXPECT_EQ(fromDot.status, 0) << fromDot.err;
+    EXPECT_TRUE(fs::exists(folders.save / "new" / "a.xlsx")) << fromDot.err;
+    fs::current_path(folders.save);
+    const Outcome intoDot = run({"xlsx2csv", "-q", "SRC", "."}, folders);
+    EXPECT_EQ(intoDot.status, 0) << intoDot.err;
+    EXPECT_TRUE(fs::exists(folders.save / "b_S.csv")) << intoDot.err;
+    fs::current_path(before);
 }
 
 TEST(CommandLine, AFolderWrittenFromTheRootIsAFolderNotAnOption) {

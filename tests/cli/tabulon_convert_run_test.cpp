@@ -76,11 +76,12 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 }
 
 // in/a.csv (2 rows), in/sub/b.csv (3 rows), books/book.xlsx (sheets "data" of 2 rows and
-// "more" of 1 row).
+// "more" of 1 row), bad/c.csv (bytes that no encoding reads).
 void writeInputs(const fs::path& root) {
     using namespace tabulon::testdoubles;
     writeFile(root / "in" / "a.csv", "a,b\n1,2\n");
     writeFile(root / "in" / "sub" / "b.csv", "c\n3\n4\n");
+    writeFile(root / "bad" / "c.csv", "a,\xff\xff\n");  // neither UTF-8 nor GB18030
     FixtureWorkbook book;
     book.sheets.push_back(
         {"data", row(1, inlineText("A1", "x")) + row(2, num("A2", "1")), {}, false});
@@ -156,7 +157,7 @@ const RunCase kRunCases[] = {
      {"csv2xlsx", "-q", "in", "out"},
      {"out/a.xlsx"},
      1,
-     "Err Message: 保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!",
+     "Err Message: in/a.csv: 保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!",
      "\nIs a directory\n",
      {}},
     {"CsvSaveFailureEndsWithTheCounts",
@@ -170,7 +171,7 @@ const RunCase kRunCases[] = {
      {"xlsx2csv", "-q", "books", "out"},
      {"out/book_data.csv"},
      1,
-     "Err Message: 保存失败,字符编码有误或文件被占用!",
+     "Err Message: books/book.xlsx: 保存失败,字符编码有误或文件被占用!",
      "\nIs a directory\n",
      {}},
     {"ALogThatCannotBeWrittenStopsBeforeAnyFile",
@@ -194,10 +195,27 @@ const RunCase kRunCases[] = {
      "Err Message: 源文件夹路径不存在,请选选择文件夹!",
      "stopped early: converted 0, skipped 0, failed 0",
      {}},
+    {"QuietEncodingRefusalNamesTheFile",
+     {"csv2xlsx", "-q", "bad", "out", "--encoding", "utf-8"},
+     {},
+     1,
+     "Err Message: bad/c.csv: 无法解析csv文件字符编码!",
+     "",
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, TabulonConvertRun, ::testing::ValuesIn(kRunCases),
                          [](const auto& runCase) { return std::string(runCase.param.name); });
+
+// Help that cannot be written is a failure, as for any other program writing to a full disk.
+TEST(TabulonConvertHelp, ThatCannotBeWrittenExitsOne) {
+    for (const char* args : {" --help", " xlsx2csv --help", " help csv2xlsx", " --version"}) {
+        const std::string command =
+            std::string(TABULON_CONVERT) + args + " > /dev/full 2> /dev/null";
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args;
+    }
+}
 
 // A file named alone, in the working folder, has no folder part to take its folder from.
 TEST(TabulonConvertOneFile, NamedWithoutAFolderIsFoundInTheWorkingFolder) {

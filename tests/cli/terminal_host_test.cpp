@@ -5,6 +5,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "terminal_host.h"
@@ -58,6 +59,38 @@ TEST(TerminalHost, LogsEachFileByItsIndexWhateverOrderFilesEndIn) {
               }));
 }
 
+// With files converting at once, each file's seconds are those of its own conversion, not the
+// time from the end of the file before it to its own end, nor its wait for its turn.
+TEST(TerminalHost, LogsTheTimeOfEachFilesOwnConversion) {
+    tabulon::testdoubles::Folders folders;
+    const auto path = folders.root / "run.jsonl";
+    {
+        RunLog log(path.string());
+        TerminalHost host({false, true, false, &log});
+        host.conversionStarted(0);
+        host.conversionStarted(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        host.conversionEnded(1);
+        host.conversionEnded(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // waiting for the turn
+        for (std::size_t index : {0u, 1u}) {
+            host.fileStarted(index, 2, "in/" + std::to_string(index) + ".csv");
+            host.fileFinished(index, ended(FileStatus::Converted, {}, 1, {}));
+        }
+        host.finish(true);
+    }
+    std::istringstream in(contents(path));
+    const std::regex seconds(".*\"seconds\":([0-9.]+)\\}");
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, seconds)) << line;
+        EXPECT_GE(std::stod(match[1]), 0.2) << line;
+        EXPECT_LT(std::stod(match[1]), 1.0) << line;
+    }
+    EXPECT_EQ(lines, 2);
+}
+
 TEST(TerminalHost, EndLineHoldsTheEndMessageAndTheCounts) {
     TerminalHost host({false, false, false, nullptr});
     ::testing::internal::CaptureStderr();
@@ -88,9 +121,32 @@ TEST(TerminalHost, OnATerminalTheProgressLineGivesWayToAMessage) {
     // "[1/1] in/宽.csv" takes 15 columns: the wide character takes two.
     const std::string blank = "\r" + std::string(15, ' ') + "\r";
     EXPECT_EQ(err.substr(0, err.find('\n') + 1),
-              "\r[1/1] in/宽.csv" + blank + "Err Message: 跳过？ yes\n");
+              "\r[1/1] in/宽.csv" + blank + "Err Message: in/宽.csv: 跳过？ yes\n");
     EXPECT_EQ(err.find("\r", err.find('\n')), std::string::npos) << "no line left to clear";
     EXPECT_NE(err.find("stopped early: converted 0, skipped 1, failed 0"), std::string::npos);
+}
+
+// A file name holding an escape sequence reaches a terminal escaped, in the progress line and in
+// messages; a message keeps its own line breaks. Where stderr is no terminal, names stay exact.
+TEST(TerminalHost, OnATerminalControlsInNamesAreEscaped) {
+    const std::string name = "in/a\x1b]0;title\x07\x1b[2J.csv";
+    const std::string escaped = "in/a\\x1B]0;title\\x07\\x1B[2J.csv";
+    for (const bool terminal : {true, false}) {
+        TerminalHost host({false, false, terminal, nullptr});
+        ::testing::internal::CaptureStderr();
+        host.fileStarted(0, 1, name);
+        host.showMessage("Err Message:", "保存失败!\n工作簿：" + name);
+        host.finish(false);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (terminal) {
+            EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+            EXPECT_NE(err.find("\r[1/1] " + escaped), std::string::npos) << err;
+            EXPECT_NE(err.find("保存失败!\n工作簿：" + escaped + "\n"), std::string::npos) << err;
+        } else {
+            EXPECT_NE(err.find("[1/1] " + name + "\n"), std::string::npos) << err;
+            EXPECT_NE(err.find("工作簿：" + name + "\n"), std::string::npos) << err;
+        }
+    }
 }
 
 struct CauseCase {
@@ -118,15 +174,29 @@ const CauseCase kCauseCases[] = {
 INSTANTIATE_TEST_SUITE_P(Causes, TerminalFailureTest, ::testing::ValuesIn(kCauseCases),
                          [](const auto& causeCase) { return std::string(causeCase.param.name); });
 
-TEST(TerminalHost, QuietShowsOnlyTheFailures) {
+TEST(TerminalHost, QuietShowsOnlyTheFailuresEachNamingItsFile) {
     TerminalHost host({false, true, true, nullptr});
     ::testing::internal::CaptureStderr();
-    host.fileStarted(0, 1, "in/a.csv");
+    host.fileStarted(0, 2, "in/a.csv");
     host.rowsDone(0, 8192);
+    host.fileFinished(0, ended(FileStatus::Converted, {}, 8192, {}));
+    host.fileStarted(1, 2, "in/b.csv");
+    host.askYesNo("Err Message:", "无法正确打开该文件,是否跳过并继续？");
+    host.showMessage("Err Message:", "工作簿：in/b.csv\n单元格：B7");  // names it already
     host.showFailure("Err Message:", "保存失败!", "No space left on device");
     host.finish(false);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Err Message: 保存失败! : No space left on device\n");
+              "Err Message: in/b.csv: 无法正确打开该文件,是否跳过并继续？ no\n"
+              "Err Message: 工作簿：in/b.csv\n单元格：B7\n"
+              "Err Message: in/b.csv: 保存失败! : No space left on device\n");
+}
+
+TEST(TerminalHost, AMessageBeforeAnyFileNamesNone) {
+    TerminalHost host({false, true, false, nullptr});
+    ::testing::internal::CaptureStderr();
+    host.showMessage("Err Message:", "源文件夹路径不存在,请选选择文件夹!");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Err Message: 源文件夹路径不存在,请选选择文件夹!\n");
 }
 
 }  // namespace

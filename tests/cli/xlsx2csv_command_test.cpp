@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "in_process_run.h"
 #include "line_end.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
@@ -18,22 +19,12 @@ namespace {
 using tabulon::testdoubles::contents;
 using tabulon::testdoubles::Folders;
 
-struct CommandRun {
-    int status;
-    std::string out, err;
-};
+using CommandRun = CommandOutcome;
 
 // Runs "tabulon-convert xlsx2csv ARGS..." in this process.
 CommandRun runCommand(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tabulon-convert", "xlsx2csv"});
-    std::vector<const char*> argv;
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    ::testing::internal::CaptureStdout();
-    ::testing::internal::CaptureStderr();
-    const int status = runCommandLine(static_cast<int>(argv.size()), argv.data());
-    std::string out = ::testing::internal::GetCapturedStdout();
-    std::string err = ::testing::internal::GetCapturedStderr();
-    return {status, out, err};
+    args.insert(args.begin(), "xlsx2csv");
+    return runInProcess(std::move(args));
 }
 
 // A workbook of two sheets, "first" and "second", each holding its name in A1 and a number and
@@ -128,6 +119,44 @@ TEST(Xlsx2csvCommand, ARunThatEndsEarlyShowsTheBoxAndExitsWith1) {
         runCommand({utf8Text(folders.root / "none"), utf8Text(folders.save)});
     EXPECT_EQ(noFolder.status, 1);
     EXPECT_NE(noFolder.err.find(kSourceFolderMissing), std::string::npos) << noFolder.err;
+}
+
+TEST(Xlsx2csvCommand, ListSheetsPrintsNumberNameAndStateAndConvertsNothing) {
+    using namespace tabulon::testdoubles;
+    Folders folders;
+    FixtureWorkbook book;
+    book.sheets.push_back({"Data", row(1, num("A1", "1")), {}, false});
+    book.sheets.push_back({"Chart1", {}, {}, true});
+    book.sheets.push_back({"Old", row(1, num("A1", "2")), {}, false});
+    book.sheets.push_back({"秘密", row(1, num("A1", "3")), {}, false});
+    writeWorkbook(folders.source / "book.xlsx", book, {"", "", "hidden", "veryHidden"});
+    const CommandRun run = runCommand({"--list-sheets", utf8Text(folders.source / "book.xlsx")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "1\tData\tvisible\n-\tChart1\tvisible\n2\tOld\thidden\n3\t秘密\tvery hidden\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folders.save));
+}
+
+TEST(Xlsx2csvCommand, ListSheetsTakesOneWorkbookAndNoSave) {
+    Folders folders;
+    writeTwoSheets(folders);
+    const std::string workbook = utf8Text(folders.source / "book.xlsx");
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--list-sheets", utf8Text(folders.source)},
+        {"--list-sheets", workbook, utf8Text(folders.save / "new")},
+    };
+    for (const auto& args : wrong) {
+        const CommandRun run = runCommand(args);
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_NE(run.err.find("--list-sheets"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folders.save / "new"));
+    }
+    std::ofstream(folders.source / "damaged.xlsx") << "not a workbook";
+    const CommandRun damaged =
+        runCommand({"--list-sheets", utf8Text(folders.source / "damaged.xlsx")});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("damaged.xlsx"), std::string::npos) << damaged.err;
 }
 
 }  // namespace

@@ -68,6 +68,11 @@ void addPart(zip_t* archive, const std::string& name, const std::string& text) {
 }  // namespace
 
 void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book) {
+    writeWorkbook(path, book, {});
+}
+
+void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book,
+                   const std::vector<std::string>& sheetStates) {
     int error = 0;
     zip_t* archive = zip_open(zip_file_name(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) throw std::runtime_error("cannot create " + path.string());
@@ -87,7 +92,10 @@ void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& boo
         const std::string part = (sheet.chart ? "chartsheets/sheet" : "worksheets/sheet") +
                                  std::to_string(i + 1) + ".xml";
         sheets << R"(<sheet name=")" << escapeXml(sheet.title) << R"(" sheetId=")" << i + 1
-               << R"(" r:id=")" << id << R"("/>)";
+               << R"(" r:id=")" << id << '"';
+        if (i < sheetStates.size() && !sheetStates[i].empty())
+            sheets << R"( state=")" << sheetStates[i] << '"';
+        sheets << "/>";
         rels << R"(<Relationship Id=")" << id << R"(" Type=")" << kRel << "/" << kind
              << R"(" Target=")" << part << R"("/>)";
         std::string xml = std::string(R"(<?xml version="1.0" encoding="UTF-8"?>)");

@@ -30,6 +30,10 @@ struct FixtureWorkbook {
 // of day, s="4" a custom format with year, month and day; elapsed times: s="5" the built-in
 // [h]:mm:ss, s="6" a custom [mm]:ss, s="7" a custom [h]:mm:ss.00.
 void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book);
+// The same with the state attributes of the first sheets ("hidden", "veryHidden"; none where
+// empty).
+void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book,
+                   const std::vector<std::string>& sheetStates);
 
 // A row of cells: row(2, "<c r=\"A2\"><v>1</v></c>").
 std::string row(int number, const std::string& cells);
