@@ -199,8 +199,8 @@ const RunCase kRunCases[] = {
      {"csv2xlsx", "-q", "bad", "out", "--encoding", "utf-8"},
      {},
      1,
-     "Err Message: bad/c.csv: 无法解析csv文件字符编码!",
-     "",
+     "Err Message: 无法解析csv文件字符编码!",
+     "\nbad/c.csv\n",  // the refusal names its file itself, under the headline
      {}},
 };
 
