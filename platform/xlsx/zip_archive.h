@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "byte_source.h"
+#include "zip_extents.h"
 
 struct zip;
 
@@ -42,6 +44,11 @@ class ZipArchive {
     static std::string normalized_name(std::string_view name);
 
   private:
+    // Why the archive is damaged, when its entries do not each have bytes of their own in the
+    // file (extents as read_zip_extents gives them).
+    std::optional<std::string> overlap_damage(
+        const std::optional<std::vector<ZipExtent>>& extents) const;
+
     zip* archive_ = nullptr;
     std::unordered_map<std::string, std::uint64_t> index_by_name_;
 };
