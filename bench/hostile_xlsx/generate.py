@@ -63,18 +63,25 @@ def shared_strings(out, shape, size):
     out.write(b"</sst>")
 
 
-def overlapping(path, sheets):
-    """One sheet of 8 MB of rows, then central-directory records of sheets 2..N pointing at it."""
+def package_parts(sheets, shared_strings_part):
+    """The package parts around sheets 1..N (worksheets/sheetK.xml), and shared strings if asked."""
     rels = "".join(
         f'<Relationship Id="r{i}" Type="{REL}/worksheet" Target="worksheets/sheet{i}.xml"/>'
         for i in range(1, sheets + 1))
+    if shared_strings_part:
+        rels += f'<Relationship Id="s1" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/>'
     names = "".join(f'<sheet name="Sheet{i}" sheetId="{i}" r:id="r{i}"/>' for i in range(1, sheets + 1))
-    parts = {
+    return {
         "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
         "_rels/.rels": f'<Relationships xmlns="{PKG}"><Relationship Id="r1" Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>',
         "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{REL}"><sheets>{names}</sheets></workbook>',
         "xl/_rels/workbook.xml.rels": f'<Relationships xmlns="{PKG}">{rels}</Relationships>',
     }
+
+
+def overlapping(path, sheets):
+    """One sheet of 8 MB of rows, then central-directory records of sheets 2..N pointing at it."""
+    parts = package_parts(sheets, False)
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as book:
         for name, text in parts.items():
             book.writestr(name, text)
@@ -105,12 +112,7 @@ def main():
     if shape == "overlap":
         overlapping(path, size)
         return
-    parts = {
-        "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
-        "_rels/.rels": f'<Relationships xmlns="{PKG}"><Relationship Id="r1" Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>',
-        "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{REL}"><sheets><sheet name="Sheet1" sheetId="1" r:id="r1"/></sheets></workbook>',
-        "xl/_rels/workbook.xml.rels": f'<Relationships xmlns="{PKG}"><Relationship Id="r1" Type="{REL}/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="r2" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/></Relationships>',
-    }
+    parts = package_parts(1, True)
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as book:
         for name, text in parts.items():
             book.writestr(name, text)
