@@ -97,22 +97,27 @@ void RowPipeline::push(const xlsx::Row& row) {
         return;
     }
     Batch& batch = *filling_;
-    const std::size_t rowStart = batch.cells.size();
+    // Room for every cell, written in place and cut back to what the runs of padding left.
+    std::vector<HeldCell>& held = batch.cells;
+    const std::size_t rowStart = held.size();
+    held.resize(rowStart + row.cells.size());
+    HeldCell* const first = held.data() + rowStart;
+    HeldCell* next = first;
     bool padded = false;
     for (const xlsx::Cell& cell : row.cells) {
-        const bool padding =
-            cell.is_empty() && cell.number_form == xlsx::NumberForm::plain && cell.text.empty();
-        if (!padding) {
-            batch.cells.push_back(
-                {batch.texts.size(), cell.text.size(), 0, cell.kind, cell.number_form});
-            batch.texts += cell.text;
-        } else if (batch.cells.size() > rowStart && batch.cells.back().padding != 0) {
-            ++batch.cells.back().padding;
-        } else {
-            batch.cells.push_back({0, 0, 1, xlsx::CellKind::empty, xlsx::NumberForm::plain});
+        if (cell.is_empty() && cell.number_form == xlsx::NumberForm::plain && cell.text.empty()) {
             padded = true;
+            if (next != first && next[-1].padding != 0) {
+                ++next[-1].padding;
+                continue;
+            }
+            *next++ = {0, 0, 1, xlsx::CellKind::empty, xlsx::NumberForm::plain};
+            continue;
         }
+        *next++ = {batch.texts.size(), cell.text.size(), 0, cell.kind, cell.number_form};
+        batch.texts += cell.text;
     }
+    held.resize(static_cast<std::size_t>(next - held.data()));
     batch.cellCount += row.cells.size();
     batch.rows.push_back({row.number, row.first_col, static_cast<std::uint32_t>(row.cells.size()),
                           padded, batch.cells.size()});
