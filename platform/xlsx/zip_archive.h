@@ -21,7 +21,8 @@ namespace tabulon::xlsx {
 class ZipArchive {
   public:
     // Throws XlsxError: cannot_open, password_protected (an encrypted workbook is an OLE compound
-    // file, not a zip), not_a_workbook, corrupt_archive.
+    // file, not a zip), not_a_workbook, corrupt_archive (also for entries that share bytes of
+    // the file).
     explicit ZipArchive(const std::filesystem::path& path);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;

@@ -51,7 +51,7 @@ struct Directory {
 };
 
 // The end-of-central-directory record nearest the file's end whose comment reaches the end
-// exactly (else the nearest at all), and the Zip64 record it points to where one is needed.
+// exactly (else the nearest at all), or the Zip64 record that its locator points to.
 std::optional<Directory> find_directory(std::FILE* file, std::uint64_t size) {
     constexpr std::uint64_t most_comment = 0xFFFF;
     const std::uint64_t tail_size = std::min<std::uint64_t>(size, end_size + most_comment);
@@ -69,15 +69,16 @@ std::optional<Directory> find_directory(std::FILE* file, std::uint64_t size) {
     }
     if (!found) return std::nullopt;
     const unsigned char* end = &tail[*found];
-    Directory directory{u16(end + 10), u32(end + 16)};
-    if (directory.entries != 0xFFFF && directory.offset != 0xFFFFFFFF) return directory;
+    const Directory plain{u16(end + 10), u32(end + 16)};
+    // A Zip64 locator just before it points to the record of counts and offsets too large for it.
     const std::uint64_t end_offset = size - tail_size + *found;
     std::array<unsigned char, zip64_locator_size> locator{};
-    std::array<unsigned char, zip64_end_size> zip64{};
     if (end_offset < locator.size() ||
         !read_at(file, end_offset - locator.size(), locator.data(), locator.size()) ||
-        u32(locator.data()) != zip64_locator_signature ||
-        !read_at(file, u64(&locator[8]), zip64.data(), zip64.size()) ||
+        u32(locator.data()) != zip64_locator_signature)
+        return plain;
+    std::array<unsigned char, zip64_end_size> zip64{};
+    if (!read_at(file, u64(&locator[8]), zip64.data(), zip64.size()) ||
         u32(zip64.data()) != zip64_end_signature)
         return std::nullopt;
     return Directory{u64(&zip64[32]), u64(&zip64[48])};

@@ -13,6 +13,7 @@
 
 #include "../zip_file_name.h"
 #include "workbook_fixture.h"
+#include "zip_archive.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -407,6 +408,18 @@ TEST_P(OverlappingEntries, RefuseThePackageAsDamagedNamingBothBeforeAnySheetIsRe
 
 // The same local header, and one inside the other entry's header and data.
 INSTANTIATE_TEST_SUITE_P(Shapes, OverlappingEntries, ::testing::Values(0u, 40u));
+
+// Up to 65,535 entries the end record counts them; beyond, its Zip64 record does.
+class ManyEntries : public ::testing::TestWithParam<int> {};
+
+TEST_P(ManyEntries, EachWithBytesOfItsOwnAreNoDamage) {
+    std::vector<Part> parts;
+    for (int i = 0; i < GetParam(); ++i) parts.push_back({"f" + std::to_string(i), ""});
+    const ZipArchive archive(write_zip(parts, Compression::store));
+    EXPECT_EQ(archive.entry_count(), static_cast<std::uint64_t>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ManyEntries, ::testing::Values(65535, 70000));
 
 }  // namespace
 }  // namespace tabulon::xlsx::testing
