@@ -191,15 +191,18 @@ std::optional<std::string> durationText(double days) {
     return text;
 }
 
-std::optional<std::string> isoDateTimeText(std::string_view iso, DateSystem system) {
+std::optional<std::string> isoDateTimeText(std::string_view iso) {
     std::string_view rest = iso;
-    // A time of day alone ("23:44:51.894", "T23:44:51") is shown as a time-formatted number of
-    // less than a day would be.
+    // A time of day alone ("23:44:51.894", "T23:44:51") stays a time of day: rounded to the
+    // nearest second as a time-formatted number is, and a time that rounds up to midnight
+    // ("23:59:59.9999") shows midnight, as a clock does, never a date.
     if (rest.size() > 2 && (rest[2] == ':' || rest.front() == 'T')) {
         takeChar(rest, 'T');
         const auto second = takeTimeOfDay(rest);
         if (!second || !rest.empty()) return std::nullopt;
-        return dateTimeText(static_cast<double>(*second) / kSecondsPerDay, system);
+        char text[8];
+        putTimeOfDay(text, static_cast<unsigned>(*second % kSecondsPerDay));
+        return std::string(text, sizeof text);
     }
     const auto year = takeDigits(rest, 4);
     const bool dash1 = takeChar(rest, '-');

@@ -36,9 +36,11 @@ std::optional<std::string> durationText(double days);
 
 // An ISO 8601 date cell's text ("2021-03-04", "2021-03-04T05:06:07.5Z") in the same form,
 // rounded to the nearest second; the time as written, any zone left as it stands. A time of
-// day alone ("23:44:51.894") is shown as dateTimeText shows that fraction of a day. None for a
-// text of another form and for a moment that rounds past 9999-12-31 23:59:59.
-std::optional<std::string> isoDateTimeText(std::string_view iso, DateSystem system);
+// day alone ("23:44:51.894") gives "HH:MM:SS", rounded the same way; one that rounds up to the
+// next day ("23:59:59.9999") gives "00:00:00". The same in either date system, as the text
+// names its moment itself. None for a text of another form and for a moment that rounds past
+// 9999-12-31 23:59:59.
+std::optional<std::string> isoDateTimeText(std::string_view iso);
 
 // "True" or "False".
 std::string_view boolText(bool value);

@@ -32,7 +32,7 @@ bool RowFields::appendMadeText(const xlsx::Cell& cell) {
             texts_ += boolText(cell.text == "1");
             return true;
         case xlsx::CellKind::date_text:
-            if (auto shown = isoDateTimeText(cell.text, dates_))
+            if (auto shown = isoDateTimeText(cell.text))
                 texts_ += *shown;
             else
                 texts_ += cell.text;

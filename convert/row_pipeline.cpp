@@ -7,12 +7,15 @@ namespace tabulon {
 
 namespace {
 
-// A batch is sent once it holds this many rows or text bytes; a few batches in flight keep
-// every thread busy in a few MiB. The first batches of a sheet are smaller, doubling up to
-// the full size, so that the other threads start early: a small sheet's rows would otherwise
-// all wait in one batch until the reading ends, and the threads never overlap.
+// A batch is sent once it holds this many rows, cells or text bytes; a few batches in flight
+// keep every thread busy in a few MiB. Cells count whether they hold a value or only pad a row
+// to its area's width: a row of 16,384 empty cells costs as much to hold as one of values.
+// The first batches of a sheet are smaller, doubling up to the full size, so that the other
+// threads start early: a small sheet's rows would otherwise all wait in one batch until the
+// reading ends, and the threads never overlap.
 constexpr std::size_t kFirstBatchRows = 64;
 constexpr std::size_t kBatchRows = 4096;
+constexpr std::size_t kBatchCells = std::size_t{1} << 17;
 constexpr std::size_t kBatchTextBytes = std::size_t{1} << 20;
 // Batches waiting for the writing thread beyond one per forming thread.
 constexpr std::size_t kBatchesAhead = 3;
@@ -23,6 +26,7 @@ void RowPipeline::Batch::clear() {
     restartFirst = false;
     texts.clear();
     cells.clear();
+    cellCount = 0;
     rows.clear();
     claimed = false;
     formed = false;
@@ -32,18 +36,41 @@ void RowPipeline::Batch::clear() {
 }
 
 template <typename F>
-void RowPipeline::Batch::eachRow(std::vector<xlsx::Cell>& rowCells, F&& f) const {
+void RowPipeline::Batch::eachRow(RowCells& rowCells, F&& f) const {
+    std::vector<xlsx::Cell>& cellsOfRow = rowCells.cells;
     std::size_t next = 0;
     const std::string_view allTexts = texts;
+    const auto cellOf = [&](const HeldCell& held) {
+        return xlsx::Cell{held.kind, held.numberForm, allTexts.substr(held.begin, held.size)};
+    };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const HeldRow& row = rows[i];
-        rowCells.clear();
-        for (; next < row.cellsEnd; ++next) {
-            const HeldCell& held = cells[next];
-            rowCells.push_back(
-                {held.kind, held.numberForm, allTexts.substr(held.begin, held.size)});
+        if (!row.padded) {
+            // Every cell is written: nothing of the rows before is left.
+            cellsOfRow.resize(row.width);
+            rowCells.written.clear();
+            rowCells.filled = row.width;
+            for (std::size_t column = 0; next < row.cellsEnd; ++next, ++column)
+                cellsOfRow[column] = cellOf(cells[next]);
+        } else {
+            for (const std::size_t written : rowCells.written) cellsOfRow[written] = xlsx::Cell{};
+            rowCells.written.clear();
+            std::fill_n(cellsOfRow.begin(), std::min(rowCells.filled, cellsOfRow.size()),
+                        xlsx::Cell{});
+            rowCells.filled = 0;
+            cellsOfRow.resize(row.width);
+            std::size_t column = 0;
+            for (; next < row.cellsEnd; ++next) {
+                const HeldCell& held = cells[next];
+                if (held.padding != 0) {
+                    column += held.padding;
+                    continue;
+                }
+                cellsOfRow[column] = cellOf(held);
+                rowCells.written.push_back(column++);
+            }
         }
-        f(i, xlsx::Row{row.number, row.firstColumn, rowCells});
+        f(i, xlsx::Row{row.number, row.firstColumn, cellsOfRow});
     }
 }
 
@@ -70,12 +97,33 @@ void RowPipeline::push(const xlsx::Row& row) {
         return;
     }
     Batch& batch = *filling_;
+    // Room for every cell, written in place and cut back to what the runs of padding left.
+    std::vector<HeldCell>& held = batch.cells;
+    const std::size_t rowStart = held.size();
+    held.resize(rowStart + row.cells.size());
+    HeldCell* const first = held.data() + rowStart;
+    HeldCell* next = first;
+    bool padded = false;
     for (const xlsx::Cell& cell : row.cells) {
-        batch.cells.push_back({batch.texts.size(), cell.text.size(), cell.kind, cell.number_form});
+        if (cell.is_empty() && cell.number_form == xlsx::NumberForm::plain && cell.text.empty()) {
+            padded = true;
+            if (next != first && next[-1].padding != 0) {
+                ++next[-1].padding;
+                continue;
+            }
+            *next++ = {0, 0, 1, xlsx::CellKind::empty, xlsx::NumberForm::plain};
+            continue;
+        }
+        *next++ = {batch.texts.size(), cell.text.size(), 0, cell.kind, cell.number_form};
         batch.texts += cell.text;
     }
-    batch.rows.push_back({row.number, row.first_col, batch.cells.size()});
-    if (batch.rows.size() >= batchRows_ || batch.texts.size() >= kBatchTextBytes) send();
+    held.resize(static_cast<std::size_t>(next - held.data()));
+    batch.cellCount += row.cells.size();
+    batch.rows.push_back({row.number, row.first_col, static_cast<std::uint32_t>(row.cells.size()),
+                          padded, batch.cells.size()});
+    if (batch.rows.size() >= batchRows_ || batch.cellCount >= kBatchCells ||
+        batch.texts.size() >= kBatchTextBytes)
+        send();
 }
 
 void RowPipeline::restart() {
@@ -127,7 +175,7 @@ void RowPipeline::stop() noexcept {
 
 void RowPipeline::formAll() {
     const std::unique_ptr<Former> former = consumer_.former();
-    std::vector<xlsx::Cell> cells;
+    RowCells cells;
     for (;;) {
         Batch* batch = nullptr;
         {
@@ -160,7 +208,7 @@ void RowPipeline::formAll() {
 }
 
 void RowPipeline::consumeAll() {
-    std::vector<xlsx::Cell> cells;
+    RowCells cells;
     for (;;) {
         std::unique_ptr<Batch> batch;
         {
@@ -190,7 +238,7 @@ void RowPipeline::consumeAll() {
     }
 }
 
-void RowPipeline::consumeBatch(const Batch& batch, std::vector<xlsx::Cell>& cells) {
+void RowPipeline::consumeBatch(const Batch& batch, RowCells& cells) {
     if (batch.restartFirst) consumer_.restart();
     const std::string_view formed = batch.formedBytes;
     std::size_t formedBegin = 0;

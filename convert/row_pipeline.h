@@ -64,19 +64,32 @@ class RowPipeline {
     void finish();
 
   private:
+    // One cell, or a run of cells without value, text or number form: those that pad a row
+    // to its area's width, held as one.
     struct HeldCell {
         std::size_t begin, size;  // in Batch::texts
+        std::uint32_t padding;    // the run's length; 0 for a cell of its own
         xlsx::CellKind kind;
         xlsx::NumberForm numberForm;
     };
     struct HeldRow {
-        std::uint32_t number, firstColumn;
+        std::uint32_t number, firstColumn, width;
+        bool padded;           // holds a run of padding
         std::size_t cellsEnd;  // one past the row's last cell in Batch::cells
+    };
+    // The cells of one row as a thread rebuilds them from a batch, kept from row to row so that
+    // padding already in place costs nothing: a padded row clears only what rows before it
+    // wrote.
+    struct RowCells {
+        std::vector<xlsx::Cell> cells;
+        std::vector<std::size_t> written;  // by padded rows
+        std::size_t filled = 0;            // cells before it written by rows without padding
     };
     struct Batch {
         bool restartFirst = false;
         std::string texts;
         std::vector<HeldCell> cells;
+        std::size_t cellCount = 0;  // the cells of its rows, padding counted in full
         std::vector<HeldRow> rows;
         // Set by the forming threads.
         bool claimed = false;
@@ -88,13 +101,13 @@ class RowPipeline {
         void clear();
         // Calls f with each row's index and the row, in order.
         template <typename F>
-        void eachRow(std::vector<xlsx::Cell>& cells, F&& f) const;
+        void eachRow(RowCells& cells, F&& f) const;
     };
 
     void send();
     void formAll();
     void consumeAll();
-    void consumeBatch(const Batch& batch, std::vector<xlsx::Cell>& cells);
+    void consumeBatch(const Batch& batch, RowCells& cells);
     void stop() noexcept;
 
     Consumer& consumer_;

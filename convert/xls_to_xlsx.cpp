@@ -88,7 +88,7 @@ struct ConvertedFile {
     std::filesystem::path target;  // Saved: the name it is saved for (a collision adds "_2")
     output::FinishedOutput saved;  // Saved: the whole workbook under a temporary name
     std::string text;              // Failed: the box text
-    std::string cause;             // Failed: the system's words, shown after the text
+    std::string cause;  // Failed, Unopenable: the system's or the reader's words, after the text
 };
 
 class XlsToXlsxRun {
@@ -200,7 +200,8 @@ class XlsToXlsxRun {
             if (ec)
                 return ended(ConvertedFile::Kind::Failed,
                              "无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
-            if (!isFitForTheApplication(input)) return ended(ConvertedFile::Kind::Unopenable);
+            if (const auto why = whyUnfitForTheApplication(input))
+                return ended(ConvertedFile::Kind::Unopenable, {}, *why);
             file.target = fsPath(xlsxSavePath(input, output));
             try {
                 file.saved = output::OutputFile(file.target).finish();
@@ -281,9 +282,10 @@ class XlsToXlsxRun {
         }
         switch (file.kind) {
             case ConvertedFile::Kind::Unopenable: {
-                const bool skip = host_.askYesNo(kErrTitle, kSkipUnreadable);
-                return {skip,
-                        {skip ? FileStatus::Skipped : FileStatus::Failed, {}, {}, kSkipUnreadable}};
+                // The reader's words, where it refused the file, follow the question.
+                const std::string question = withSystemCause(kSkipUnreadable, file.cause);
+                const bool skip = host_.askYesNo(kErrTitle, question);
+                return {skip, {skip ? FileStatus::Skipped : FileStatus::Failed, {}, {}, question}};
             }
             case ConvertedFile::Kind::Failed:
                 return endWith(file.text, file.cause);

@@ -22,13 +22,17 @@ bool isReadableNonEmptyFile(const std::string& path) {
     return !empty;
 }
 
-bool isRefusedPackage(const std::string& path) {
+// The reader's words for a package it refuses; none for one it reads or leaves to the
+// application.
+std::optional<std::string> packageRefusal(const std::string& path) {
     try {
         xlsx::verify_workbook(fsPath(path));
-        return false;
+        return std::nullopt;
     } catch (const xlsx::XlsxError& e) {
-        return e.kind() != xlsx::ErrorKind::not_a_workbook &&
-               e.kind() != xlsx::ErrorKind::password_protected;
+        if (e.kind() == xlsx::ErrorKind::not_a_workbook ||
+            e.kind() == xlsx::ErrorKind::password_protected)
+            return std::nullopt;
+        return e.what();
     }
 }
 
@@ -41,9 +45,10 @@ bool hasXlsxExtension(const std::string& path) {
     return ext == ".xlsx";
 }
 
-bool isFitForTheApplication(const std::string& inputPath) {
-    if (!isReadableNonEmptyFile(inputPath)) return false;
-    return !hasXlsxExtension(inputPath) || !isRefusedPackage(inputPath);
+std::optional<std::string> whyUnfitForTheApplication(const std::string& inputPath) {
+    if (!isReadableNonEmptyFile(inputPath)) return std::string();
+    if (!hasXlsxExtension(inputPath)) return std::nullopt;
+    return packageRefusal(inputPath);
 }
 
 }  // namespace tabulon

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
-"""Writes one hostile workbook: a single long token, or a flood of shared-string items.
+"""Writes one hostile workbook: a single long token, a flood of shared-string items, or sheets
+that all share one entry's bytes.
 
-    generate.py OUT.xlsx comment|text|attribute|empty_items|huge_string SIZE
+    generate.py OUT.xlsx comment|text|attribute|empty_items|huge_string|overlap SIZE
 
 SIZE is the token's length in bytes (comment, text, attribute), the number of empty <si/>
-items (empty_items), or the length of the one shared string in bytes, written in runs of
-64 KiB (huge_string). Parts are streamed into the archive, so no input is ever held whole.
+items (empty_items), the length of the one shared string in bytes, written in runs of
+64 KiB (huge_string), or the number of sheets whose central-directory records all point at
+the one deflated sheet of 8 MB (overlap: a zip bomb's shape, each sheet inflating the same
+data again). Parts are streamed into the archive, so no input is ever held whole.
 """
+import struct
 import sys
 import zipfile
 
@@ -59,14 +63,56 @@ def shared_strings(out, shape, size):
     out.write(b"</sst>")
 
 
-def main():
-    path, shape, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    parts = {
+def package_parts(sheets, shared_strings_part):
+    """The package parts around sheets 1..N (worksheets/sheetK.xml), and shared strings if asked."""
+    rels = "".join(
+        f'<Relationship Id="r{i}" Type="{REL}/worksheet" Target="worksheets/sheet{i}.xml"/>'
+        for i in range(1, sheets + 1))
+    if shared_strings_part:
+        rels += f'<Relationship Id="s1" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/>'
+    names = "".join(f'<sheet name="Sheet{i}" sheetId="{i}" r:id="r{i}"/>' for i in range(1, sheets + 1))
+    return {
         "[Content_Types].xml": '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>',
         "_rels/.rels": f'<Relationships xmlns="{PKG}"><Relationship Id="r1" Type="{REL}/officeDocument" Target="xl/workbook.xml"/></Relationships>',
-        "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{REL}"><sheets><sheet name="Sheet1" sheetId="1" r:id="r1"/></sheets></workbook>',
-        "xl/_rels/workbook.xml.rels": f'<Relationships xmlns="{PKG}"><Relationship Id="r1" Type="{REL}/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="r2" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/></Relationships>',
+        "xl/workbook.xml": f'<workbook xmlns="{MAIN}" xmlns:r="{REL}"><sheets>{names}</sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": f'<Relationships xmlns="{PKG}">{rels}</Relationships>',
     }
+
+
+def overlapping(path, sheets):
+    """One sheet of 8 MB of rows, then central-directory records of sheets 2..N pointing at it."""
+    parts = package_parts(sheets, False)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as book:
+        for name, text in parts.items():
+            book.writestr(name, text)
+        with book.open("xl/worksheets/sheet1.xml", "w") as out:
+            out.write(f'<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="{MAIN}"><sheetData>'.encode())
+            repeated(out, "<row><c><v>1</v></c></row>", 8 << 20)
+            out.write(b"</sheetData></worksheet>")
+    with open(path, "rb") as f:
+        data = f.read()
+    end = data.rindex(b"PK\x05\x06")
+    count, cd_size, cd_offset = struct.unpack("<HII", data[end + 10:end + 20])
+    directory = data[cd_offset:cd_offset + cd_size]
+    at = directory.index(b"xl/worksheets/sheet1.xml") - 46
+    name_len, extra_len, comment_len = struct.unpack("<HHH", directory[at + 28:at + 34])
+    record = directory[at:at + 46 + name_len + extra_len + comment_len]
+    for i in range(2, sheets + 1):
+        name = f"xl/worksheets/sheet{i}.xml".encode()
+        directory += record[:28] + struct.pack("<H", len(name)) + struct.pack("<HH", 0, 0) + \
+            record[34:46] + name
+    tail = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count + sheets - 1, count + sheets - 1,
+                       len(directory), cd_offset, 0)
+    with open(path, "wb") as f:
+        f.write(data[:cd_offset] + directory + tail)
+
+
+def main():
+    path, shape, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    if shape == "overlap":
+        overlapping(path, size)
+        return
+    parts = package_parts(1, True)
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as book:
         for name, text in parts.items():
             book.writestr(name, text)

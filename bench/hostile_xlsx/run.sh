@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Hostile XLSX shapes of growing size through `tabulon-convert xlsx2csv`: one comment, text or
 # attribute value of 16, 32 and 64 MB, a shared-strings table of 10, 20 and 40 million empty
-# items, and one shared string of 256, 512 and 1024 MB. Prints seconds and peak memory beside
+# items, one shared string of 256, 512 and 1024 MB, and 25, 50 and 100 sheets whose entries all
+# share one sheet's bytes. Prints seconds and peak memory beside
 # the input's size, so that a cost growing faster than the input shows.
 #
 #     bench/hostile_xlsx/run.sh [BUILD-DIR, default build] [WORK-DIR, default /tmp/tabulon-bench-hostile]
@@ -35,3 +36,4 @@ for mb in 16 32 64; do run text $((mb * 1000000)) "$mb MB"; done
 for mb in 16 32 64; do run attribute $((mb * 1000000)) "$mb MB"; done
 for m in 10 20 40; do run empty_items $((m * 1000000)) "${m}M items"; done
 for mb in 256 512 1024; do run huge_string $((mb << 20)) "$mb MiB"; done
+for n in 25 50 100; do run overlap "$n" "$n sheets"; done

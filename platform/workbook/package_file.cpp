@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file_seek.h"
+
 namespace tabulon::workbook {
 
 namespace {
@@ -14,15 +16,6 @@ std::FILE* openForWriting(const std::filesystem::path& path) {
     return _wfopen(path.c_str(), L"wb");
 #else
     return std::fopen(path.c_str(), "wb");
-#endif
-}
-
-// Positions the file at a 64-bit offset from its start; 0 on success.
-int seekTo(std::FILE* file, std::uint64_t offset) {
-#ifdef _WIN32
-    return _fseeki64(file, static_cast<long long>(offset), SEEK_SET);
-#else
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET);
 #endif
 }
 
@@ -61,9 +54,9 @@ void PackageFile::writeAt(std::uint64_t offset, std::string_view bytes) {
         return;
     }
     flush();
-    if (seekTo(file_, offset) != 0) fail("seek");
+    if (files::seekTo(file_, offset) != 0) fail("seek");
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail("write");
-    if (seekTo(file_, size_) != 0) fail("seek");
+    if (files::seekTo(file_, size_) != 0) fail("seek");
 }
 
 void PackageFile::close() {

@@ -8,9 +8,10 @@
 namespace tabulon::xlsx {
 
 // Sheet limits of the format: columns A..XFD, rows 1..1048576. References may name columns up
-// to ZZZ (three letters); such cells never hold values.
+// to ZZZ (three letters), but a worksheet holding a cell beyond XFD is damaged.
 inline constexpr std::uint32_t max_row = 1048576;
-inline constexpr std::uint32_t max_column = 18278;  // ZZZ
+inline constexpr std::uint32_t last_sheet_column = 16384;  // XFD
+inline constexpr std::uint32_t max_column = 18278;         // ZZZ
 
 enum class CellKind : std::uint8_t {
     empty,      // no value (no cell, an empty string, a formula without a stored result)

@@ -251,10 +251,14 @@ void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
         const auto ref = parse_cell_ref(trimmed(r->value));
         if (!ref) fail("bad cell reference \"" + std::string(r->value) + "\"");
         col = ref->col;
+        if (col > last_sheet_column)
+            fail("the cell " + std::string(trimmed(r->value)) +
+                 " lies beyond column XFD, the last a sheet has");
         if (!row_from_cell) row_from_cell = ref->row;
     } else {
         col = previous_col + 1;
-        if (col > max_column) fail("more cells in a row than a sheet can hold");
+        if (col > last_sheet_column)
+            fail("more cells in a row than a sheet can hold: a cell after column XFD");
     }
     previous_col = col;
     // Memory per row stays bounded: a row holds at most one cell element per column, unless the

@@ -11,6 +11,7 @@
 #include "raw_inflate.h"
 #include "regular_file.h"
 #include "xlsx_error.h"
+#include "zip_extents.h"
 
 namespace tabulon::xlsx {
 namespace {
@@ -165,6 +166,7 @@ ZipArchive::ZipArchive(const std::filesystem::path& path) {
                         "an OLE compound file (such as an old-format XLS workbook), not an XLSX "
                         "workbook");
     }
+    const std::optional<std::vector<ZipExtent>> extents = read_zip_extents(fp);
     std::rewind(fp);
 
     zip_error_t error;
@@ -190,10 +192,24 @@ ZipArchive::ZipArchive(const std::filesystem::path& path) {
     zip_error_fini(&error);
 
     const zip_int64_t count = zip_get_num_entries(archive_, 0);
+    if (const std::optional<std::string> damage = overlap_damage(extents)) {
+        zip_discard(archive_);
+        archive_ = nullptr;
+        throw XlsxError(ErrorKind::corrupt_archive, "damaged zip archive: " + *damage);
+    }
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive_, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
         if (name) index_by_name_.emplace(normalized_name(name), static_cast<std::uint64_t>(i));
     }
+}
+
+std::optional<std::string> ZipArchive::overlap_damage(
+    const std::optional<std::vector<ZipExtent>>& extents) const {
+    if (!extents || extents->size() != entry_count()) return "its central directory cannot be read";
+    const auto overlap = overlapping_entries(*extents);
+    if (!overlap) return std::nullopt;
+    return "the entries \"" + entry_name(overlap->first) + "\" and \"" +
+           entry_name(overlap->second) + "\" share bytes of the file";
 }
 
 ZipArchive::~ZipArchive() {

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "byte_source.h"
+#include "zip_extents.h"
 
 struct zip;
 
@@ -19,7 +21,8 @@ namespace tabulon::xlsx {
 class ZipArchive {
   public:
     // Throws XlsxError: cannot_open, password_protected (an encrypted workbook is an OLE compound
-    // file, not a zip), not_a_workbook, corrupt_archive.
+    // file, not a zip), not_a_workbook, corrupt_archive (also for entries that share bytes of
+    // the file).
     explicit ZipArchive(const std::filesystem::path& path);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
@@ -42,6 +45,11 @@ class ZipArchive {
     static std::string normalized_name(std::string_view name);
 
   private:
+    // Why the archive is damaged, when its entries do not each have bytes of their own in the
+    // file (extents as read_zip_extents gives them).
+    std::optional<std::string> overlap_damage(
+        const std::optional<std::vector<ZipExtent>>& extents) const;
+
     zip* archive_ = nullptr;
     std::unordered_map<std::string, std::uint64_t> index_by_name_;
 };

@@ -133,13 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct IsoCase {
     const char* iso;
     std::optional<std::string> text;
-    DateSystem system = DateSystem::Excel1900;
 };
 
 class IsoDateForm : public testing::TestWithParam<IsoCase> {};
 
 TEST_P(IsoDateForm, ShowsTheDateAndTimeAsWritten) {
-    EXPECT_EQ(isoDateTimeText(GetParam().iso, GetParam().system), GetParam().text);
+    EXPECT_EQ(isoDateTimeText(GetParam().iso), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,13 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                     IsoCase{"2021-02-29", std::nullopt}, IsoCase{"2021-13-01", std::nullopt},
                     IsoCase{"2021-03-04T25:00", std::nullopt}, IsoCase{"21-03-04", std::nullopt},
                     IsoCase{"2021-03-04x", std::nullopt}, IsoCase{"", std::nullopt},
-                    // A time of day alone, by the rules of time-formatted numbers.
+                    // A time of day alone, rounded as time-formatted numbers are.
                     IsoCase{"23:44:51.894", "23:44:52"}, IsoCase{"T05:06:07", "05:06:07"},
                     IsoCase{"05:06", "05:06:00"}, IsoCase{"00:00:00.4", "00:00:00"},
-                    IsoCase{"12:00:00Z", "12:00:00"}, IsoCase{"23:59:59.5", "1900-01-01 00:00:00"},
-                    IsoCase{"23:59:59.5", "1904-01-02 00:00:00", DateSystem::Excel1904},
-                    IsoCase{"24:00:00", std::nullopt}, IsoCase{"23:44:51x", std::nullopt},
-                    IsoCase{"5:06:07", std::nullopt},
+                    IsoCase{"12:00:00Z", "12:00:00"},
+                    // Rounded up to midnight: still a time of day.
+                    IsoCase{"23:59:59.5", "00:00:00"}, IsoCase{"23:59:59.9999", "00:00:00"},
+                    IsoCase{"T23:59:59.9999+08:00", "00:00:00"},
+                    IsoCase{"23:59:59.4999", "23:59:59"}, IsoCase{"24:00:00", std::nullopt},
+                    IsoCase{"23:44:51x", std::nullopt}, IsoCase{"5:06:07", std::nullopt},
                     // Rounding past the last second Excel shows gives the stored text instead.
                     IsoCase{"9999-12-31T23:59:59.4", "9999-12-31 23:59:59"},
                     IsoCase{"9999-12-31T23:59:59.9999", std::nullopt}));

@@ -25,6 +25,21 @@ struct RowMaker {
     }
 };
 
+// Rows of many widths, mostly empty cells that pad them: a number at one column, an empty
+// cell in a date format (no padding, though empty) at another, the rest padding.
+struct PaddedRowMaker {
+    std::string number;
+    std::vector<xlsx::Cell> cells;
+    xlsx::Row make(std::uint32_t n) {
+        const std::size_t width = 1 + n % 37 * (n % 5 == 0 ? 200 : 3);
+        number = std::to_string(n);
+        cells.assign(width, xlsx::Cell{});
+        cells[n % width] = {xlsx::CellKind::number, xlsx::NumberForm::plain, number};
+        cells[n * 7 % width].number_form = xlsx::NumberForm::date;
+        return {n, 1 + n % 3, cells};
+    }
+};
+
 // A row's line: its number, first column and cells.
 struct LineFormer : RowPipeline::Former {
     void form(const xlsx::Row& row, std::string& out) override {
@@ -54,9 +69,10 @@ struct Recorder : RowPipeline::Consumer {
     }
 };
 
+template <typename Maker = RowMaker>
 std::vector<std::string> expectedLines(std::uint32_t first, std::uint32_t last) {
     std::vector<std::string> lines;
-    RowMaker maker;
+    Maker maker;
     for (std::uint32_t n = first; n <= last; ++n)
         LineFormer().form(maker.make(n), lines.emplace_back());
     return lines;
@@ -80,6 +96,17 @@ TEST_P(RowPipelineOn, DeliversEveryRowInOrderAcrossBatchesWithStartOvers) {
     const std::vector<std::string> again = expectedLines(1, 20000);
     expected.insert(expected.end(), again.begin(), again.end());
     EXPECT_EQ(recorder.seen, expected);
+}
+
+TEST_P(RowPipelineOn, DeliversRowsPaddedToManyWidthsCellForCell) {
+    Recorder recorder;
+    PaddedRowMaker maker;
+    {
+        RowPipeline pipeline(recorder, GetParam());
+        for (std::uint32_t n = 1; n <= 2000; ++n) pipeline.push(maker.make(n));
+        pipeline.finish();
+    }
+    EXPECT_EQ(recorder.seen, expectedLines<PaddedRowMaker>(1, 2000));
 }
 
 TEST_P(RowPipelineOn, TheConsumersFailureStopsTheReaderAndComesBackFromFinish) {

@@ -18,6 +18,8 @@
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
+#include "workbook_fixture.h"
+#include "xlsx_fixture.h"
 
 namespace tabulon {
 namespace {
@@ -28,6 +30,7 @@ using tabulon::testdoubles::ScriptedBackend;
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::EndsWith;
+using testing::HasSubstr;
 using testing::StartsWith;
 
 const std::string kErr = std::string(kErrTitle) + "|";
@@ -167,6 +170,55 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"corrupt deflate stream",
                                  testdoubles::XlsxDamage::CorruptDeflateStream},
                       DamageCase{"cut off XML", testdoubles::XlsxDamage::CutOffXml}),
+    NamedByWhat());
+
+// A package our reader refuses for a cause of its own: the question carries the reader's words,
+// naming the file and the cell or the entries.
+struct RefusalCase {
+    const char* what;
+    std::function<void(const fs::path&)> write;
+    std::string named;
+};
+
+class XlsToXlsxRefusedPackageTest : public XlsToXlsxRunTest,
+                                    public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(XlsToXlsxRefusedPackageTest, TheSkipQuestionNamesTheCauseAndTheOfficeNeverSeesIt) {
+    const fs::path workbook = root / "src" / "sub" / "c.xlsx";
+    GetParam().write(workbook);
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 2);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], AllOf(StartsWith(kErr + kSkipUnreadable), HasSubstr("c.xlsx"),
+                                         HasSubstr(GetParam().named)));
+    EXPECT_EQ(backend.count("Open " + src("sub/c.xlsx")), 0);
+}
+
+void writeCellBeyondXfd(const fs::path& path) {
+    testdoubles::writeWorkbook(
+        path,
+        {{{"Data", testdoubles::row(1, testdoubles::num("A1", "1") + testdoubles::num("XFE1", "2")),
+           ""}},
+         {}});
+}
+
+void writeEntriesSharingBytes(const fs::path& path) {
+    testdoubles::writeWorkbook(path,
+                               {{{"One", testdoubles::row(1, testdoubles::num("A1", "1")), ""},
+                                 {"Two", testdoubles::row(1, testdoubles::num("A1", "1")), ""}},
+                                {}});
+    const std::string bytes = testdoubles::contents(path);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << xlsx::testing::point_record_at(
+        bytes, "xl/worksheets/sheet2.xml", "xl/worksheets/sheet1.xml", 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, XlsToXlsxRefusedPackageTest,
+    ::testing::Values(RefusalCase{"a cell beyond XFD", writeCellBeyondXfd, "XFE1"},
+                      RefusalCase{"entries sharing bytes", writeEntriesSharingBytes,
+                                  "\"xl/worksheets/sheet1.xml\" and \"xl/worksheets/sheet2.xml\""}),
     NamedByWhat());
 
 // One row per way a run can end early: what the user sees and what the application and the

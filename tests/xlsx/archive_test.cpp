@@ -9,9 +9,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "../zip_file_name.h"
 #include "workbook_fixture.h"
+#include "zip_archive.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -264,6 +266,53 @@ TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
     EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
 }
 
+struct BeyondTheSheet {
+    const char* what;
+    std::string sheet_data;
+    std::string named;  // in the cause
+};
+
+void PrintTo(const BeyondTheSheet& c, std::ostream* out) { *out << c.what; }
+
+class CellsBeyondTheSheet : public ::testing::TestWithParam<BeyondTheSheet> {};
+
+TEST_P(CellsBeyondTheSheet, AreRefusedAsDamagedNamingTheCell) {
+    Workbook book(write_zip(workbook_parts(worksheet(GetParam().sheet_data))));
+    try {
+        book.used_range(0);
+        ADD_FAILURE() << "read a cell beyond the sheet";
+    } catch (const XlsxError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::bad_content);
+        EXPECT_NE(e.cause().find(GetParam().named), std::string::npos) << e.cause();
+    }
+}
+
+std::string cells_without_references(int count) {
+    std::string cells;
+    for (int i = 0; i < count; ++i) cells += "<c><v>1</v></c>";
+    return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CellsBeyondTheSheet,
+    ::testing::Values(
+        BeyondTheSheet{"ColumnAfterXfd",
+                       R"(<row r="1"><c r="A1"><v>1</v></c><c r="XFE1"><v>2</v></c></row>)",
+                       "XFE1"},
+        BeyondTheSheet{"LastReferenceColumn", R"(<row r="3"><c r="zzz3"/></row>)", "zzz3"},
+        BeyondTheSheet{"RowAfterTheLast", R"(<row><c r="A1048577"><v>1</v></c></row>)", "A1048577"},
+        BeyondTheSheet{"RowNumberAfterTheLast", R"(<row r="1048577"><c><v>1</v></c></row>)",
+                       "1048577"},
+        BeyondTheSheet{"CellAfterXfdWithoutReferences",
+                       "<row r=\"1\">" + cells_without_references(16385) + "</row>", "XFD"}),
+    [](const auto& test) { return std::string(test.param.what); });
+
+TEST(Workbook, ACellInXfdAndTheLastRowIsRead) {
+    Workbook book(write_zip(workbook_parts(worksheet(
+        R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>2</v></c></row>)"))));
+    EXPECT_EQ(book.used_range(0), (CellRect{{1, 1048576}, {1, 16384}}));
+}
+
 // Relabels one entry's compression method in both of its headers, leaving its bytes as they
 // are: an archive whose method this build's libzip may not even know how to write.
 void relabel_method(const std::filesystem::path& path, const std::string& entry,
@@ -335,6 +384,42 @@ TEST(Failures, DoctypeIsRefused) {
         }
     }
 }
+
+class OverlappingEntries : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(OverlappingEntries, RefuseThePackageAsDamagedNamingBothBeforeAnySheetIsRead) {
+    auto parts = workbook_parts(one_cell);
+    parts.push_back({"xl/worksheets/sheet2.xml", one_cell});
+    const std::string bytes = read_file(write_zip(parts, Compression::store));
+    const auto path = std::filesystem::path(::testing::TempDir()) /
+                      ("overlapping_" + std::to_string(GetParam()) + ".xlsx");
+    std::ofstream(path, std::ios::binary) << point_record_at(
+        bytes, "xl/worksheets/sheet2.xml", "xl/worksheets/sheet1.xml", GetParam());
+    try {
+        Workbook book(path);
+        ADD_FAILURE() << "opened a package whose entries share bytes";
+    } catch (const XlsxError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::corrupt_archive);
+        EXPECT_NE(e.cause().find("\"xl/worksheets/sheet1.xml\" and \"xl/worksheets/sheet2.xml\""),
+                  std::string::npos)
+            << e.cause();
+    }
+}
+
+// The same local header, and one inside the other entry's header and data.
+INSTANTIATE_TEST_SUITE_P(Shapes, OverlappingEntries, ::testing::Values(0u, 40u));
+
+// Up to 65,535 entries the end record counts them; beyond, its Zip64 record does.
+class ManyEntries : public ::testing::TestWithParam<int> {};
+
+TEST_P(ManyEntries, EachWithBytesOfItsOwnAreNoDamage) {
+    std::vector<Part> parts;
+    for (int i = 0; i < GetParam(); ++i) parts.push_back({"f" + std::to_string(i), ""});
+    const ZipArchive archive(write_zip(parts, Compression::store));
+    EXPECT_EQ(archive.entry_count(), static_cast<std::uint64_t>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, ManyEntries, ::testing::Values(65535, 70000));
 
 }  // namespace
 }  // namespace tabulon::xlsx::testing

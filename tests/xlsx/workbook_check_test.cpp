@@ -75,6 +75,13 @@ fs::path cutOffWorksheet() {
     return write_zip(workbook_parts(sheet.substr(0, sheet.size() / 2)));
 }
 
+// Two directory records for one entry's bytes.
+fs::path overlappingEntries() {
+    fs::path path = write_zip(withExtraPart("xl/worksheets/sheet2.xml", kSheet));
+    return rewritten(path, point_record_at(readBytes(path), "xl/worksheets/sheet2.xml",
+                                           "xl/worksheets/sheet1.xml", 0));
+}
+
 fs::path sound() {
     return write_zip(withExtraPart(
         "xl/media/image1.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, '\x07')));
@@ -121,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {ErrorKind::corrupt_archive, ErrorKind::crc_mismatch, ErrorKind::malformed_xml},
                   "customXml/item1.xml"},
         CheckCase{"cut off XML", cutOffXml, {ErrorKind::malformed_xml}, "docProps/app.xml"},
+        CheckCase{"entries sharing bytes", overlappingEntries, {ErrorKind::corrupt_archive}, ""},
+        CheckCase{"a cell beyond column XFD",
+                  [] {
+                      return write_zip(workbook_parts(
+                          worksheet(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")));
+                  },
+                  {ErrorKind::bad_content},
+                  "xl/worksheets/sheet1.xml"},
         CheckCase{"a cut off worksheet",
                   cutOffWorksheet,
                   {ErrorKind::malformed_xml},

@@ -186,4 +186,27 @@ std::string render(Workbook& book, std::size_t sheet, const Area& area) {
     return sink.out;
 }
 
+std::string point_record_at(std::string bytes, const std::string& entry, const std::string& target,
+                            std::uint32_t shift) {
+    const auto record_of = [&](const std::string& name) {
+        for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
+             at = bytes.find("PK\x01\x02", at + 1)) {
+            const std::size_t length = static_cast<unsigned char>(bytes[at + 28]) |
+                                       static_cast<unsigned char>(bytes[at + 29]) << 8;
+            if (length == name.size() && bytes.compare(at + 46, length, name) == 0) return at;
+        }
+        ADD_FAILURE() << "no record of " << name;
+        return std::string::npos;
+    };
+    const std::size_t from = record_of(entry);
+    const std::size_t to = record_of(target);
+    if (from == std::string::npos || to == std::string::npos) return bytes;
+    std::uint32_t offset = 0;
+    for (int i = 3; i >= 0; --i)
+        offset = offset << 8 | static_cast<unsigned char>(bytes[to + 42 + i]);
+    offset += shift;
+    for (int i = 0; i < 4; ++i) bytes[from + 42 + i] = static_cast<char>(offset >> (8 * i) & 0xFF);
+    return bytes;
+}
+
 }  // namespace tabulon::xlsx::testing

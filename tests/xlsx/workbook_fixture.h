@@ -35,6 +35,12 @@ std::vector<Part> workbook_parts(const std::string& sheet_xml,
 // A worksheet document around the given <sheetData> content (and anything before it).
 std::string worksheet(const std::string& sheet_data, const std::string& before = {});
 
+// The archive's bytes with the central-directory record of `entry` pointed at the local header
+// of `target`, moved by `shift` bytes: directory records sharing an entry's bytes, a zip bomb's
+// shape.
+std::string point_record_at(std::string bytes, const std::string& entry, const std::string& target,
+                            std::uint32_t shift);
+
 // A short text of the rows an area gives, for comparing against the expected form: one line per
 // row "N:" + the cells joined by "|", each cell as  (empty) / #12 (number; #d12 in a date
 // format) / 'text / ?1 (boolean) / !#N/A (error) / @2020-01-02 (ISO date). A start over is a
