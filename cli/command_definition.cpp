@@ -8,6 +8,7 @@
 
 #include "codec.h"
 #include "run_common.h"
+#include "run_failure.h"
 #include "run_folders.h"
 #include "run_log.h"
 #include "terminal.h"
@@ -27,8 +28,8 @@ bool prepareSaveFolder(const Folders& folders) {
     if (fs::is_directory(save, ec)) return true;
     fs::create_directories(save, ec);
     if (!ec) return true;
-    std::fprintf(stderr, "tabulon-convert: 保存文件夹无法创建：%s : %s\n", folders.save.c_str(),
-                 ec.message().c_str());
+    std::fprintf(stderr, "%s %s\n", kErrTitle,
+                 folderFailureText(kSaveFolderNotCreated, folders.save, ec.message()).c_str());
     return false;
 }
 
@@ -110,7 +111,8 @@ int runInTerminal(const Folders& folders, const Reporting& reporting, bool answe
                      reporting.logPath.c_str(), log->failure().c_str());
         return 1;
     }
-    return complete ? 0 : 1;
+    // A sub-folder left out leaves files unconverted: the run is not whole.
+    return complete && host.foldersLeftOut() == 0 ? 0 : 1;
 }
 
 CLI::Validator valueCheck(std::function<std::string(const std::string&)> problem) {

@@ -4,8 +4,9 @@
 //
 // Progress: on a terminal one line "[i/N] path (rows)" redrawn in place a few times a second at
 // most; otherwise one line "[i/N] path" per file. The end line gives the window's end message
-// (when the run completed) and the converted, skipped and failed counts with the time. Quiet
-// leaves only the failures and the questions.
+// (when the run completed) and the converted, skipped and failed counts with the time, and the
+// unreadable sub-folders left out where there were any. Quiet leaves only the failures, the
+// folders left out and the questions.
 
 #include <chrono>
 #include <cstdint>
@@ -37,6 +38,12 @@ class TerminalHost : public RunHost {
     void fileStarted(std::size_t index, std::size_t count, const std::string& path) override;
     void rowsDone(std::size_t index, std::int64_t rows) override;
     void fileFinished(std::size_t index, const FileEnd& end) override;
+    void abandonedTemporaryRemoved(const std::string& path) override;
+    // Named at once (also when quiet), logged, and counted in the end line.
+    void folderLeftOut(const std::string& folder, const std::string& cause) override;
+
+    // The sub-folders left out of the run because they could not be read.
+    std::size_t foldersLeftOut() const { return foldersLeftOut_; }
 
     // Ends the run's output with the end line, which holds the converter's end message when
     // the run is `complete`. A file that started and never finished counts as failed, with the
@@ -62,6 +69,7 @@ class TerminalHost : public RunHost {
     std::size_t count_ = 0;
     std::map<std::size_t, FileInWork> inWork_;
     std::int64_t converted_ = 0, skipped_ = 0, failed_ = 0;
+    std::size_t foldersLeftOut_ = 0;
     std::string lastStatus_;      // the end message, once a run completed
     std::string lastMessage_;     // the last message shown
     std::size_t drawnWidth_ = 0;  // columns of the progress line on the terminal, 0 for none

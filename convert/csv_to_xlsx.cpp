@@ -157,7 +157,9 @@ class FileConversion {
         fs::path folder = output_.parent_path();
         std::error_code error;
         work_.createFolders(folder, error);
-        if (error) throw RunEnd{withCause("无法创建文件夹:", utf8Text(folder), error.message())};
+        if (error)
+            throw RunEnd{
+                folderFailureText(kSaveFolderNotCreated, utf8Text(folder), error.message())};
 
         std::optional<std::string> detected = text::detectEncoding(readHead(input_));
         std::string encoding = encodingChoice_;
@@ -314,11 +316,11 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         return outcome;
     }
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    std::vector<std::string> files = options.inputs;
+    std::vector<std::string> files;
     try {
-        if (files.empty()) files = listInputs(folders, {"csv"});
-    } catch (const pellkit::ListError& e) {
-        host.showMessage(kErrTitle, withCause("无法读取文件夹:", e.folder(), e.cause()));
+        files = runInputs(options.inputs, folders, {"csv"}, host);
+    } catch (const RunFailure& failure) {
+        host.showMessage(failure.title(), failure.text());
         return outcome;
     }
     std::string encodingChoice = trimmed(options.encoding);
@@ -327,6 +329,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
 
     std::optional<RunEnd> ending;  // what ended the run
     PoolSteps steps;
+    steps.host = &host;
     steps.begin = [&](std::size_t index) { announceFileInWork(host, files, index); };
     steps.convert = [&](std::size_t index, FileWork& work) {
         RowCounter rows(host, index, &work.stopFlag());

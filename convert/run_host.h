@@ -51,6 +51,13 @@ class RunHost {
                              const std::string& /*path*/) {}
     virtual void rowsDone(std::size_t /*index*/, std::int64_t /*rows*/) {}
     virtual void fileFinished(std::size_t /*index*/, const FileEnd& /*end*/) {}
+
+    // Notices that the run tells and goes on; from any thread.
+    // A temporary that an earlier run left in an output folder when it was killed, removed.
+    virtual void abandonedTemporaryRemoved(const std::string& /*path*/) {}
+    // A sub-folder of the source folder that cannot be read (`cause`, the system's words): its
+    // files are left out of the run, which converts the rest and does not count as complete.
+    virtual void folderLeftOut(const std::string& /*folder*/, const std::string& /*cause*/) {}
 };
 
 // Thrown into a file's conversion once the run has ended before the file's turn (an earlier
