@@ -12,18 +12,17 @@
 #include "codec.h"
 #include "csv_errors.h"
 #include "detect.h"
-#include "pellkit.h"
 #include "read_ahead_reader.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
 #include "run_outputs.h"
 #include "run_pool.h"
+#include "sheet_title.h"
 #include "system_encoding.h"
 #include "text_sheet_writer.h"
 #include "usable_cores.h"
 #include "write_cause.h"
-#include "writer_cell_text.h"
 
 namespace tabulon {
 
@@ -36,6 +35,9 @@ using workbook::TextSheetWriter;
 constexpr const char* kIllegalSheetName = "指定工作表名称包含非法字符(:\\/?[])";
 constexpr const char* kSheetNameTooLong = "指定工作表名称不能超过31个字符!";
 constexpr const char* kSheetNameApostrophe = "指定工作表名称不能以单引号开头或结尾!";
+constexpr const char* kSheetNameNotUtf8 = "指定工作表名称不是有效的UTF-8文本!";
+constexpr const char* kSheetNameControlCharacter =
+    "指定工作表名称不能包含控制字符或U+FFFE、U+FFFF!";
 constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
 constexpr const char* kEncodingWrong = "csv字符编码有误!";
 constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
@@ -43,7 +45,6 @@ constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用
 // GB18030 that also reads code page 936's lone 0x80 (U+20AC): a GBK file with a euro sign
 // reads as `--encoding gbk` reads it.
 constexpr const char* kFallbackEncoding = text::kGb18030Cp936;
-constexpr std::size_t kMaxSheetNameLength = 31;
 
 // Ends the run at the file in work with this message.
 struct RunEnd {
@@ -284,11 +285,21 @@ fs::path commitFile(ConvertedFile& converted, RunOutputs& outputs) {
 }  // namespace
 
 std::optional<std::string> fixedSheetNameRefusal(const std::string& name) {
-    if (pellkit::include_excel_illegal_character(name)) return kIllegalSheetName;
-    if (name.empty()) return std::nullopt;
-    if (workbook::utf16Length(name) > kMaxSheetNameLength) return kSheetNameTooLong;
-    if (name.front() == '\'' || name.back() == '\'') return kSheetNameApostrophe;
-    return std::nullopt;
+    const std::optional<workbook::SheetTitleProblem> problem = workbook::sheetTitleProblem(name);
+    if (!problem) return std::nullopt;
+    switch (*problem) {
+        case workbook::SheetTitleProblem::NotUtf8:
+            return kSheetNameNotUtf8;
+        case workbook::SheetTitleProblem::IllegalCharacter:
+            return kIllegalSheetName;
+        case workbook::SheetTitleProblem::TooLong:
+            return kSheetNameTooLong;
+        case workbook::SheetTitleProblem::Apostrophe:
+            return kSheetNameApostrophe;
+        case workbook::SheetTitleProblem::ControlCharacter:
+            break;
+    }
+    return kSheetNameControlCharacter;
 }
 
 std::string delimiterFor(const std::string& choice, const std::string& otherText) {

@@ -105,6 +105,19 @@ TEST_F(CsvToXlsxWindow, AFailureIsShownInABoxAndTheStatusLineKeepsTheFile) {
     EXPECT_TRUE(fs::is_empty(save_));
 }
 
+// The window checks a fixed sheet name by the writer's own rule before anything is created.
+TEST_F(CsvToXlsxWindow, AFixedSheetNameTheWorkbookCannotHoldIsRefusedFirst) {
+    std::ofstream(source_ / "sub" / "a.csv") << "a\n";
+    widget<QCheckBox>("cbtnOptShtName")->click();
+    widget<QLineEdit>("entryOptShtName")->setText(QStringLiteral("汇总") + QChar(0xFFFF));
+
+    runFromTheButton();
+
+    EXPECT_EQ(dialogs_.shown, QStringList{QStringLiteral(
+                                  "Err Message:|指定工作表名称不能包含控制字符或U+FFFE、U+FFFF!")});
+    EXPECT_TRUE(fs::is_empty(save_));
+}
+
 #ifndef _WIN32
 // A temporary that a killed run left in the save folder: the run removes it and says so in one
 // box once it has ended.
