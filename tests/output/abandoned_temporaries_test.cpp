@@ -119,6 +119,20 @@ TEST_F(AbandonedTemporaries, ARunningProcessIsNotTakenForEnded) {
     EXPECT_TRUE(processHasEnded(endedProcessId()));
 }
 
+#ifdef __linux__
+// Killed, and not yet collected by its parent: it runs no more.
+TEST_F(AbandonedTemporaries, AProcessWaitingToBeCollectedHasEnded) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    // Until waitpid collects it, the child stays as a zombie.
+    for (int i = 0; i < 1000 && !processHasEnded(static_cast<std::uint32_t>(child)); ++i)
+        ::usleep(1000);
+    EXPECT_TRUE(processHasEnded(static_cast<std::uint32_t>(child)));
+    EXPECT_EQ(::kill(child, 0), 0) << "collected already";
+    ::waitpid(child, nullptr, 0);
+}
+#endif
+
 TEST_F(AbandonedTemporaries, AFolderThatCannotBeListedRemovesNothing) {
     EXPECT_TRUE(removeAbandonedTemporaries(dir_ / "missing").empty());
 }
