@@ -69,10 +69,11 @@ void runWorker(MyUi& window, const std::function<void(WindowHost&)>& body) {
     WindowHost host(window);
     try {
         body(host);
-        host.showNotices();
     } catch (const std::exception& e) {
         host.showMessage(tabulon::kErrTitle, e.what());
     } catch (...) {
         host.showMessage(tabulon::kErrTitle, "unknown failure");
     }
+    // Also after a failure: what the run removed or left out stays true.
+    host.showNotices();
 }

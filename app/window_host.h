@@ -47,5 +47,5 @@ class TABULON_EXPORT WindowHost : public tabulon::RunHost {
 
 // Runs one worker's body with a host bound to `window`: the busy flag stays 1 for the body
 // and is 0 again on every way out; a failure that the body did not report itself is shown
-// in an "Err Message:" box with its cause.
+// in an "Err Message:" box with its cause, and the run's notices follow in one box.
 TABULON_EXPORT void runWorker(MyUi& window, const std::function<void(WindowHost&)>& body);
