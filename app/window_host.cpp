@@ -4,6 +4,7 @@
 #include "globals.h"
 #include "my_ui.h"
 #include "run_common.h"
+#include "run_failure.h"
 
 namespace {
 
@@ -33,6 +34,29 @@ bool WindowHost::askYesNo(const std::string& title, const std::string& text) {
     return read([&] { return dialogs().askYesNo(&window_, qtext(title), qtext(text)); });
 }
 
+void WindowHost::abandonedTemporaryRemoved(const std::string& path) {
+    std::lock_guard lock(noticesMutex_);
+    notices_.push_back(tabulon::kAbandonedTemporaryRemoved + path);
+}
+
+void WindowHost::folderLeftOut(const std::string& folder, const std::string& cause) {
+    std::lock_guard lock(noticesMutex_);
+    notices_.push_back(tabulon::folderFailureText(tabulon::kFolderLeftOut, folder, cause));
+    folderLeftOut_ = true;
+}
+
+void WindowHost::showNotices() {
+    std::string text;
+    bool failure = false;
+    {
+        std::lock_guard lock(noticesMutex_);
+        for (const std::string& notice : notices_) text += (text.empty() ? "" : "\n") + notice;
+        notices_.clear();
+        failure = std::exchange(folderLeftOut_, false);
+    }
+    if (!text.empty()) showMessage(failure ? tabulon::kErrTitle : tabulon::kMessageTitle, text);
+}
+
 std::pair<std::string, std::string> WindowHost::folders() {
     return read([this] {
         return std::pair(window_.sVarLblSrcFolder->get().toStdString(),
@@ -50,4 +74,6 @@ void runWorker(MyUi& window, const std::function<void(WindowHost&)>& body) {
     } catch (...) {
         host.showMessage(tabulon::kErrTitle, "unknown failure");
     }
+    // Also after a failure: what the run removed or left out stays true.
+    host.showNotices();
 }

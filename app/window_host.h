@@ -2,8 +2,10 @@
 // The converters' host bound to the main window, and the frame every worker runs in.
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gui_thread.h"
 #include "run_host.h"
@@ -18,6 +20,12 @@ class TABULON_EXPORT WindowHost : public tabulon::RunHost {
     void setStatus(const std::string& text) override;
     void showMessage(const std::string& title, const std::string& text) override;
     bool askYesNo(const std::string& title, const std::string& text) override;
+    void abandonedTemporaryRemoved(const std::string& path) override;
+    void folderLeftOut(const std::string& folder, const std::string& cause) override;
+
+    // Shows the notices the run gathered (the temporaries removed, the sub-folders left out) in
+    // one box once the run has ended: an "Err Message:" box when a folder was left out.
+    void showNotices();
 
     // Reads something of the window on the GUI thread.
     template <typename F>
@@ -32,9 +40,12 @@ class TABULON_EXPORT WindowHost : public tabulon::RunHost {
 
   private:
     MyUi& window_;
+    std::mutex noticesMutex_;
+    std::vector<std::string> notices_;
+    bool folderLeftOut_ = false;
 };
 
 // Runs one worker's body with a host bound to `window`: the busy flag stays 1 for the body
 // and is 0 again on every way out; a failure that the body did not report itself is shown
-// in an "Err Message:" box with its cause.
+// in an "Err Message:" box with its cause, and the run's notices follow in one box.
 TABULON_EXPORT void runWorker(MyUi& window, const std::function<void(WindowHost&)>& body);

@@ -10,6 +10,7 @@
 
 #include "codec.h"
 #include "run_common.h"
+#include "run_failure.h"
 #include "run_folders.h"
 #include "run_log.h"
 #include "run_places.h"
@@ -47,8 +48,9 @@ bool prepareSaveFolder(const Folders& typed, const Folders& folders,
     created = missingFolders(save);
     fs::create_directories(save, ec);
     if (!ec) return true;
-    std::fprintf(stderr, "tabulon-convert: 保存文件夹无法创建：%s : %s\n", typed.save.c_str(),
-                 ec.message().c_str());
+    std::fprintf(stderr, "%s %s
+", kErrTitle,
+                 folderFailureText(kSaveFolderNotCreated, typed.save, ec.message()).c_str());
     return false;
 }
 
@@ -155,7 +157,8 @@ int runInTerminal(const Folders& typed, const Reporting& reporting, const Termin
                      reporting.logPath.c_str(), log->failure().c_str());
         return 1;
     }
-    return complete ? 0 : 1;
+    // A sub-folder left out leaves files unconverted: the run is not whole.
+    return complete && host.foldersLeftOut() == 0 ? 0 : 1;
 }
 
 CLI::Validator valueCheck(std::function<std::string(const std::string&)> problem) {

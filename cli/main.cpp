@@ -5,7 +5,8 @@
 #include "utf8_arguments.h"
 
 int main(int rawCount, char** rawValues) {
-    // Ctrl-C or a termination request leaves no output in work behind.
+    // Ctrl-C, a termination request, a closed terminal or a closed pipe leaves no output in
+    // work behind.
     tabulon::output::removeOutputsInWorkOnInterrupt();
     tabulon::cli::Utf8Arguments arguments(rawCount, rawValues);
     return tabulon::cli::runCommandLine(arguments.count(), arguments.values());

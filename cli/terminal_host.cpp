@@ -81,6 +81,19 @@ void TerminalHost::conversionEnded(std::size_t index) {
     conversionStart_.erase(start);
 }
 
+void TerminalHost::abandonedTemporaryRemoved(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    if (!settings_.quiet) printLine(kAbandonedTemporaryRemoved + path);
+}
+
+void TerminalHost::folderLeftOut(const std::string& folder, const std::string& cause) {
+    std::lock_guard lock(mutex_);
+    ++foldersLeftOut_;
+    const std::string text = folderFailureText(kFolderLeftOut, folder, cause);
+    printLine(std::string(kErrTitle) + " " + text);
+    if (settings_.log) settings_.log->write(folder, {FileStatus::Skipped, {}, {}, text}, 0.0);
+}
+
 void TerminalHost::finish(bool complete) {
     std::lock_guard lock(mutex_);
     while (!inWork_.empty()) {
@@ -92,9 +105,12 @@ void TerminalHost::finish(bool complete) {
     clearProgress();
     if (settings_.quiet) return;
     const std::chrono::duration<double> elapsed = Clock::now() - runStart_;
-    const std::string counts = "converted " + std::to_string(converted_) + ", skipped " +
-                               std::to_string(skipped_) + ", failed " + std::to_string(failed_) +
-                               " in " + formatSeconds(elapsed.count()) + " s";
+    const std::string counts =
+        "converted " + std::to_string(converted_) + ", skipped " + std::to_string(skipped_) +
+        ", failed " + std::to_string(failed_) +
+        (foldersLeftOut_ > 0 ? ", unreadable folders left out " + std::to_string(foldersLeftOut_)
+                             : std::string()) +
+        " in " + formatSeconds(elapsed.count()) + " s";
     if (complete) {
         std::fprintf(stderr, "%s (%s)\n", lastStatus_.c_str(), counts.c_str());
     } else {

@@ -5,7 +5,8 @@
 // Progress: on a terminal one line "[i/N] path (rows)" redrawn in place a few times a second at
 // most, the controls in names escaped; otherwise one line "[i/N] path" per file. The end line gives
 // the window's end message (when the run completed) and the converted, skipped and failed counts
-// with the time. Quiet leaves only the failures and the questions.
+// with the time, and the unreadable sub-folders left out where there were any. Quiet leaves only
+// the failures, the folders left out and the questions.
 
 #include <chrono>
 #include <cstdint>
@@ -39,6 +40,13 @@ class TerminalHost : public RunHost {
     void fileFinished(std::size_t index, const FileEnd& end) override;
     void conversionStarted(std::size_t index) override;
     void conversionEnded(std::size_t index) override;
+
+    void abandonedTemporaryRemoved(const std::string& path) override;
+    // Named at once (also when quiet), logged, and counted in the end line.
+    void folderLeftOut(const std::string& folder, const std::string& cause) override;
+
+    // The sub-folders left out of the run because they could not be read.
+    std::size_t foldersLeftOut() const { return foldersLeftOut_; }
 
     // Ends the run's output with the end line, which holds the converter's end message when
     // the run is `complete`. A file that started and never finished counts as failed, with the
@@ -75,6 +83,7 @@ class TerminalHost : public RunHost {
     std::map<std::size_t, Clock::time_point> conversionStart_;
     std::map<std::size_t, Clock::duration> conversionTime_;
     std::int64_t converted_ = 0, skipped_ = 0, failed_ = 0;
+    std::size_t foldersLeftOut_ = 0;
     std::string lastStatus_;      // the end message, once a run completed
     std::string lastMessage_;     // the last message shown
     std::string lastFile_;        // the path of the last file started, empty before any

@@ -14,19 +14,18 @@
 #include "csv_errors.h"
 #include "detect.h"
 #include "detecting_decoder.h"
-#include "pellkit.h"
 #include "read_ahead_reader.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
 #include "run_outputs.h"
 #include "run_pool.h"
+#include "sheet_title.h"
 #include "text_sheet_writer.h"
 #include "unicode_text.h"
 #include "usable_cores.h"
 #include "window_detect.h"
 #include "write_cause.h"
-#include "writer_cell_text.h"
 
 namespace tabulon {
 
@@ -39,10 +38,12 @@ using workbook::TextSheetWriter;
 constexpr const char* kIllegalSheetName = "指定工作表名称包含非法字符(:\\/?[])";
 constexpr const char* kSheetNameTooLong = "指定工作表名称不能超过31个字符!";
 constexpr const char* kSheetNameApostrophe = "指定工作表名称不能以单引号开头或结尾!";
+constexpr const char* kSheetNameNotUtf8 = "指定工作表名称不是有效的UTF-8文本!";
+constexpr const char* kSheetNameControlCharacter =
+    "指定工作表名称不能包含控制字符或U+FFFE、U+FFFF!";
 constexpr const char* kEncodingWrong = "csv字符编码有误!";
 constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
 constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!";
-constexpr std::size_t kMaxSheetNameLength = 31;
 
 // Ends the run at the file in work with this message.
 struct RunEnd {
@@ -164,7 +165,9 @@ class FileConversion {
         fs::path folder = output_.parent_path();
         std::error_code error;
         work_.createFolders(folder, error);
-        if (error) throw RunEnd{withCause("无法创建文件夹:", utf8Text(folder), error.message())};
+        if (error)
+            throw RunEnd{
+                folderFailureText(kSaveFolderNotCreated, utf8Text(folder), error.message())};
 
         // Each reading covers the whole file. A detected file is read in the first bytes'
         // guess when it settles the question, else in what a window from the first non-ASCII
@@ -286,11 +289,21 @@ fs::path commitFile(ConvertedFile& converted, RunOutputs& outputs) {
 }  // namespace
 
 std::optional<std::string> fixedSheetNameRefusal(const std::string& name) {
-    if (pellkit::include_excel_illegal_character(name)) return kIllegalSheetName;
-    if (name.empty()) return std::nullopt;
-    if (workbook::utf16Length(name) > kMaxSheetNameLength) return kSheetNameTooLong;
-    if (name.front() == '\'' || name.back() == '\'') return kSheetNameApostrophe;
-    return std::nullopt;
+    const std::optional<workbook::SheetTitleProblem> problem = workbook::sheetTitleProblem(name);
+    if (!problem) return std::nullopt;
+    switch (*problem) {
+        case workbook::SheetTitleProblem::NotUtf8:
+            return kSheetNameNotUtf8;
+        case workbook::SheetTitleProblem::IllegalCharacter:
+            return kIllegalSheetName;
+        case workbook::SheetTitleProblem::TooLong:
+            return kSheetNameTooLong;
+        case workbook::SheetTitleProblem::Apostrophe:
+            return kSheetNameApostrophe;
+        case workbook::SheetTitleProblem::ControlCharacter:
+            break;
+    }
+    return kSheetNameControlCharacter;
 }
 
 bool isDetectChoice(const std::string& encodingChoice) {
@@ -322,11 +335,11 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         return outcome;
     }
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    std::vector<std::string> files = options.inputs;
+    std::vector<std::string> files;
     try {
-        if (files.empty()) files = listInputs(folders, {"csv"});
-    } catch (const pellkit::ListError& e) {
-        host.showMessage(kErrTitle, withCause("无法读取文件夹:", e.folder(), e.cause()));
+        files = runInputs(options.inputs, folders, {"csv"}, host);
+    } catch (const RunFailure& failure) {
+        host.showMessage(failure.title(), failure.text());
         return outcome;
     }
     std::string encodingChoice = trimWhiteSpace(options.encoding);
@@ -335,6 +348,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
 
     std::optional<RunEnd> ending;  // what ended the run
     PoolSteps steps;
+    steps.host = &host;
     steps.begin = [&](std::size_t index) { announceFileInWork(host, files, index); };
     steps.convert = [&](std::size_t index, FileWork& work) {
         const ConversionSpan span(host, index);

@@ -47,8 +47,10 @@ bool isDetectChoice(const std::string& encodingChoice);
 // text as typed. Throws std::invalid_argument for a value that is none of the five.
 std::string delimiterFor(const std::string& choice, const std::string& otherText);
 
-// The message for a fixed sheet name that Excel refuses (an illegal character, more than 31
-// characters, an apostrophe at either end), if it does.
+// The message for a fixed sheet name that Excel refuses by the sheet-title rule (sheet_title.h:
+// not UTF-8, an illegal character, more than 31 characters, an apostrophe at either end, a
+// control character), if it does. The command line checks it as it reads its arguments and
+// the window before it creates anything.
 std::optional<std::string> fixedSheetNameRefusal(const std::string& name);
 
 // The refusal of an empty "其他" delimiter.

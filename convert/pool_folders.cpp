@@ -2,14 +2,30 @@
 
 #include <algorithm>
 
+#include "abandoned_temporaries.h"
+#include "run_common.h"
+#include "run_host.h"
+
 namespace tabulon {
 
 namespace fs = std::filesystem;
 
 void PoolFolders::create(const fs::path& folder, std::size_t index, std::error_code& ec) {
+    const std::vector<fs::path> removed = createLocked(folder, index, ec);
+    // Told outside the lock: the host may wait for the window.
+    if (host_ != nullptr)
+        for (const fs::path& temporary : removed)
+            host_->abandonedTemporaryRemoved(utf8Text(temporary));
+}
+
+std::vector<fs::path> PoolFolders::createLocked(const fs::path& folder, std::size_t index,
+                                                std::error_code& ec) {
     ec.clear();
     std::lock_guard lock(mutex_);
-    if (fs::is_directory(folder, ec)) return;
+    if (fs::is_directory(folder, ec)) {
+        if (!cleared_.insert(folder).second) return {};
+        return output::removeAbandonedTemporaries(folder);
+    }
     std::vector<fs::path> missing;  // deepest first
     for (fs::path at = folder; !at.empty() && !fs::exists(at, ec); at = at.parent_path()) {
         missing.push_back(at);
@@ -18,10 +34,11 @@ void PoolFolders::create(const fs::path& folder, std::size_t index, std::error_c
     ec.clear();
     for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
         if (fs::create_directory(*at, ec)) created_.emplace_back(*at, index);
-        if (ec) return;
+        if (ec) return {};
     }
     // Something that is not a folder stands in the way: the system's own error names it.
     if (!fs::is_directory(folder, ec)) fs::create_directories(folder, ec);
+    return {};
 }
 
 void PoolFolders::removeCreatedFrom(std::size_t firstDropped) noexcept {

@@ -10,8 +10,11 @@
 namespace tabulon {
 
 inline constexpr const char* kErrTitle = "Err Message:";
+inline constexpr const char* kMessageTitle = "Message:";  // the title of a notice
 inline constexpr const char* kSourceFolderMissing = "源文件夹路径不存在,请选选择文件夹!";
 inline constexpr const char* kSaveFolderMissing = "保存文件夹路径不存在,请选选择文件夹!";
+// Followed by the path of a temporary that a killed run left, removed by this run.
+inline constexpr const char* kAbandonedTemporaryRemoved = "已删除被中断的转换留下的临时文件：";
 
 // A UTF-8 path text as the file system's path type (wide on Windows).
 std::filesystem::path fsPath(const std::string& utf8);

@@ -31,6 +31,11 @@ std::string failureText(const std::string& headline, const FailurePlace& place,
     return text;
 }
 
+std::string folderFailureText(const std::string& headline, const std::string& folder,
+                              const std::string& cause) {
+    return failureText(headline + "\n文件夹：" + folder, {}, cause);
+}
+
 std::string withSystemCause(const std::string& text, const std::string& cause) {
     if (cause.empty() || text.find(cause) != std::string::npos) return text;
     return text + " : " + cause;

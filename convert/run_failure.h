@@ -26,6 +26,17 @@ struct FailurePlace {
 std::string failureText(const std::string& headline, const FailurePlace& place,
                         const std::string& detail = {});
 
+// Failures about a folder, each in one layout: the headline, the folder and the cause.
+//   保存文件夹无法创建
+//   文件夹：D:\out\sub
+//   原因：Permission denied
+inline constexpr const char* kSaveFolderNotCreated = "保存文件夹无法创建";
+inline constexpr const char* kSourceFolderUnreadable = "源文件夹无法读取";
+// A sub-folder of the source folder that cannot be read; the run converts the rest.
+inline constexpr const char* kFolderLeftOut = "源文件夹中的文件夹无法读取，其中的文件未转换";
+std::string folderFailureText(const std::string& headline, const std::string& folder,
+                              const std::string& cause);
+
 // The window's text followed by the system's or the reader's own words for the cause, when
 // there are any and the text does not already hold them:
 // "保存失败,字符编码有误或文件被占用!\n没有写入权限 : Permission denied".

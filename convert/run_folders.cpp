@@ -6,6 +6,7 @@
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
+#include "run_host.h"
 
 namespace tabulon {
 
@@ -86,8 +87,10 @@ fs::path mirroredPath(const fs::path& input, const RunFolders& folders) {
     return folders.save / relative;
 }
 
-std::vector<std::string> listInputs(const RunFolders& folders,
-                                    const std::vector<std::string>& extensions) {
+std::vector<std::string> runInputs(const std::vector<std::string>& inputs,
+                                   const RunFolders& folders,
+                                   const std::vector<std::string>& extensions, RunHost& host) {
+    if (!inputs.empty()) return inputs;
     // Compared as the file system resolves them, so that a link to the save folder counts too.
     std::error_code ec;
     fs::path source = fs::weakly_canonical(folders.source, ec);
@@ -96,8 +99,19 @@ std::vector<std::string> listInputs(const RunFolders& folders,
     if (ec) save = folders.save;
     const bool saveInside =
         !pathBelow(folders.save, folders.source).empty() || !pathBelow(save, source).empty();
-    return pellkit::get_files_list(utf8Text(folders.source), extensions,
-                                   saveInside ? utf8Text(folders.save) : std::string());
+    std::vector<pellkit::UnreadablePath> unreadable;
+    std::vector<std::string> files;
+    try {
+        files = pellkit::get_files_list(utf8Text(folders.source), extensions,
+                                        saveInside ? utf8Text(folders.save) : std::string(),
+                                        &unreadable);
+    } catch (const pellkit::ListError& e) {
+        throw RunFailure(kErrTitle,
+                         folderFailureText(kSourceFolderUnreadable, e.folder(), e.cause()));
+    }
+    for (const pellkit::UnreadablePath& part : unreadable)
+        host.folderLeftOut(part.path, part.cause);
+    return files;
 }
 
 }  // namespace tabulon

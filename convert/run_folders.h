@@ -9,6 +9,8 @@
 
 namespace tabulon {
 
+class RunHost;
+
 struct RunFolders {
     std::filesystem::path source;
     std::filesystem::path save;
@@ -25,11 +27,13 @@ RunFolders absoluteFolders(const std::string& sourceFolder, const std::string& s
 // inside the source folder after normalising throws RunFailure naming it and the folder.
 std::filesystem::path mirroredPath(const std::filesystem::path& input, const RunFolders& folders);
 
-// The files under the source folder whose extension is one of `extensions` (as
-// pellkit::get_files_list lists them), leaving out the save folder's subtree when the save
-// folder lies inside the source folder, so that a run never reads its own outputs. Throws
-// pellkit::ListError.
-std::vector<std::string> listInputs(const RunFolders& folders,
-                                    const std::vector<std::string>& extensions);
+// The inputs of a run: `inputs` when there are any, else the files under the source folder
+// whose extension is one of `extensions` (as pellkit::get_files_list lists them), leaving out
+// the save folder's subtree when the save folder lies inside the source folder, so that a run
+// never reads its own outputs. A sub-folder that cannot be read is left out and told to the
+// host (folderLeftOut); a source folder that cannot be read throws RunFailure.
+std::vector<std::string> runInputs(const std::vector<std::string>& inputs,
+                                   const RunFolders& folders,
+                                   const std::vector<std::string>& extensions, RunHost& host);
 
 }  // namespace tabulon

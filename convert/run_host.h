@@ -55,6 +55,13 @@ class RunHost {
     // its turn when files convert at once): the time between is the time the file took.
     virtual void conversionStarted(std::size_t /*index*/) {}
     virtual void conversionEnded(std::size_t /*index*/) {}
+
+    // Notices that the run tells and goes on; from any thread.
+    // A temporary that an earlier run left in an output folder when it was killed, removed.
+    virtual void abandonedTemporaryRemoved(const std::string& /*path*/) {}
+    // A sub-folder of the source folder that cannot be read (`cause`, the system's words): its
+    // files are left out of the run, which converts the rest and does not count as complete.
+    virtual void folderLeftOut(const std::string& /*folder*/, const std::string& /*cause*/) {}
 };
 
 // Tells the host when a file's own conversion starts and when it ends, whichever way it ends.

@@ -30,7 +30,8 @@ class Pool {
           cores_(shape.cores),
           steps_(steps),
           done_(count, false),
-          failures_(count) {}
+          failures_(count),
+          folders_(steps.host) {}
 
     ~Pool() { stopAndDrop(); }
 
@@ -142,7 +143,7 @@ class Pool {
 // One file after the other on the calling thread.
 bool runInline(std::size_t count, const PoolShape& shape, const PoolSteps& steps) {
     const std::atomic<bool> never{false};
-    PoolFolders folders;
+    PoolFolders folders(steps.host);
     for (std::size_t index = 0; index < count; ++index) {
         steps.begin(index);
         if (steps.take) steps.take(index);

@@ -20,6 +20,7 @@
 namespace tabulon {
 
 class PoolFolders;
+class RunHost;
 
 // What a file's conversion gets from the pool, on the worker that converts it.
 class FileWork {
@@ -71,6 +72,9 @@ struct PoolSteps {
     // On the run's thread, after every worker has stopped: the file's turn never came (the run
     // ended before it); removes what `convert` kept. Never throws.
     std::function<void(std::size_t)> drop;
+    // Optional: hears of the temporaries that a killed run left in an output folder, removed
+    // as a file first creates that folder (FileWork::createFolders); from any thread.
+    RunHost* host = nullptr;
 };
 
 struct PoolShape {

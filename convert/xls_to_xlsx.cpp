@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "output_file.h"
-#include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
@@ -99,11 +98,11 @@ class XlsToXlsxRun {
     XlsToXlsxResult run() {
         if (!checkFolders(options_.sourceFolder, options_.saveFolder, host_)) return result_;
         folders_ = absoluteFolders(options_.sourceFolder, options_.saveFolder);
-        std::vector<std::string> files = options_.inputs;
+        std::vector<std::string> files;
         try {
-            if (files.empty()) files = listInputs(folders_, {"xlsx", "xls"});
-        } catch (const pellkit::ListError& e) {
-            host_.showMessage(kErrTitle, std::string("无法列出源文件夹中的文件: ") + e.what());
+            files = runInputs(options_.inputs, folders_, {"xlsx", "xls"}, host_);
+        } catch (const RunFailure& failure) {
+            host_.showMessage(failure.title(), failure.text());
             return result_;
         }
         auto start = std::chrono::steady_clock::now();
@@ -137,6 +136,7 @@ class XlsToXlsxRun {
         std::vector<std::optional<ConvertedFile>> converted(files.size());
         std::size_t inTurn = 0;
         PoolSteps steps;
+        steps.host = &host_;
         steps.begin = [&](std::size_t index) {
             inTurn = index;
             announceFileInWork(host_, files, index);
@@ -198,8 +198,9 @@ class XlsToXlsxRun {
             std::error_code ec;
             work.createFolders(folder, ec);
             if (ec)
-                return ended(ConvertedFile::Kind::Failed,
-                             "无法创建输出文件夹 " + utf8Text(folder) + ": " + ec.message());
+                return ended(
+                    ConvertedFile::Kind::Failed,
+                    folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
             if (const auto why = whyUnfitForTheApplication(input))
                 return ended(ConvertedFile::Kind::Unopenable, {}, *why);
             file.target = fsPath(xlsxSavePath(input, output));

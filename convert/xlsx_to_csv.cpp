@@ -30,16 +30,6 @@ struct RunSettings {
     std::string encoding;
 };
 
-std::vector<std::string> listWorkbooks(const XlsxToCsvOptions& options, const RunFolders& folders) {
-    if (!options.inputs.empty()) return options.inputs;
-    try {
-        return listInputs(folders, {"xlsx"});
-    } catch (const pellkit::ListError& e) {
-        throw RunFailure(kErrTitle,
-                         failureText("源文件夹中的文件夹无法读取：" + e.folder(), {}, e.cause()));
-    }
-}
-
 std::vector<SheetListing> sheetListings(const xlsx::Workbook& book) {
     std::vector<SheetListing> listings;
     for (const auto& sheet : book.sheets())
@@ -62,12 +52,12 @@ std::vector<std::size_t> chosenSheets(const xlsx::Workbook& book, const RunSetti
     return chooseSheets(sheetListings(book), choice.mode, number, run.options.sheetName);
 }
 
-void createFolder(const std::filesystem::path& folder, FileWork& work, const FailurePlace& place) {
+void createFolder(const std::filesystem::path& folder, FileWork& work) {
     std::error_code ec;
     work.createFolders(folder, ec);
     if (ec)
-        throw RunFailure(
-            kErrTitle, failureText("保存文件夹无法创建：" + utf8Text(folder), place, ec.message()));
+        throw RunFailure(kErrTitle,
+                         folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
 }
 
 // A sheet's CSV file written whole, waiting for its workbook's turn to take its name.
@@ -99,7 +89,7 @@ void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
     const std::filesystem::path saveFileDir =
         mirroredPath(fsPath(workbookPath), run.folders).parent_path();
     const std::string stem = workbookStem(fileName);
-    createFolder(saveFileDir, work, place);
+    createFolder(saveFileDir, work);
 
     const std::vector<std::size_t> sheets = chosenSheets(*book, run, choice, place);
     const DateSystem dates = book->date_system() == xlsx::DateSystem::from_1904
@@ -133,7 +123,7 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     XlsxToCsvOutcome outcome;
     if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    const std::vector<std::string> workbooks = listWorkbooks(options, folders);
+    const std::vector<std::string> workbooks = runInputs(options.inputs, folders, {"xlsx"}, host);
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
         throw RunFailure(kErrTitle, kSheetNameIllegal);
@@ -144,6 +134,7 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     std::vector<SheetChoice> choices(workbooks.size());
 
     PoolSteps steps;
+    steps.host = &host;
     steps.begin = [&](std::size_t index) { announceFileInWork(host, workbooks, index); };
     // Read again before every workbook: a change on the panel applies from the next one taken.
     steps.take = [&](std::size_t index) { choices[index] = options.sheetChoice(); };

@@ -23,7 +23,8 @@ void removeOutputsInWorkOnInterrupt() {
     struct sigaction action {};
     action.sa_handler = removeAndEnd;
     sigemptyset(&action.sa_mask);
-    for (int signalNumber : {SIGINT, SIGTERM}) {
+    // SIGHUP: the terminal was closed; SIGPIPE: the reader of a pipe went away ("| head -1").
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         struct sigaction previous {};
         // A signal that the caller's parent chose to ignore stays ignored.
         if (sigaction(signalNumber, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)

@@ -1,12 +1,16 @@
 #include "output_file.h"
 
+#include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "live_temporaries.h"
+#include "owner_process.h"
 
 namespace tabulon::output {
 
@@ -34,19 +38,49 @@ std::string keptName(const std::filesystem::path& target) {
     return name.substr(0, cut);
 }
 
-std::string randomPart() {
+constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr std::size_t kMachineDigits = 4;
+constexpr std::size_t kRandomDigits = 8;
+
+std::string hexDigits(std::uint64_t value, std::size_t count) {
+    std::string text(count, '0');
+    for (char& c : text) {
+        c = kHexDigits[value & 0xF];
+        value >>= 4;
+    }
+    return text;
+}
+
+// This machine's name as four hexadecimal digits (FNV-1a, cut to 16 bits): a folder shared
+// with another machine holds temporaries whose owner this machine cannot ask about.
+const std::string& machineTag() {
+    static const std::string tag = [] {
+        std::uint32_t hash = 2166136261u;
+        for (char c : machineName()) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hexDigits(hash ^ (hash >> 16), kMachineDigits);
+    }();
+    return tag;
+}
+
+std::string randomDigits() {
     static thread_local std::mt19937_64 generator{[] {
         std::random_device device;
         return (std::uint64_t{device()} << 32) ^ device();
     }()};
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::uint64_t value = generator();
-    std::string text(16, '0');
-    for (char& c : text) {
-        c = kHex[value & 0xF];
-        value >>= 4;
-    }
-    return text;
+    return hexDigits(generator(), kRandomDigits);
+}
+
+// "<process id>-<machine tag><random>": the owner, so that a later run can tell a temporary
+// whose run was killed (kill -9, a power cut) from one still in work; the random digits keep
+// the names of one process apart.
+std::string uniquePart() {
+    return std::to_string(currentProcessId()) + "-" + machineTag() + randomDigits();
+}
+
+// The interruption that removed the temporaries in work ends the process in a moment; no
+// temporary may be created until then.
+[[noreturn]] void waitForTheProcessEnd() {
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
 }  // namespace
@@ -56,11 +90,13 @@ OutputFile::OutputFile(std::filesystem::path target)
     const std::string name = keptName(target_);
     for (int attempt = 0;; ++attempt) {
         temporary_ = target_.parent_path() /
-                     fromUtf8(".~" + name + "." + randomPart() + std::string(kTemporarySuffix));
+                     fromUtf8(".~" + name + "." + uniquePart() + std::string(kTemporarySuffix));
         // Recorded before it exists, so that an interruption at any moment after its creation
-        // removes it.
+        // removes it; one that removes the temporaries meanwhile waits for the creation.
+        if (!startCreatingTemporary()) waitForTheProcessEnd();
         liveEntry_ = registerLiveTemporary(temporary_);
         std::optional<SystemFailure> failure = createNewFile(temporary_, handle_);
+        endCreatingTemporary();
         if (!failure) break;
         forgetLiveTemporary(liveEntry_);
         liveEntry_ = -1;
@@ -150,6 +186,27 @@ void FinishedOutput::discard() noexcept {
     removeFile(temporary_.c_str());
     forgetLiveTemporary(liveEntry_);
     liveEntry_ = -1;
+}
+
+std::optional<std::uint32_t> temporaryOwnerHere(const std::filesystem::path& fileName) {
+    const std::string name = utf8Of(fileName);
+    if (!name.starts_with(".~") || !name.ends_with(kTemporarySuffix)) return std::nullopt;
+    const std::string_view rest =
+        std::string_view(name).substr(0, name.size() - kTemporarySuffix.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot < 2) return std::nullopt;
+    const std::string_view unique = rest.substr(dot + 1);
+    const std::size_t dash = unique.find('-');
+    if (dash == std::string_view::npos || dash == 0 ||
+        unique.size() - dash - 1 != kMachineDigits + kRandomDigits)
+        return std::nullopt;
+    std::uint32_t owner = 0;
+    const auto [end, error] = std::from_chars(unique.data(), unique.data() + dash, owner);
+    if (error != std::errc() || end != unique.data() + dash) return std::nullopt;
+    const std::string_view digits = unique.substr(dash + 1);
+    if (digits.find_first_not_of(kHexDigits) != std::string_view::npos) return std::nullopt;
+    if (digits.substr(0, kMachineDigits) != machineTag()) return std::nullopt;
+    return owner;
 }
 
 }  // namespace tabulon::output

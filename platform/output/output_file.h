@@ -1,12 +1,14 @@
 #pragma once
 // One output file, written whole or not at all. It is built under a unique temporary name in
-// the final file's folder, ".~<name>.<random>.tabulon-part" (a name that no conversion lists as
-// an input), and takes the final name in one rename once it is complete; a failure, or the end
-// of the object without commit(), removes it. A symbolic link at the final name is replaced
-// itself, never the file it points to. While it is in work the temporary is recorded for
-// removal on an interruption (interrupt_cleanup.h).
+// the final file's folder, ".~<name>.<process id>-<machine><random>.tabulon-part" (a name that
+// no conversion lists as an input, and that names its owner), and takes the final name in one
+// rename once it is complete; a failure, or the end of the object without commit(), removes it. A
+// symbolic link at the final name is replaced itself, never the file it points to. While it is in
+// work the temporary is recorded for removal on an interruption (interrupt_cleanup.h).
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "native_file.h"
@@ -16,6 +18,10 @@ namespace tabulon::output {
 
 // The suffix of every temporary's name.
 inline constexpr std::string_view kTemporarySuffix = ".tabulon-part";
+
+// The id of the process that made a temporary of this file name on this machine; nothing for
+// any other name (another machine's temporary included).
+std::optional<std::uint32_t> temporaryOwnerHere(const std::filesystem::path& fileName);
 
 // A temporary written whole and closed, waiting to be put in place: a run that converts several
 // files at once puts their outputs in place in list order, under names it decides then. Until

@@ -4,6 +4,10 @@
 
 #include "pellkit.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace tabulon::pellkit {
@@ -55,21 +59,36 @@ std::string causeFor([[maybe_unused]] const fs::path& path, const std::error_cod
     return ec.message();
 }
 
+// Windows marks a few folders of its own hidden and system (a drive's "System Volume
+// Information" and "$RECYCLE.BIN", which the user may not read); Explorer does not show them.
+bool isHiddenSystemFolder([[maybe_unused]] const fs::path& folder) {
+#ifdef _WIN32
+    constexpr DWORD kBoth = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kBoth) == kBoth;
+#else
+    return false;
+#endif
+}
+
 class Lister {
   public:
-    Lister(const std::vector<std::string>& extensions, const std::string& leftOutFolder)
-        : leftOut_(withoutTrailingSeparator(toPath(leftOutFolder))) {
+    Lister(const std::vector<std::string>& extensions, const std::string& leftOutFolder,
+           std::vector<UnreadablePath>* unreadable)
+        : leftOut_(withoutTrailingSeparator(toPath(leftOutFolder))), unreadable_(unreadable) {
         // Appended rather than "." + text: GCC 12 at -O3 reports a false -Wrestrict overlap
         // for the prepend.
         for (const auto& e : extensions)
             extensions_.push_back(std::string(1, '.').append(lowerAscii(e)));
     }
 
-    void walk(const fs::path& folder, const std::string& prefix, std::vector<std::string>& out) {
+    // Lists `folder` into `out`; `top` for the folder the listing starts at, which must be read.
+    void walk(const fs::path& folder, const std::string& prefix, std::vector<std::string>& out,
+              bool top) {
         std::vector<fs::path> files, folders;
         std::error_code ec;
         fs::directory_iterator it(folder, ec);
-        if (ec) throw ListError(toText(folder), causeFor(folder, ec));
+        if (ec) return unreadable(folder, ec, top);
         for (; it != fs::directory_iterator(); it.increment(ec)) {
             const fs::directory_entry& entry = *it;
             const fs::path name = entry.path().filename();
@@ -77,7 +96,11 @@ class Lister {
             // leaving it out would lose it without a word (under Wine, for one, every path
             // longer than 260 characters ends up here).
             fs::file_status status = entry.symlink_status(ec);
-            if (ec) throw ListError(toText(entry.path()), causeFor(entry.path(), ec));
+            if (ec) {
+                unreadable(entry.path(), ec, false);
+                ec.clear();
+                continue;
+            }
             if (fs::is_symlink(status)) {
                 // A link to nothing holds nothing; a link to a folder is not followed, since
                 // the tree could loop back on itself.
@@ -92,12 +115,14 @@ class Lister {
             else if (fs::is_regular_file(status) && wanted(name))
                 files.push_back(name);
         }
-        if (ec) throw ListError(toText(folder), causeFor(folder, ec));
+        // The listing broke off: what was read of the folder is kept, and the folder named.
+        if (ec) unreadable(folder, ec, top);
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
         for (const auto& f : files) out.push_back(prefix + toText(f));
         for (const auto& d : folders)
-            if (!isLeftOut(folder / d)) walk(folder / d, prefix + toText(d) + kSeparator, out);
+            if (!isLeftOut(folder / d) && !isHiddenSystemFolder(folder / d))
+                walk(folder / d, prefix + toText(d) + kSeparator, out, false);
     }
 
   private:
@@ -108,12 +133,19 @@ class Lister {
         return std::find(extensions_.begin(), extensions_.end(), ext) != extensions_.end();
     }
 
+    // Records a part that cannot be read, or throws where it may not be left out.
+    void unreadable(const fs::path& path, const std::error_code& ec, bool top) {
+        if (top || unreadable_ == nullptr) throw ListError(toText(path), causeFor(path, ec));
+        unreadable_->push_back({toText(path), causeFor(path, ec)});
+    }
+
     bool isLeftOut(const fs::path& folder) const {
         std::error_code ec;
         return !leftOut_.empty() && fs::equivalent(folder, leftOut_, ec);
     }
 
     fs::path leftOut_;
+    std::vector<UnreadablePath>* unreadable_;
     std::vector<std::string> extensions_;
 };
 
@@ -126,11 +158,12 @@ ListError::ListError(std::string folder, std::string cause)
 
 std::vector<std::string> get_files_list(const std::string& folderText,
                                         const std::vector<std::string>& extensions,
-                                        const std::string& leftOutFolder) {
+                                        const std::string& leftOutFolder,
+                                        std::vector<UnreadablePath>* unreadable) {
     std::string prefix = folderText;
     if (prefix.empty() || !isSeparator(prefix.back())) prefix += kSeparator;
     std::vector<std::string> out;
-    Lister(extensions, leftOutFolder).walk(toPath(folderText), prefix, out);
+    Lister(extensions, leftOutFolder, unreadable).walk(toPath(folderText), prefix, out, true);
     return out;
 }
 

@@ -1,30 +1,53 @@
 #include "sheet_title.h"
 
 #include <cstdint>
+#include <string>
+
+#include "pellkit.h"
+#include "utf8_stream.h"
+#include "writer_cell_text.h"
 
 namespace tabulon::workbook {
 
-std::optional<std::string> sheetTitleProblem(std::string_view title) {
-    std::size_t characters = 0;
-    for (char c : title) {
-        if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) ++characters;
-    }
-    if (characters > kMaxSheetTitleCharacters) {
-        return "longer than " + std::to_string(kMaxSheetTitleCharacters) + " characters";
-    }
-    if (title.find_first_of(":\\/?*[]") != std::string_view::npos) {
-        return "holds one of : \\ / ? * [ ]";
-    }
-    if (!title.empty() && (title.front() == '\'' || title.back() == '\'')) {
-        return "begins or ends with an apostrophe";
-    }
+namespace {
+
+// A control character (C0), U+FFFE or U+FFFF in valid UTF-8.
+bool holdsControlCharacter(std::string_view title) {
     for (std::size_t i = 0; i < title.size(); ++i) {
-        const auto byte = static_cast<std::uint8_t>(title[i]);
-        const bool nonCharacter = byte == 0xEF && title.size() - i >= 3 && title[i + 1] == '\xBF' &&
-                                  (title[i + 2] == '\xBE' || title[i + 2] == '\xBF');
-        if (byte < 0x20 || nonCharacter) return "holds a control character";
+        if (static_cast<std::uint8_t>(title[i]) < 0x20) return true;
+        if (title.substr(i, 3) == "\xEF\xBF\xBE" || title.substr(i, 3) == "\xEF\xBF\xBF")
+            return true;
     }
+    return false;
+}
+
+}  // namespace
+
+std::optional<SheetTitleProblem> sheetTitleProblem(std::string_view title) {
+    if (text::validUtf8Prefix(title) != title.size()) return SheetTitleProblem::NotUtf8;
+    if (pellkit::include_excel_illegal_character(std::string(title)))
+        return SheetTitleProblem::IllegalCharacter;
+    if (utf16Length(title) > kMaxSheetTitleCharacters) return SheetTitleProblem::TooLong;
+    if (!title.empty() && (title.front() == '\'' || title.back() == '\''))
+        return SheetTitleProblem::Apostrophe;
+    if (holdsControlCharacter(title)) return SheetTitleProblem::ControlCharacter;
     return std::nullopt;
+}
+
+const char* sheetTitleProblemText(SheetTitleProblem problem) {
+    switch (problem) {
+        case SheetTitleProblem::NotUtf8:
+            return "not UTF-8 text";
+        case SheetTitleProblem::IllegalCharacter:
+            return "holds one of : \\ / ? * [ ]";
+        case SheetTitleProblem::TooLong:
+            return "longer than 31 characters";
+        case SheetTitleProblem::Apostrophe:
+            return "begins or ends with an apostrophe";
+        case SheetTitleProblem::ControlCharacter:
+            break;
+    }
+    return "holds a control character";
 }
 
 }  // namespace tabulon::workbook

@@ -56,9 +56,10 @@ WorkbookSaveError::WorkbookSaveError(std::string targetPath, std::string failure
 TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std::string& sheetTitle,
                                  std::size_t threads)
     : target_(target) {
-    if (std::optional<std::string> problem = sheetTitleProblem(sheetTitle)) {
-        throw WorkbookSaveError(utf8Path(target_),
-                                "sheet title refused (" + *problem + "): " + sheetTitle);
+    if (std::optional<SheetTitleProblem> problem = sheetTitleProblem(sheetTitle)) {
+        throw WorkbookSaveError(utf8Path(target_), std::string("sheet title refused (") +
+                                                       sheetTitleProblemText(*problem) +
+                                                       "): " + sheetTitle);
     }
     try {
         file_.emplace(target_);

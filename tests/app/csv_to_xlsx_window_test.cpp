@@ -15,11 +15,18 @@
 #include <fstream>
 #include <memory>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "codec.h"
 #include "globals.h"
 #include "my_ui.h"
+#include "output_file.h"
 #include "scripted_dialogs.h"
 #include "wait_for_worker.h"
+#include "window_host.h"
 #include "xlsx_cells.h"
 
 namespace {
@@ -96,6 +103,64 @@ TEST_F(CsvToXlsxWindow, AFailureIsShownInABoxAndTheStatusLineKeepsTheFile) {
     // The file as the run lists it: in the platform's own separators.
     EXPECT_EQ(statusLine(), QString::fromStdString(input.make_preferred().string()));
     EXPECT_TRUE(fs::is_empty(save_));
+}
+
+// The window checks a fixed sheet name by the writer's own rule before anything is created.
+TEST_F(CsvToXlsxWindow, AFixedSheetNameTheWorkbookCannotHoldIsRefusedFirst) {
+    std::ofstream(source_ / "sub" / "a.csv") << "a\n";
+    widget<QCheckBox>("cbtnOptShtName")->click();
+    widget<QLineEdit>("entryOptShtName")->setText(QStringLiteral("汇总") + QChar(0xFFFF));
+
+    runFromTheButton();
+
+    EXPECT_EQ(dialogs_.shown, QStringList{QStringLiteral(
+                                  "Err Message:|指定工作表名称不能包含控制字符或U+FFFE、U+FFFF!")});
+    EXPECT_TRUE(fs::is_empty(save_));
+}
+
+#ifndef _WIN32
+// A temporary that a killed run left in the save folder: the run removes it and says so in one
+// box once it has ended.
+TEST_F(CsvToXlsxWindow, ATemporaryLeftByAKilledRunIsRemovedAndNamedAtTheEnd) {
+    std::ofstream(source_ / "sub" / "a.csv") << "a\n";
+    fs::create_directories(save_ / "sub");
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    std::string name;
+    {
+        // This process's own name form, with the ended process for its owner.
+        tabulon::output::OutputFile model(save_ / "model.csv");
+        name = model.temporary().filename().string();
+    }
+    const std::string self = "." + std::to_string(::getpid()) + "-";
+    name.replace(name.rfind(self), self.size(), "." + std::to_string(ended) + "-");
+    const fs::path abandoned = save_ / "sub" / name;
+    std::ofstream(abandoned) << "half";
+
+    runFromTheButton();
+
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_EQ(dialogs_.shown,
+              QStringList{QString::fromStdString("Message:|已删除被中断的转换留下的临时文件：" +
+                                                 abandoned.string())});
+    EXPECT_TRUE(statusLine().startsWith(QStringLiteral("成功转换1个文件")))
+        << statusLine().toStdString();
+}
+#endif
+
+// A sub-folder left out of the run is said in the box at the end, as a failure.
+TEST_F(CsvToXlsxWindow, TheNoticesOfARunComeInOneBoxAtItsEnd) {
+    WindowHost host(*window_);
+    host.abandonedTemporaryRemoved("/out/.~a.csv.1-0123456789ab.tabulon-part");
+    host.folderLeftOut("/in/locked", "Permission denied");
+    EXPECT_TRUE(dialogs_.shown.isEmpty());
+    host.showNotices();
+    EXPECT_EQ(dialogs_.shown,
+              QStringList{QStringLiteral("Err Message:|已删除被中断的转换留下的临时文件：/out/"
+                                         ".~a.csv.1-0123456789ab.tabulon-part\n"
+                                         "源文件夹中的文件夹无法读取，其中的文件未转换\n"
+                                         "文件夹：/in/locked\n原因：Permission denied")});
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ TEST_F(ComConversionTest, AnOutputFolderThatCannotBeMadeStillQuitsTheApplication
     XlsToXlsxResult result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 2);
-    EXPECT_THAT(host.messages, ElementsAre(StartsWith(kErr + "无法创建输出文件夹 ")));
+    EXPECT_THAT(host.messages, ElementsAre(StartsWith(kErr + "保存文件夹无法创建\n文件夹：")));
     std::vector<std::string> log = server.calls();
     EXPECT_EQ(TestExcelServer::count(log, "Quit"), 1);
     ASSERT_FALSE(log.empty());

@@ -20,6 +20,9 @@ ChildConversion::ChildConversion(const std::string& command, const std::filesyst
     if (pid_ == 0) {
         int null = open("/dev/null", O_WRONLY);
         if (null >= 0) dup2(null, STDERR_FILENO);
+        // As a terminal starts it, whatever the test runner ignores (nohup ignores SIGHUP).
+        ::signal(SIGHUP, SIG_DFL);
+        ::signal(SIGPIPE, SIG_DFL);
         std::vector<char*> argv;
         for (std::string& a : arguments) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -1,13 +1,17 @@
 // A conversion killed in the middle of a big file leaves nothing under the file's final name:
-// after SIGINT or SIGTERM nothing at all, after SIGKILL at most the hidden temporary. Two
+// after SIGINT, SIGTERM, SIGHUP (a closed terminal) or SIGPIPE (a closed pipe) nothing at all,
+// after SIGKILL at most the hidden temporary, which the next run into the folder removes. Two
 // conversions at once into one folder leave each file whole, as one of them wrote it.
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -112,8 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InterruptionCase{"xlsx2csv_sigint", &kXlsxToCsv, SIGINT},
                       InterruptionCase{"xlsx2csv_sigterm", &kXlsxToCsv, SIGTERM},
                       InterruptionCase{"xlsx2csv_sigkill", &kXlsxToCsv, SIGKILL},
+                      InterruptionCase{"xlsx2csv_sighup", &kXlsxToCsv, SIGHUP},
                       InterruptionCase{"csv2xlsx_sigint", &kCsvToXlsx, SIGINT},
-                      InterruptionCase{"csv2xlsx_sigkill", &kCsvToXlsx, SIGKILL}),
+                      InterruptionCase{"csv2xlsx_sigkill", &kCsvToXlsx, SIGKILL},
+                      InterruptionCase{"csv2xlsx_sighup", &kCsvToXlsx, SIGHUP},
+                      InterruptionCase{"csv2xlsx_sigpipe", &kCsvToXlsx, SIGPIPE}),
     NamedByWhat());
 
 // The temporaries in the save folder once at least `count` are there at once; none when the
@@ -155,11 +162,79 @@ TEST_P(InterruptedPooledConversion, LeavesNoTemporary) {
         EXPECT_FALSE(isTemporaryName(name)) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InterruptedPooledConversion,
-                         ::testing::Values(InterruptionCase{"xlsx2csv_sigint", &kXlsxToCsv, SIGINT},
-                                           InterruptionCase{"csv2xlsx_sigterm", &kCsvToXlsx,
-                                                            SIGTERM}),
-                         NamedByWhat());
+INSTANTIATE_TEST_SUITE_P(
+    Table, InterruptedPooledConversion,
+    ::testing::Values(InterruptionCase{"xlsx2csv_sigint", &kXlsxToCsv, SIGINT},
+                      InterruptionCase{"csv2xlsx_sigterm", &kCsvToXlsx, SIGTERM},
+                      InterruptionCase{"csv2xlsx_sighup", &kCsvToXlsx, SIGHUP},
+                      InterruptionCase{"xlsx2csv_sigpipe", &kXlsxToCsv, SIGPIPE}),
+    NamedByWhat());
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The exit status of `command` run by bash (128 + N for a signal N, as a shell shows it).
+int bashStatus(const std::string& command) {
+    // A pipe's reader that goes away ends a writer by SIGPIPE, as in a terminal.
+    ::signal(SIGPIPE, SIG_DFL);
+    const int raw = std::system(("bash -c " + shellQuoted(command)).c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// "tabulon-convert ... 2>&1 | head -1": the progress line after the first ends the run by
+// SIGPIPE while four files are in work; none of their temporaries stays.
+TEST(ClosedPipe, EndsTheRunBySigpipeAndLeavesNoTemporary) {
+    Folders folders;
+    for (const char* sub : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+        fs::create_directories(folders.source / sub);
+        writeBigCsv(folders.source / sub / "table.csv", 1, 200'000);
+    }
+    const int status =
+        bashStatus(std::string(TABULON_CONVERT) + " csv2xlsx " +
+                   shellQuoted(folders.source.string()) + " " + shellQuoted(folders.save.string()) +
+                   " --jobs 4 2>&1 | head -1 > /dev/null; exit ${PIPESTATUS[0]}");
+    EXPECT_EQ(status, 128 + SIGPIPE);
+    for (const std::string& name : filesUnder(folders.save))
+        EXPECT_FALSE(isTemporaryName(name)) << name;
+}
+
+// kill -9 leaves the temporary in work; the next run into the folder removes it and says so,
+// and leaves alone a temporary whose owner still runs (this test's process).
+TEST(KilledRun, ItsTemporaryIsRemovedByTheNextRunIntoTheFolder) {
+    Folders folders;
+    kCsvToXlsx.write(folders.source / kCsvToXlsx.input, 1, kCsvToXlsx.interruptedRows);
+    std::optional<fs::path> temporary;
+    {
+        ChildConversion child(kCsvToXlsx.command, folders.source, folders.save);
+        temporary = temporaryInWork(child, folders.save, kCsvToXlsx.bytesInWork);
+        ASSERT_TRUE(temporary) << "the conversion ended before it could be killed";
+        child.signal(SIGKILL);
+        child.wait();
+    }
+    ASSERT_TRUE(fs::exists(*temporary));
+    // The same name form with this (running) process as its owner.
+    const std::string killedName = temporary->filename().string();
+    const std::size_t dash = killedName.rfind('-');
+    const std::size_t dot = killedName.rfind('.', dash);
+    const fs::path inWork = folders.save / (killedName.substr(0, dot + 1) +
+                                            std::to_string(::getpid()) + killedName.substr(dash));
+    std::ofstream(inWork) << "in work";
+
+    const fs::path err = folders.root / "stderr.txt";
+    const int status = bashStatus(
+        std::string(TABULON_CONVERT) + " csv2xlsx " + shellQuoted(folders.source.string()) + " " +
+        shellQuoted(folders.save.string()) + " 2> " + shellQuoted(err.string()));
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(*temporary));
+    EXPECT_TRUE(fs::exists(inWork));
+    EXPECT_TRUE(fs::exists(folders.save / kCsvToXlsx.output));
+    EXPECT_NE(contents(err).find("已删除被中断的转换留下的临时文件：" + temporary->string()),
+              std::string::npos)
+        << contents(err);
+}
 
 // What each of two runs writes: the first field of every record says which run it was.
 std::string csvOf(int first, int rows) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "xlsx_fixture.h"
 
@@ -45,9 +46,12 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs tabulon-convert ARGS in `folder` with stderr into a file (not a terminal).
-ToolRun runTool(const fs::path& folder, const std::vector<std::string>& args) {
-    std::string command = "cd " + shellQuoted(folder.string()) + " && " + TABULON_CONVERT;
+// Runs tabulon-convert ARGS in `folder` with stderr into a file (not a terminal); `asUser`
+// runs it as a plain user, whom folder permissions bind, where the test runs as root.
+ToolRun runTool(const fs::path& folder, const std::vector<std::string>& args, bool asUser = false) {
+    const std::string user =
+        asUser && ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::string command = "cd " + shellQuoted(folder.string()) + " && " + user + TABULON_CONVERT;
     for (const std::string& arg : args) command += " " + shellQuoted(arg);
     command += " > /dev/null 2> stderr.txt";
     const int raw = std::system(command.c_str());
@@ -188,6 +192,13 @@ const RunCase kRunCases[] = {
      "[1/2] in/a.csv",
      "\ntabulon-convert: 日志文件写入失败：/dev/full : No space left on device\n",
      {"a.xlsx", "sub/b.xlsx"}},
+    {"ASaveFolderThatCannotBeCreatedIsTheConvertersMessage",
+     {"csv2xlsx", "in", "in/a.csv/out"},
+     {},
+     1,
+     "Err Message: 保存文件夹无法创建",
+     "\n文件夹：in/a.csv/out\n原因：Not a directory\n",
+     {}},
     {"AMissingSourceKeepsTheWindowsMessage",
      {"csv2xlsx", "no-such-folder", "out"},
      {},
@@ -305,5 +316,53 @@ TEST(TabulonConvertLog, EscapesTheBytesOfANameThatIsNotUtf8) {
         std::string::npos)
         << log;
 }
+
+struct LeftOutCase {
+    const char* name;
+    const char* command;
+    const char* source;  // under the working folder, with an unreadable sub-folder "locked"
+    const char* output;  // the output of the readable input, under out/
+};
+
+class TabulonConvertLeftOut : public ::testing::TestWithParam<LeftOutCase> {};
+
+// An unreadable sub-folder (SOURCE "/" holds /proc) is named in a warning, the rest converted,
+// the end line and the log tell it, and the run exits 1: nothing is missing silently.
+TEST_P(TabulonConvertLeftOut, AnUnreadableSubFolderIsNamedAndTheRestConverted) {
+    const LeftOutCase& c = GetParam();
+    tabulon::testdoubles::Folders folders;
+    writeInputs(folders.root);
+    const fs::path locked = folders.root / c.source / "locked";
+    writeFile(locked / "hidden.csv", "z\n");
+    fs::copy_file(folders.root / "books" / "book.xlsx", locked / "hidden.xlsx");
+    fs::permissions(folders.root, fs::perms::all);
+    fs::permissions(locked, fs::perms::none);
+    const ToolRun run =
+        runTool(folders.root, {c.command, c.source, "out", "--log", "run.jsonl"}, true);
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_EQ(run.status, 1) << run.err;
+    const std::string source = c.source;
+    EXPECT_NE(run.err.find("Err Message: 源文件夹中的文件夹无法读取，其中的文件未转换\n文件夹：" +
+                           source + "/locked\n原因：Permission denied\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("成功转换1个文件"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(", unreadable folders left out 1 in "), std::string::npos) << run.err;
+    const std::vector<std::string> outputs = filesUnder(folders.root / "out");
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), c.output), outputs.end());
+    const std::vector<QJsonObject> records = logRecords(folders.root, folders.root / "run.jsonl");
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(text(field(records[0], "input")), source + "/locked");
+    EXPECT_EQ(text(field(records[0], "status")), "skipped");
+    EXPECT_EQ(text(field(records[0], "cause")),
+              "源文件夹中的文件夹无法读取，其中的文件未转换\n文件夹：" + source +
+                  "/locked\n原因：Permission denied");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TabulonConvertLeftOut,
+    ::testing::Values(LeftOutCase{"csv2xlsx", "csv2xlsx", "in/sub", "b.xlsx"},
+                      LeftOutCase{"xlsx2csv", "xlsx2csv", "books", "book_data.csv"}),
+    [](const auto& leftOutCase) { return std::string(leftOutCase.param.name); });
 
 }  // namespace

@@ -429,8 +429,8 @@ TEST_F(CsvToXlsx, OutputFolderThatCannotBeCreatedIsNamed) {
     source("sub/x.csv", "x\n");
     std::ofstream(root_ / "save" / "sub") << "a file in the way";
     EXPECT_FALSE(run().completed);
-    EXPECT_THAT(lastMessage(), HasSubstr("无法创建文件夹:"));
-    EXPECT_THAT(lastMessage(), HasSubstr((root_ / "save" / "sub").string()));
+    EXPECT_THAT(lastMessage(), ::testing::StartsWith("保存文件夹无法创建\n文件夹：" +
+                                                     (root_ / "save" / "sub").string()));
 }
 
 #ifdef __linux__

@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false, 0},
         EarlyEnd{"OutputFolderCannotBeCreated",
                  [](XlsToXlsxRunTest& fx) { std::ofstream(fx.root / "save" / "sub") << "file"; },
-                 kErr + "无法创建输出文件夹 ", false, true, true, 2},
+                 kErr + "保存文件夹无法创建\n文件夹：", false, true, true, 2},
         EarlyEnd{"QuitFailsAfterAFailedSave",
                  [](XlsToXlsxRunTest& fx) {
                      fx.backend.failing = {"SaveAs", "Quit"};

@@ -401,10 +401,9 @@ TEST(RunEndsEarly, AnOutputThatCannotBeCreatedEndsTheRunWithItsBox) {
         RecordingHost host;
         EXPECT_FALSE(runXlsxToCsv(optionsFor(folders), host).complete);
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_TRUE(
-            startsWith(host.messages[0], std::string(kErrTitle) + "|保存文件夹无法创建：" +
-                                             utf8Text(folders.save / "sub") + "\n工作簿：" +
-                                             utf8Text(folders.source / "sub" / "book.xlsx")))
+        EXPECT_TRUE(startsWith(host.messages[0], std::string(kErrTitle) +
+                                                     "|保存文件夹无法创建\n文件夹：" +
+                                                     utf8Text(folders.save / "sub") + "\n原因："))
             << host.messages[0];
     }
 }

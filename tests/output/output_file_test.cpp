@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "abandoned_temporaries.h"
 #include "file_contents.h"
 #include "live_temporaries.h"
+#include "owner_process.h"
 #ifndef _WIN32
 #include "scratch_mount.h"
 #endif
@@ -57,17 +59,19 @@ TEST_F(OutputFileTest, CommitPutsTheWholeFileInPlaceAndLeavesNoTemporary) {
     EXPECT_EQ(namesIn(dir_ / "out"), std::vector<std::string>{"a.csv"});
 }
 
-TEST_F(OutputFileTest, TheTemporaryIsAUniqueHiddenNameBesideTheTargetThatNoListingTakes) {
+TEST_F(OutputFileTest, TheTemporaryIsAUniqueHiddenNameBesideTheTargetThatNamesItsOwner) {
     OutputFile one(dir_ / "out" / "a.csv");
     OutputFile two(dir_ / "out" / "a.csv");
     EXPECT_EQ(one.temporary().parent_path(), dir_ / "out");
-    // ".~a.csv." + 16 hexadecimal digits + ".tabulon-part"
+    // ".~a.csv." + the process id + "-" + 12 hexadecimal digits + ".tabulon-part"
     const std::string name = one.temporary().filename().string();
-    const std::string prefix = ".~a.csv.", suffix = ".tabulon-part";
-    ASSERT_EQ(name.size(), prefix.size() + 16 + suffix.size()) << name;
+    const std::string prefix = ".~a.csv." + std::to_string(currentProcessId()) + "-",
+                      suffix = ".tabulon-part";
+    ASSERT_EQ(name.size(), prefix.size() + 12 + suffix.size()) << name;
     EXPECT_TRUE(name.starts_with(prefix) && name.ends_with(suffix)) << name;
-    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", prefix.size()), prefix.size() + 16)
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef", prefix.size()), prefix.size() + 12)
         << name;
+    EXPECT_EQ(temporaryOwnerHere(one.temporary().filename()), currentProcessId());
     EXPECT_NE(one.temporary(), two.temporary());
     EXPECT_TRUE(fs::is_regular_file(one.temporary()));
     EXPECT_TRUE(fs::is_regular_file(two.temporary()));

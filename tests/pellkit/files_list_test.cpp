@@ -6,13 +6,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "../native_join.h"
 #include "pellkit.h"
+#ifndef _WIN32
+#include "plain_user.h"
+#endif
 
 namespace fs = std::filesystem;
 using tabulon::pellkit::get_files_list;
 using tabulon::pellkit::ListError;
+#ifndef _WIN32
+using tabulon::testdoubles::asPlainUser;
+#endif
 
 namespace {
 
@@ -161,17 +170,76 @@ TEST_F(FilesList, AMissingFolderIsAnError) {
 // Windows has no folder permission that stops the owner reading it (only a read-only
 // attribute), so there is nothing of this to try there.
 #ifndef _WIN32
+// One line per file listed, then one per part left out ("left out PATH" when it has a cause);
+// "error FOLDER" for a ListError.
+std::string listingLines(const std::string& folder, bool leaveOut) {
+    std::vector<tabulon::pellkit::UnreadablePath> unreadable;
+    std::string text;
+    try {
+        for (const std::string& file :
+             get_files_list(folder, {"csv"}, {}, leaveOut ? &unreadable : nullptr))
+            text += file + "\n";
+    } catch (const ListError& e) {
+        return "error " + e.folder() + "\n";
+    }
+    for (const auto& part : unreadable)
+        text += "left out " + part.path + (part.cause.empty() ? " without a cause" : "") + "\n";
+    return text;
+}
+
 TEST_F(FilesList, AFolderThatCannotBeReadIsAnErrorNamingIt) {
-    if (::geteuid() == 0) GTEST_SKIP() << "folder permissions do not bind root";
     touch("locked/a.csv");
     fs::permissions(root_ / "locked", fs::perms::none);
-    try {
-        get_files_list(rootText(), {"csv"});
-        FAIL() << "an unreadable sub-folder was skipped";
-    } catch (const ListError& e) {
-        EXPECT_EQ(e.folder(), (root_ / "locked").string());
-    }
+    EXPECT_EQ(asPlainUser([&] { return listingLines(rootText(), false); }),
+              "error " + (root_ / "locked").string() + "\n");
     fs::permissions(root_ / "locked", fs::perms::owner_all);
+}
+
+// SOURCE "/" holds /proc, parts of which no user may read: the unreadable sub-folder is named
+// and the rest of the tree listed.
+TEST_F(FilesList, AnUnreadableSubFolderIsLeftOutAndNamedWhereAsked) {
+    for (const char* f : {"a.csv", "locked/b.csv", "open/c.csv", "open/deep/locked/d.csv"})
+        touch(f);
+    for (const char* locked : {"locked", "open/deep/locked"})
+        fs::permissions(root_ / locked, fs::perms::none);
+    const std::string r = rootText();
+    EXPECT_EQ(asPlainUser([&] { return listingLines(r, true); }),
+              r + "/a.csv\n" + r + "/open/c.csv\nleft out " + r + "/locked\nleft out " + r +
+                  "/open/deep/locked\n");
+    for (const char* locked : {"locked", "open/deep/locked"})
+        fs::permissions(root_ / locked, fs::perms::owner_all);
+}
+
+TEST_F(FilesList, TheFolderItselfMustBeReadable) {
+    touch("in/a.csv");
+    fs::permissions(root_ / "in", fs::perms::none);
+    const std::string in = (root_ / "in").string();
+    EXPECT_EQ(asPlainUser([&] { return listingLines(in, true); }), "error " + in + "\n");
+    fs::permissions(root_ / "in", fs::perms::owner_all);
+}
+#endif
+
+#ifdef _WIN32
+// Explorer hides what Windows marks hidden and system, such as a drive's "System Volume
+// Information", which no user may read; a folder marked hidden alone is the user's own.
+TEST_F(FilesList, FoldersMarkedHiddenAndSystemAreNotEntered) {
+    for (const char* f :
+         {"a.csv", "System Volume Information/b.csv", "hidden/c.csv", "system/d.csv"})
+        touch(f);
+    const auto mark = [&](const char* folder, DWORD attributes) {
+        return SetFileAttributesW((root_ / folder).c_str(),
+                                  attributes | FILE_ATTRIBUTE_DIRECTORY) &&
+               (GetFileAttributesW((root_ / folder).c_str()) & attributes) == attributes;
+    };
+    if (!mark("System Volume Information", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) ||
+        !mark("hidden", FILE_ATTRIBUTE_HIDDEN) || !mark("system", FILE_ATTRIBUTE_SYSTEM))
+        GTEST_SKIP() << "this file system keeps no hidden or system mark on a folder";
+    EXPECT_EQ(get_files_list(rootText(), {"csv"}),
+              (std::vector<std::string>{nativeJoin(rootText(), "a.csv"),
+                                        nativeJoin(rootText(), "hidden/c.csv"),
+                                        nativeJoin(rootText(), "system/d.csv")}));
+    for (const char* folder : {"System Volume Information", "hidden", "system"})
+        SetFileAttributesW((root_ / folder).c_str(), FILE_ATTRIBUTE_DIRECTORY);
 }
 #endif
 
