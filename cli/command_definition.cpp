@@ -48,8 +48,7 @@ bool prepareSaveFolder(const Folders& typed, const Folders& folders,
     created = missingFolders(save);
     fs::create_directories(save, ec);
     if (!ec) return true;
-    std::fprintf(stderr, "%s %s
-", kErrTitle,
+    std::fprintf(stderr, "%s %s\n", kErrTitle,
                  folderFailureText(kSaveFolderNotCreated, typed.save, ec.message()).c_str());
     return false;
 }
