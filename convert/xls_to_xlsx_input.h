@@ -1,6 +1,7 @@
 #pragma once
 // Which inputs of the XLS to XLSX conversion may be handed to the spreadsheet application.
 
+#include <optional>
 #include <string>
 
 namespace tabulon {
@@ -8,12 +9,15 @@ namespace tabulon {
 // The name ends in ".xlsx", in any letter case.
 bool hasXlsxExtension(const std::string& path);
 
-// False for a file that the run treats as unopenable without asking the application: one that
-// is no regular file (a FIFO or device would hold the application), an empty file (which some
-// applications open as a blank workbook), and an .xlsx package that our own reader refuses
-// (a wrong CRC, a damaged compressed stream, cut-off XML in any part), which an application may
-// quietly repair and save with rows missing. A file that is no zip package at all (an
-// old-format workbook under an .xlsx name, an encrypted workbook) is left to the application.
-bool isFitForTheApplication(const std::string& inputPath);
+// Why the run treats a file as unopenable without asking the application, or nothing for a file
+// it may hand over: a file that is no regular file (a FIFO or device would hold the
+// application), an empty file (which some applications open as a blank workbook), a workbook
+// that our reader finds encrypted, whatever its name (kPasswordProtected: the application would
+// show its password box, which nobody can answer), and an .xlsx package that our own reader
+// refuses (a wrong CRC, a damaged compressed stream, cut-off XML in any part), which an
+// application may quietly repair and save with rows missing. A file that is no zip package at
+// all (an old-format workbook, also under an .xlsx name) is left to the application. The cause
+// is "" where the question says enough.
+std::optional<std::string> refusalOfInput(const std::string& inputPath);
 
 }  // namespace tabulon

@@ -3,7 +3,8 @@
 
 namespace tabulon::automation {
 
-// COM calls are synchronous: a hung application is not timed out on Windows.
-std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds) { return makeComBackend(); }
+std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds officeTimeout) {
+    return makeComBackend(officeTimeout);
+}
 
 }  // namespace tabulon::automation

@@ -34,14 +34,14 @@ std::string keptName(const std::filesystem::path& target) {
     return name.substr(0, cut);
 }
 
-std::string randomPart() {
+std::string randomPart(std::size_t digits) {
     static thread_local std::mt19937_64 generator{[] {
         std::random_device device;
         return (std::uint64_t{device()} << 32) ^ device();
     }()};
     static constexpr char kHex[] = "0123456789abcdef";
     std::uint64_t value = generator();
-    std::string text(16, '0');
+    std::string text(digits, '0');
     for (char& c : text) {
         c = kHex[value & 0xF];
         value >>= 4;
@@ -49,14 +49,38 @@ std::string randomPart() {
     return text;
 }
 
+constexpr std::string_view kXlsxExtension = ".xlsx";
+
+std::string temporaryName(const std::string& name, TemporaryForm form) {
+    if (form == TemporaryForm::Part)
+        return ".~" + name + "." + randomPart(16) + std::string(kTemporarySuffix);
+    return ".~" + name + "." + randomPart(8) + std::string(kXlsxExtension);
+}
+
+// `text` ends in "." followed by `digits` lower-case hexadecimal digits.
+bool endsInHexPart(std::string_view text, std::size_t digits) {
+    if (text.size() < digits + 1 || text[text.size() - digits - 1] != '.') return false;
+    for (char c : text.substr(text.size() - digits))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(std::filesystem::path target)
+bool isTemporaryName(std::string_view fileName) {
+    if (!fileName.starts_with(".~")) return false;
+    if (fileName.ends_with(kTemporarySuffix))
+        return endsInHexPart(fileName.substr(0, fileName.size() - kTemporarySuffix.size()), 16);
+    if (fileName.ends_with(kXlsxExtension))
+        return endsInHexPart(fileName.substr(0, fileName.size() - kXlsxExtension.size()), 8);
+    return false;
+}
+
+OutputFile::OutputFile(std::filesystem::path target, TemporaryForm form)
     : target_(std::move(target)), handle_(noHandle()) {
     const std::string name = keptName(target_);
     for (int attempt = 0;; ++attempt) {
-        temporary_ = target_.parent_path() /
-                     fromUtf8(".~" + name + "." + randomPart() + std::string(kTemporarySuffix));
+        temporary_ = target_.parent_path() / fromUtf8(temporaryName(name, form));
         // Recorded before it exists, so that an interruption at any moment after its creation
         // removes it.
         liveEntry_ = registerLiveTemporary(temporary_);

@@ -73,6 +73,26 @@ TEST_F(OutputFileTest, TheTemporaryIsAUniqueHiddenNameBesideTheTargetThatNoListi
     EXPECT_TRUE(fs::is_regular_file(two.temporary()));
 }
 
+// The temporary a spreadsheet application saves into: it ends in ".xlsx" and is 16 characters
+// longer than the final name, whatever that ends in.
+TEST_F(OutputFileTest, AnApplicationsTemporaryEndsInXlsxAndIsSixteenCharactersLonger) {
+    for (const char* target : {"a.xlsx", "BOOK.XLS", "表.xlsx"}) {
+        OutputFile file(dir_ / "out" / target, TemporaryForm::Xlsx);
+        const std::string name = file.temporary().filename().string();
+        const std::string prefix = std::string(".~") + target + ".";
+        EXPECT_EQ(name.size(), std::string(target).size() + 16) << name;
+        EXPECT_TRUE(name.starts_with(prefix) && name.ends_with(".xlsx")) << name;
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", prefix.size()), prefix.size() + 8)
+            << name;
+        EXPECT_TRUE(isTemporaryName(name)) << name;
+        EXPECT_TRUE(
+            isTemporaryName(OutputFile(dir_ / "out" / target).temporary().filename().string()));
+    }
+    for (const char* other : {"a.xlsx", ".~a.xlsx", ".~a.xlsx.0123abcd.xls", ".~a.0123abcg.xlsx",
+                              ".~a.csv.0123.tabulon-part", "~$a.xlsx"})
+        EXPECT_FALSE(isTemporaryName(other)) << other;
+}
+
 TEST_F(OutputFileTest, AVeryLongNameStillGetsATemporary) {
     const std::string name = std::string(240, 'n') + ".csv";
     OutputFile file(dir_ / "out" / name);
