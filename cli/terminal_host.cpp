@@ -39,7 +39,10 @@ void TerminalHost::showFailure(const std::string& title, const std::string& text
 bool TerminalHost::askYesNo(const std::string& title, const std::string& text) {
     std::lock_guard lock(mutex_);
     lastMessage_ = text;
-    printLine(title + " " + text + " " + (settings_.answerYes ? "yes" : "no"));
+    // The answer ends the question's own line; a cause under the question follows it.
+    const std::size_t lineEnd = std::min(text.find('\n'), text.size());
+    printLine(title + " " + text.substr(0, lineEnd) + " " + (settings_.answerYes ? "yes" : "no") +
+              text.substr(lineEnd));
     return settings_.answerYes;
 }
 

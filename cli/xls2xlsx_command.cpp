@@ -28,8 +28,7 @@ CommandRun defineXls2xlsx(CLI::App& command) {
         .add_option("--office-timeout", *timeoutSeconds,
                     "longest wait for the office on one call for a workbook up to 10 MB, more\n"
                     "for larger ones (default: " +
-                        std::to_string(automation::kDefaultOfficeTimeout.count()) +
-                        "; LibreOffice only)")
+                        std::to_string(automation::kDefaultOfficeTimeout.count()) + ")")
         ->type_name("SECONDS")
         ->check(CLI::Range(1LL, 86400LL));
 

@@ -11,6 +11,7 @@
 #include "com_dispatch.h"
 #include "com_process.h"
 #include "excel_file_formats.h"
+#include "excel_path_limit.h"
 #include "office_timeout.h"
 #include "saved_workbook_check.h"
 
@@ -67,6 +68,8 @@ class ComApplication : public Application {
     }
 
     std::unique_ptr<Workbook> openWorkbook(const std::string& path) override {
+        if (std::optional<std::string> refusal = excelPathRefusal(path))
+            throw AutomationError(Failure::Open, "Open", *refusal);
         std::error_code ec;
         const std::uintmax_t bytes = std::filesystem::file_size(fromUtf8(path), ec);
         fileTimeout_ = officeCallTimeout(callTimeout_, ec ? 0 : bytes);
@@ -160,6 +163,8 @@ class ComApplication : public Application {
 };
 
 void ComWorkbook::saveAs(const std::string& path, int fileFormat) {
+    if (std::optional<std::string> refusal = excelPathRefusal(path))
+        throw AutomationError(Failure::Save, "SaveAs", *refusal);
     saved_ = path;
     application_.watched(application_.fileTimeout(), Failure::Save, "SaveAs", [&] {
         workbook_.call({"SaveAs", {path}, {{"FileFormat", std::int32_t{fileFormat}}}},

@@ -594,6 +594,57 @@ TEST_F(ComConversionTest, AHungCallEndsTheInstanceAndTheFileIsSkippedAfterTwoSto
     EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
 }
 
+// Excel's 218-character limit: the temporary the application saves into is 16 characters longer
+// than the output, so an output of up to 202 characters saves; a longer one, and an input
+// holding "[" or "]", is refused before the call with the path and the limit, where Excel would
+// fail with a misleading message.
+class ComPathLimitTest : public ComConversionTest {
+  public:
+    // A save folder in which the output of a.xls (a.xlsx) has a path of `length` characters.
+    void saveDeepFor(std::size_t length) {
+        const std::size_t base = save.wstring().size() + 1 + std::string("\\a.xlsx").size();
+        ASSERT_LT(base, length);
+        save /= std::string(length - base, 'd');
+        fs::create_directories(save);
+        options.saveFolder = utf8Text(save);
+        options.inputs = {utf8Text(source / "a.xls")};
+        ASSERT_EQ((save / "a.xlsx").wstring().size(), length);
+    }
+};
+
+TEST_F(ComPathLimitTest, AnOutputOf202CharactersSavesWithinTheLimit) {
+    saveDeepFor(202);
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
+}
+
+TEST_F(ComPathLimitTest, ALongerOutputIsRefusedBeforeTheCallWithThePathAndTheLimit) {
+    saveDeepFor(203);
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_THAT(host.messages[0], StartsWith(kErr + kXlsxSaveFailed + "\n"));
+    EXPECT_THAT(host.messages[0], AllOf(::testing::HasSubstr("219"), ::testing::HasSubstr("218"),
+                                        ::testing::HasSubstr(utf8Text(save))));
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(countStartingWith(log, "SaveAs"), 0);
+    EXPECT_THAT(savedNames(), IsEmpty());
+}
+
+TEST_F(ComPathLimitTest, AnInputWithSquareBracketsIsUnreadableWithTheCause) {
+    std::ofstream(source / "[x].xls", std::ios::binary) << testdoubles::excel21Worksheet("x", 1);
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0],
+                AllOf(StartsWith(kErr + kSkipUnreadable + "\n"), ::testing::HasSubstr("[ ]"),
+                      EndsWith(utf8Text(source / "[x].xls"))));
+    EXPECT_EQ(countStartingWith(server.calls(), "Open " + utf8Text(source / "[x].xls")), 0);
+}
+
 // The application's words for why it could not be started come under the message: WPS
 // installed beside Office often breaks Office's registration (0x800700C1). A ProgID that is not
 // registered at all adds nothing.
