@@ -223,7 +223,9 @@ class RetryingMessageFilter : public IMessageFilter {
 
 class ComBackend : public Backend {
   public:
-    explicit ComBackend(std::chrono::milliseconds callTimeout) : callTimeout_(callTimeout) {}
+    explicit ComBackend(std::chrono::milliseconds callTimeout) : callTimeout_(callTimeout) {
+        com::endInstancesOnInterrupt();
+    }
 
     void initializeThread() override {
         HRESULT hr = CoInitialize(nullptr);

@@ -2,7 +2,45 @@
 
 #include <tlhelp32.h>
 
+#include <atomic>
+
 namespace tabulon::automation::com {
+
+namespace {
+
+// More than the instances a run starts at once.
+constexpr int kMostInstances = 64;
+// How long a terminated instance is waited for.
+constexpr DWORD kEndWaitMs = 2000;
+
+std::atomic<HANDLE> g_instances[kMostInstances];
+
+int recordInstance(HANDLE process) {
+    for (int entry = 0; entry < kMostInstances; ++entry) {
+        HANDLE expected = nullptr;
+        if (g_instances[entry].compare_exchange_strong(expected, process)) return entry;
+    }
+    return -1;
+}
+
+BOOL WINAPI endInstancesAndPassOn(DWORD) {
+    endInstancesWeStarted();
+    return FALSE;  // the handlers installed before this one run next
+}
+
+}  // namespace
+
+void endInstancesWeStarted() noexcept {
+    for (std::atomic<HANDLE>& instance : g_instances)
+        if (HANDLE process = instance.load()) TerminateProcess(process, 1);
+    for (std::atomic<HANDLE>& instance : g_instances)
+        if (HANDLE process = instance.load()) WaitForSingleObject(process, kEndWaitMs);
+}
+
+void endInstancesOnInterrupt() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { SetConsoleCtrlHandler(endInstancesAndPassOn, TRUE); });
+}
 
 std::set<DWORD> runningProcessIds() {
     std::set<DWORD> ids;
@@ -44,6 +82,7 @@ InstanceProcess::InstanceProcess(DWORD processId, bool startedByUs, const KillOn
     if (!process_) process_ = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
     if (!process_) return;
     job.add(process_);
+    entry_ = recordInstance(process_);
     watcher_ = std::thread([this] { watch(); });
 }
 
@@ -56,6 +95,7 @@ InstanceProcess::~InstanceProcess() {
         changed_.notify_all();
         watcher_.join();
     }
+    if (entry_ >= 0) g_instances[entry_].store(nullptr);
     if (process_) CloseHandle(process_);
 }
 

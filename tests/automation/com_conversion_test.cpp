@@ -19,10 +19,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "com_backend.h"
 #include "com_dispatch.h"
+#include "com_process.h"
 #include "output_file.h"
 #include "recording_host.h"
 #include "run_common.h"
@@ -137,6 +139,27 @@ class TestExcelServer {
         return static_cast<int>(std::count(lines.begin(), lines.end(), entry));
     }
 
+    // Whether a server process that the log names is still running.
+    static bool anyRunning(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            if (line.rfind("pid ", 0) != 0) continue;
+            HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, std::stoul(line.substr(4)));
+            if (!process) continue;
+            const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+            CloseHandle(process);
+            if (running) return true;
+        }
+        return false;
+    }
+
+    // The log as it is now.
+    std::vector<std::string> readLog() const {
+        std::ifstream log(session_ / "calls.log", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines;
+    }
+
   private:
     // Wine reads at most MAX_PATH characters of LocalServer32, so the session folder, whose
     // path may be long, is a value of its own beside it.
@@ -151,25 +174,6 @@ class TestExcelServer {
     void unregisterIn(HKEY root) const {
         RegDeleteTreeW(root, (L"Software\\Classes\\" + progId_).c_str());
         RegDeleteTreeW(root, (L"Software\\Classes\\CLSID\\" + clsid_).c_str());
-    }
-
-    static bool anyRunning(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            if (line.rfind("pid ", 0) != 0) continue;
-            HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, std::stoul(line.substr(4)));
-            if (!process) continue;
-            const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-            CloseHandle(process);
-            if (running) return true;
-        }
-        return false;
-    }
-
-    std::vector<std::string> readLog() const {
-        std::ifstream log(session_ / "calls.log", std::ios::binary);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(log, line);) lines.push_back(line);
-        return lines;
     }
 
     fs::path session_;
@@ -659,6 +663,29 @@ TEST_F(ComConversionTest, TheLastCreationErrorIsShownUnderTheMissingApplicationM
     host = RecordingHost();
     EXPECT_FALSE(run({}).complete);
     EXPECT_THAT(host.messages, ElementsAre(kErr + kApplicationMissing));
+}
+
+// Ctrl-C or a closed console ends the instances we started before the temporaries are removed
+// (endInstancesWeStarted runs first among the console's handlers): here during a call that
+// hangs, long before the run's own time limit would end it.
+TEST_F(ComConversionTest, AnInterruptionEndsTheInstanceAtOnceEvenInAHungCall) {
+    callTimeout = std::chrono::seconds(20);
+    server.refuse({"hang Open b.XLS"});
+    options.inputs = {utf8Text(source / "b.XLS")};
+    host.answers = {true};
+    std::thread conversion([&] { run(); });
+    for (int waited = 0; waited < 400 && countStartingWith(server.readLog(), "stuck") == 0;
+         ++waited)
+        Sleep(50);
+    const auto start = std::chrono::steady_clock::now();
+    automation::com::endInstancesWeStarted();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(TestExcelServer::anyRunning(server.readLog())) << "the instance has ended";
+    EXPECT_LT(took, std::chrono::seconds(5));
+    // The run goes on as after any stop: the file is tried with a fresh instance.
+    server.refuse({});
+    conversion.join();
+    EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
 }
 
 // An instance that was running before the run asked for one (the user's own, or WPS's single
