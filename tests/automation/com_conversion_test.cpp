@@ -273,6 +273,13 @@ class ComConversionTest : public ::testing::Test {
         return names;
     }
 
+    // a.xls and b.XLS saved as the prepared workbook, c.xlsx as itself.
+    void expectEveryWorkbookSaved() const {
+        EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
+        EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
+        EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+    }
+
     std::chrono::milliseconds callTimeout = automation::kDefaultOfficeTimeout;
 
     Folders folders;
@@ -288,9 +295,7 @@ TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance
     XlsToXlsxResult result = run();
     ASSERT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
-    EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
-    EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
-    EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+    expectEveryWorkbookSaved();
     EXPECT_THAT(host.statuses.back(), AllOf(StartsWith("成功转换3个文件，耗时"), EndsWith("秒!")));
 
     std::vector<std::string> log = server.calls();
@@ -542,7 +547,7 @@ TEST_F(ComConversionTest, BusyAnswersAreRetriedOnEveryCall) {
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
     EXPECT_THAT(host.messages, IsEmpty());
-    EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
+    expectEveryWorkbookSaved();
     std::vector<std::string> log = server.calls();
     for (const char* member : {"Visible", "Open", "SaveAs", "Close", "Quit"})
         EXPECT_GE(TestExcelServer::count(log, std::string("busy ") + member), 1) << member;
@@ -557,9 +562,7 @@ TEST_F(ComConversionTest, AnApplicationThatAppendsXlsxSavesWhereItIsAsked) {
     XlsToXlsxResult result = run();
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
-    EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
-    EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
-    EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+    expectEveryWorkbookSaved();
     EXPECT_EQ(savedNames(),
               (std::set<std::string>{"a.xlsx", "b.XLS", utf8Text(fsPath("子") / "c.xlsx")}));
 }
