@@ -34,6 +34,11 @@ class ComWorkbook : public Workbook {
   public:
     ComWorkbook(Dispatch workbook, ComApplication& application)
         : workbook_(std::move(workbook)), application_(application) {}
+    // A workbook whose conversion failed before its Close is closed unsaved, so that the
+    // instance holds no workbook of ours when it is asked to quit.
+    ~ComWorkbook() override;
+    ComWorkbook(const ComWorkbook&) = delete;
+    ComWorkbook& operator=(const ComWorkbook&) = delete;
 
     // The application saves straight into the temporary it is handed (an .xlsx name beside
     // the output, output_file.h); it keeps the file open until the workbook is closed, so the
@@ -45,6 +50,7 @@ class ComWorkbook : public Workbook {
     Dispatch workbook_;
     ComApplication& application_;
     std::string saved_;  // the file the application was asked to save into
+    bool closed_ = false;
 };
 
 class ComApplication : public Application {
@@ -172,10 +178,22 @@ void ComWorkbook::saveAs(const std::string& path, int fileFormat) {
     });
 }
 
+ComWorkbook::~ComWorkbook() {
+    if (closed_) return;
+    try {
+        application_.watched(application_.fileTimeout(), Failure::Close, "Close", [&] {
+            workbook_.call({"Close", {false}, {}}, Failure::Close);
+        });
+    } catch (const AutomationError&) {
+        // An instance that keeps it is not asked to quit; it ends with our process (the job).
+    }
+}
+
 void ComWorkbook::close() {
     application_.watched(application_.fileTimeout(), Failure::Close, "Close", [&] {
         workbook_.call({"Close", {}, {}}, Failure::Close);
     });
+    closed_ = true;
     if (!saved_.empty()) checkSavedWorkbook(saved_);
 }
 

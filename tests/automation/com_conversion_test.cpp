@@ -478,7 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OpenRefusedAndTheUserSkips", {"Open b.XLS"}, true, "", true, true, 2, 1},
         Refusal{"OpenRefusedAndTheUserStops", {"Open b.XLS"}, false, "", true, false, 1, 1},
         Refusal{"SaveAsRefused", {"SaveAs"}, false, saveFailedBox("SaveAs"), false, false, 0, 1},
-        Refusal{"CloseRefused", {"Close"}, false, saveFailedBox("Close"), false, false, 0, 1},
+        // The workbook stays open: the instance holding it is not asked to quit (Quit would
+        // discard what it holds); it ends with our process.
+        Refusal{"CloseRefused", {"Close"}, false, saveFailedBox("Close"), false, false, 0, 0},
         Refusal{"QuitRefusedAtTheEnd", {"Quit"}, false, "", false, true, 3, 1},
         Refusal{"QuitRefusedAfterAFailedSave",
                 {"SaveAs", "Quit"},

@@ -24,6 +24,8 @@ constexpr long kXlCsv = 6;
 
 std::atomic<long> g_liveObjects{0};
 HWND g_window = nullptr;
+// The workbooks opened and not closed, as Workbooks.Count tells them.
+std::atomic<long> g_openWorkbooks{0};
 void (*g_onLastRelease)() = nullptr;
 
 // A failed call: `description` goes into the EXCEPINFO of a DISP_E_EXCEPTION; without one the
@@ -248,6 +250,8 @@ class Workbook : public DispatchObject {
             VARIANT* saveChanges = argument(params, 0);
             perform(script_, "Close",
                     saveChanges ? "SaveChanges=" + std::to_string(numberOf(*saveChanges)) : "");
+            if (!closed_) --g_openWorkbooks;
+            closed_ = true;
         } else {
             return false;
         }
@@ -279,6 +283,7 @@ class Workbook : public DispatchObject {
     }
 
     fs::path input_;
+    bool closed_ = false;
 };
 
 // Workbooks.Open's parameters in the object model's order (VBA-Docs Excel.Workbooks.Open).
@@ -321,7 +326,7 @@ class Workbooks : public DispatchObject {
     bool invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) override {
         if (id == kCount && (flags & DISPATCH_PROPERTYGET)) {
             perform(script_, "Count");
-            returnNumber(result, script_.has("running") ? 1 : 0);
+            returnNumber(result, g_openWorkbooks + (script_.has("running") ? 1 : 0));
             return true;
         }
         if (id != kOpen || !(flags & DISPATCH_METHOD)) return false;
@@ -336,6 +341,7 @@ class Workbooks : public DispatchObject {
         std::error_code ec;
         if (!fs::is_regular_file(fs::path(path), ec))
             throw CallFailure{kExcelCallFailed, L"找不到文件 " + path};
+        ++g_openWorkbooks;
         returnObject(result, new Workbook(script_, path));
         return true;
     }
