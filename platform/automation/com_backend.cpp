@@ -100,9 +100,14 @@ class ComApplication : public Application {
 
     // Quits only an instance we started, and only while it holds no workbook and no user has
     // taken it over (a file double-clicked may open in an automation instance): Quit with
-    // alerts off would discard their work unasked.
+    // alerts off would discard their work unasked. One we did not start keeps running.
     void quit() override {
-        if (!process_->startedByUs()) return;
+        if (!process_->startedByUs()) {
+            // The user's instance gets its alerts back (Excel's default), and is left running.
+            watched(callTimeout_, Failure::Quit, "DisplayAlerts",
+                    [&] { application_.put("DisplayAlerts", true, Failure::Quit); });
+            return;
+        }
         watched(callTimeout_, Failure::Quit, "Quit", [&] {
             const std::int32_t open = application_.getObject("Workbooks", Failure::Quit)
                                           .getNumber("Count", Failure::Quit);

@@ -705,6 +705,7 @@ TEST_F(ComConversionTest, AnInstanceThatWasAlreadyRunningIsNeitherHiddenNorQuit)
     EXPECT_EQ(TestExcelServer::count(log, "start"), 1) << "no instance of ours was started";
     EXPECT_EQ(TestExcelServer::count(log, "Visible=0"), 0);
     EXPECT_EQ(TestExcelServer::count(log, "Quit"), 0);
+    EXPECT_EQ(TestExcelServer::count(log, "DisplayAlerts=-1"), 1) << "its alerts back at the end";
     TerminateProcess(running, 0);
     CloseHandle(running);
 }
