@@ -40,8 +40,11 @@ void TerminalHost::showFailure(const std::string& title, const std::string& text
 bool TerminalHost::askYesNo(const std::string& title, const std::string& text) {
     std::lock_guard lock(mutex_);
     lastMessage_ = text;
-    printLine(title + " " + shown(namingTheFile(text)) + " " +
-              (settings_.answerYes ? "yes" : "no"));
+    // The answer ends the question's own line; a cause under the question follows it.
+    const std::string question = shown(namingTheFile(text));
+    const std::size_t lineEnd = std::min(question.find('\n'), question.size());
+    printLine(title + " " + question.substr(0, lineEnd) + " " +
+              (settings_.answerYes ? "yes" : "no") + question.substr(lineEnd));
     return settings_.answerYes;
 }
 

@@ -47,12 +47,10 @@ CommandRun defineXls2xlsx(CLI::App& command) {
         .add_option("--office-timeout", *timeoutSeconds,
                     bilingual("longest wait for the office on one call for a workbook up to\n"
                               "10 MB, more for larger ones (default: " +
-                                  std::to_string(automation::kDefaultOfficeTimeout.count()) +
-                                  "; LibreOffice only)",
+                                  std::to_string(automation::kDefaultOfficeTimeout.count()) + ")",
                               "对10 MB以内的工作簿，每次调用办公软件最长等待的秒数，更大的"
                               "工作簿更长（默认：" +
-                                  std::to_string(automation::kDefaultOfficeTimeout.count()) +
-                                  "；仅LibreOffice）"))
+                                  std::to_string(automation::kDefaultOfficeTimeout.count()) + "）"))
         ->type_name("SECONDS")
         ->check(valueCheck(officeTimeoutProblem));
 

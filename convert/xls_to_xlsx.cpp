@@ -40,6 +40,11 @@ bool isSameFile(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(fsPath(a), fsPath(b), ec);
 }
 
+// The skip question, with the cause on a line of its own under it where there is one.
+std::string skipQuestion(const std::string& cause) {
+    return cause.empty() ? std::string(kSkipUnreadable) : kSkipUnreadable + ("\n" + cause);
+}
+
 // The thread's automation apartment, torn down exactly once on every way out.
 class ThreadApartment {
   public:
@@ -166,8 +171,10 @@ class XlsToXlsxRun {
     }
 
     // Puts into `app` a fresh application, hidden and silent, created from the first ProgID that
-    // gives one; a previous one is asked to quit first. Throws the last creation failure, or the
-    // failure to set a property (the new application is in `app` then, to be quit).
+    // gives one; a previous one is asked to quit first. Throws the last creation failure of an
+    // application that is there (not one that is simply not installed, when there is such a
+    // failure), or the failure to set a property (the new application is in `app` then, to be
+    // quit).
     void startApplication(ApplicationInstance& app) {
         app.quit();
         std::unique_ptr<AutomationError> last;
@@ -176,7 +183,9 @@ class XlsToXlsxRun {
                 app.replace(backend_.createApplication(progId));
                 break;
             } catch (const AutomationError& e) {
-                last = std::make_unique<AutomationError>(e);
+                if (!last || e.failure() != automation::Failure::NotInstalled ||
+                    last->failure() == automation::Failure::NotInstalled)
+                    last = std::make_unique<AutomationError>(e);
             }
         }
         if (!app) throw *last;
@@ -201,11 +210,11 @@ class XlsToXlsxRun {
                 return ended(
                     ConvertedFile::Kind::Failed,
                     folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
-            if (const auto why = whyUnfitForTheApplication(input))
-                return ended(ConvertedFile::Kind::Unopenable, {}, *why);
+            if (std::optional<std::string> refusal = refusalOfInput(input))
+                return ended(ConvertedFile::Kind::Unopenable, {}, *refusal);
             file.target = fsPath(xlsxSavePath(input, output));
             try {
-                file.saved = output::OutputFile(file.target).finish();
+                file.saved = output::OutputFile(file.target, output::TemporaryForm::Xlsx).finish();
             } catch (const output::OutputError& e) {
                 return ended(ConvertedFile::Kind::Failed,
                              withWriteCause(kXlsxSaveFailed, e.fault(), e.systemMessage()),
@@ -219,9 +228,10 @@ class XlsToXlsxRun {
     }
 
     // The file converted by the application. When the application stops during it (its process
-    // died or hung), which says nothing about the file, the file is tried once more with a fresh
-    // application; when that stops as well, or no fresh one starts, the run ends with the
-    // office-stopped message: never a skip. An instance not started yet starts here.
+    // died or hung past its time limit), the file is tried once more with a fresh application;
+    // a file that stops that one as well is unreadable (the skip question, with the cause), and
+    // the next file gets a fresh application. When no fresh one starts, the run ends with the
+    // office-stopped message. An instance not started yet starts here.
     ConvertedFile::Kind convertRetrying(ApplicationInstance& app, const std::string& input,
                                         const std::string& savePath, ConvertedFile& file) {
         if (!app) {
@@ -237,12 +247,19 @@ class XlsToXlsxRun {
         } catch (const AutomationError&) {
             // the application stopped; start over below
         }
-        try {
-            startApplication(app);
-            return convertWith(*app, input, savePath, file);
-        } catch (const AutomationError& e) {
-            file.text = kOfficeStopped + input + "\n" + e.what();
-            return ConvertedFile::Kind::Failed;
+        for (bool retried = false;; retried = true) {
+            try {
+                startApplication(app);
+            } catch (const AutomationError& e) {
+                file.text = kOfficeStopped + input + "\n" + e.what();
+                return ConvertedFile::Kind::Failed;
+            }
+            if (retried) return ConvertedFile::Kind::Unopenable;
+            try {
+                return convertWith(*app, input, savePath, file);
+            } catch (const AutomationError& e) {
+                file.cause = e.what();
+            }
         }
     }
 
@@ -255,6 +272,7 @@ class XlsToXlsxRun {
             workbook = app.openWorkbook(input);
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
+            file.cause = e.what();
             return ConvertedFile::Kind::Unopenable;
         }
         try {
@@ -283,8 +301,7 @@ class XlsToXlsxRun {
         }
         switch (file.kind) {
             case ConvertedFile::Kind::Unopenable: {
-                // The reader's words, where it refused the file, follow the question.
-                const std::string question = withSystemCause(kSkipUnreadable, file.cause);
+                const std::string question = skipQuestion(file.cause);
                 const bool skip = host_.askYesNo(kErrTitle, question);
                 return {skip, {skip ? FileStatus::Skipped : FileStatus::Failed, {}, {}, question}};
             }

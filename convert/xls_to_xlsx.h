@@ -19,6 +19,9 @@ namespace tabulon {
 inline constexpr const char* kApplicationMissing = "该功能需电脑中装有微软office2010及以上版本!";
 inline constexpr const char* kSkipUnreadable = "无法正确打开该文件,是否跳过并继续？";
 inline constexpr const char* kXlsxSaveFailed = "保存失败，请检查该路径文件是否被占用!";
+// The cause under the skip question for a workbook our own reader finds encrypted: no
+// application is shown it, since it would ask for the password with nobody to answer.
+inline constexpr const char* kPasswordProtected = "受密码保护";
 // Followed by the input path and, on the next line, the cause.
 inline constexpr const char* kOfficeStopped = "office程序意外停止，转换已中止：";
 
@@ -57,9 +60,9 @@ std::size_t applicationsFor(std::size_t files, std::size_t jobs, std::size_t bac
 // output, Close, and the temporary put in place; ends with the end message on the status line,
 // or with a message box naming the cause. What the user sees (status line, questions, messages,
 // outputs in place, counts) follows list order however many instances convert. When an
-// instance stops during a file, the file is tried once more with a fresh one; a second stop ends
-// the run. The calling thread's apartment is set up for the run and torn down on every way out,
-// after every instance has been asked to quit.
+// instance stops during a file, the file is tried once more with a fresh one; a second stop
+// makes the file unreadable (the skip question). The calling thread's apartment is set up for the
+// run and torn down on every way out, after every instance has been asked to quit.
 XlsToXlsxResult runXlsToXlsx(const XlsToXlsxOptions& options, RunHost& host,
                              automation::Backend& backend);
 

@@ -1,11 +1,15 @@
 #include "xls_to_xlsx_input.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "regular_file.h"
 #include "run_common.h"
 #include "workbook_check.h"
+#include "xls_to_xlsx.h"
 #include "xlsx_error.h"
+#include "zip_archive.h"
 
 namespace tabulon {
 
@@ -22,17 +26,21 @@ bool isReadableNonEmptyFile(const std::string& path) {
     return !empty;
 }
 
-// The reader's words for a package it refuses; none for one it reads or leaves to the
-// application.
-std::optional<std::string> packageRefusal(const std::string& path) {
+// The reader's refusal of the file, or nothing where it accepts it or it is no package at all.
+// Only an .xlsx name is read whole; any other file is only looked at for encryption, which the
+// first bytes and the compound file's directory tell.
+std::optional<std::string> readersRefusal(const std::string& path) {
+    const bool wholeCheck = hasXlsxExtension(path);
     try {
-        xlsx::verify_workbook(fsPath(path));
+        if (wholeCheck)
+            xlsx::verify_workbook(fsPath(path));
+        else
+            xlsx::ZipArchive archive(fsPath(path));
         return std::nullopt;
     } catch (const xlsx::XlsxError& e) {
-        if (e.kind() == xlsx::ErrorKind::not_a_workbook ||
-            e.kind() == xlsx::ErrorKind::password_protected)
-            return std::nullopt;
-        return e.what();
+        if (e.kind() == xlsx::ErrorKind::password_protected) return kPasswordProtected;
+        if (!wholeCheck || e.kind() == xlsx::ErrorKind::not_a_workbook) return std::nullopt;
+        return std::string(e.what());
     }
 }
 
@@ -45,10 +53,9 @@ bool hasXlsxExtension(const std::string& path) {
     return ext == ".xlsx";
 }
 
-std::optional<std::string> whyUnfitForTheApplication(const std::string& inputPath) {
-    if (!isReadableNonEmptyFile(inputPath)) return std::string();
-    if (!hasXlsxExtension(inputPath)) return std::nullopt;
-    return packageRefusal(inputPath);
+std::optional<std::string> refusalOfInput(const std::string& inputPath) {
+    if (!isReadableNonEmptyFile(inputPath)) return "";
+    return readersRefusal(inputPath);
 }
 
 }  // namespace tabulon

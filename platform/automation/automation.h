@@ -104,4 +104,10 @@ inline constexpr std::chrono::seconds kDefaultOfficeTimeout{120};
 std::unique_ptr<Backend> makeSystemBackend(
     std::chrono::seconds officeTimeout = kDefaultOfficeTimeout);
 
+// Ends at once the application instances that this process started and that still run (the
+// Excel or WPS processes on Windows, the offices' process groups on Linux), for an end in the
+// middle of a run: before the temporaries in work are removed, so that none of them writes one
+// again afterwards. Never throws.
+void endApplicationsOfThisProcess() noexcept;
+
 }  // namespace tabulon::automation

@@ -2,11 +2,18 @@
 
 #include <objbase.h>
 
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
+#include <system_error>
 
 #include "com_dispatch.h"
+#include "com_process.h"
 #include "excel_file_formats.h"
-#include "output_file.h"
+#include "excel_path_limit.h"
+#include "office_timeout.h"
+#include "saved_workbook_check.h"
 
 namespace tabulon::automation {
 
@@ -18,99 +25,137 @@ std::filesystem::path fromUtf8(const std::string& text) {
     return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
-std::string utf8Of(const std::filesystem::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 // msoAutomationSecurityForceDisable: workbooks opened by automation never run their macros.
 constexpr std::int32_t kForceDisableMacros = 3;
-// Workbooks.Open's UpdateLinks: 0 updates no external references.
-constexpr std::int32_t kDoNotUpdateLinks = 0;
+
+class ComApplication;
 
 class ComWorkbook : public Workbook {
   public:
-    explicit ComWorkbook(Dispatch workbook) : workbook_(std::move(workbook)) {}
+    ComWorkbook(Dispatch workbook, ComApplication& application)
+        : workbook_(std::move(workbook)), application_(application) {}
+    // A workbook whose conversion failed before its Close is closed unsaved, so that the
+    // instance holds no workbook of ours when it is asked to quit.
+    ~ComWorkbook() override;
+    ComWorkbook(const ComWorkbook&) = delete;
+    ComWorkbook& operator=(const ComWorkbook&) = delete;
 
-    // The application saves under a unique temporary name beside the target (output_file.h).
-    // It keeps the file open until the workbook is closed, so the temporary takes the
-    // target's name in close(); a workbook never closed leaves no file under that name.
-    void saveAs(const std::string& path, int fileFormat) override {
-        saved_.reset();
-        try {
-            saved_.emplace(fromUtf8(path));
-        } catch (const output::OutputError& e) {
-            throw AutomationError(Failure::Save, "cannot save " + path, e.systemMessage(), false,
-                                  e.fault());
-        }
-        try {
-            workbook_.call({"SaveAs",
-                            {utf8Of(saved_->pathForWriter())},
-                            {{"FileFormat", std::int32_t{fileFormat}}}},
-                           Failure::Save);
-        } catch (const AutomationError&) {
-            saved_.reset();
-            throw;
-        }
-    }
-
-    void close() override {
-        workbook_.call({"Close", {}, {}}, Failure::Close);
-        if (!saved_) return;
-        try {
-            saved_->commit();
-        } catch (const output::OutputError& e) {
-            throw AutomationError(Failure::Save, "cannot save " + utf8Of(saved_->target()),
-                                  e.systemMessage(), false, e.fault());
-        }
-    }
+    // The application saves straight into the temporary it is handed (an .xlsx name beside
+    // the output, output_file.h); it keeps the file open until the workbook is closed, so the
+    // file is checked in close().
+    void saveAs(const std::string& path, int fileFormat) override;
+    void close() override;
 
   private:
     Dispatch workbook_;
-    std::optional<output::OutputFile> saved_;  // the temporary the application saved into
+    ComApplication& application_;
+    std::string saved_;  // the file the application was asked to save into
+    bool closed_ = false;
 };
 
 class ComApplication : public Application {
   public:
-    explicit ComApplication(Dispatch application) : application_(std::move(application)) {}
+    ComApplication(Dispatch application, std::unique_ptr<com::InstanceProcess> process,
+                   std::chrono::milliseconds callTimeout)
+        : application_(std::move(application)),
+          process_(std::move(process)),
+          callTimeout_(callTimeout),
+          fileTimeout_(callTimeout) {}
 
+    // An instance that was running before we asked for it is the user's: never hidden.
     void setVisible(bool visible) override {
-        application_.put("Visible", visible, Failure::Property);
+        if (!process_->startedByUs()) return;
+        watched(callTimeout_, Failure::Property, "Visible",
+                [&] { application_.put("Visible", visible, Failure::Property); });
     }
     void setDisplayAlerts(bool displayAlerts) override {
-        application_.put("DisplayAlerts", displayAlerts, Failure::Property);
+        watched(callTimeout_, Failure::Property, "DisplayAlerts",
+                [&] { application_.put("DisplayAlerts", displayAlerts, Failure::Property); });
     }
 
     std::unique_ptr<Workbook> openWorkbook(const std::string& path) override {
-        if (!macrosDisabled_) {
-            // Not every application has the property (older WPS); there macros stay as it sets.
-            try {
-                application_.put("AutomationSecurity", kForceDisableMacros, Failure::Property);
-            } catch (const AutomationError&) {
+        if (std::optional<std::string> refusal = excelPathRefusal(path))
+            throw AutomationError(Failure::Open, "Open", *refusal);
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(fromUtf8(path), ec);
+        fileTimeout_ = officeCallTimeout(callTimeout_, ec ? 0 : bytes);
+        std::optional<Dispatch> workbook;
+        watched(fileTimeout_, Failure::Open, "Open", [&] {
+            if (!macrosDisabled_) {
+                // Not every application has the property (older WPS); there macros stay as it
+                // sets.
+                try {
+                    application_.put("AutomationSecurity", kForceDisableMacros, Failure::Property);
+                } catch (const AutomationError& e) {
+                    if (e.applicationStopped()) throw;
+                }
+                macrosDisabled_ = true;
             }
-            macrosDisabled_ = true;
-        }
-        Dispatch workbooks = application_.getObject("Workbooks", Failure::Open);
-        // UpdateLinks goes by position (the second parameter of Open in the Excel object
-        // model), which every application of the family accepts.
-        Dispatch workbook =
-            workbooks.callForObject({"Open", {path, kDoNotUpdateLinks}, {}}, Failure::Open);
-        refuseImportedData(workbook, path);
-        return std::make_unique<ComWorkbook>(std::move(workbook));
+            Dispatch workbooks = application_.getObject("Workbooks", Failure::Open);
+            workbook.emplace(workbooks.callForObject(workbooksOpenCall(path), Failure::Open));
+            refuseImportedData(*workbook, path);
+        });
+        return std::make_unique<ComWorkbook>(std::move(*workbook), *this);
     }
 
+    // Quits only an instance we started, and only while it holds no workbook and no user has
+    // taken it over (a file double-clicked may open in an automation instance): Quit with
+    // alerts off would discard their work unasked. One we did not start keeps running.
     void quit() override {
-        application_.getObject("Application", Failure::Quit).call({"Quit", {}, {}}, Failure::Quit);
+        if (!process_->startedByUs()) {
+            // The user's instance gets its alerts back (Excel's default), and is left running.
+            watched(callTimeout_, Failure::Quit, "DisplayAlerts",
+                    [&] { application_.put("DisplayAlerts", true, Failure::Quit); });
+            return;
+        }
+        watched(callTimeout_, Failure::Quit, "Quit", [&] {
+            const std::int32_t open = application_.getObject("Workbooks", Failure::Quit)
+                                          .getNumber("Count", Failure::Quit);
+            const std::int32_t userControl = application_.getNumber("UserControl", Failure::Quit);
+            if (open != 0 || userControl != 0)
+                throw AutomationError(Failure::Quit, "Quit",
+                                      "the instance holds " + std::to_string(open) +
+                                          " workbook(s) or is in the user's hands; left running");
+            application_.getObject("Application", Failure::Quit)
+                .call({"Quit", {}, {}}, Failure::Quit);
+        });
     }
+
+    // Runs `call` on the application with the watchdog armed for `limit`: a call that does not
+    // return in time ends the instance's process and fails as the application stopped.
+    void watched(std::chrono::milliseconds limit, Failure failure, const std::string& member,
+                 const std::function<void()>& call) {
+        process_->arm(limit);
+        try {
+            call();
+        } catch (const AutomationError& e) {
+            if (process_->disarm()) throw stopped(limit, failure, member);
+            throw;
+        }
+        if (process_->disarm()) throw stopped(limit, failure, member);
+    }
+
+    std::chrono::milliseconds fileTimeout() const { return fileTimeout_; }
 
   private:
+    static AutomationError stopped(std::chrono::milliseconds limit, Failure failure,
+                                   const std::string& member) {
+        return AutomationError(
+            failure, member,
+            "no answer within " +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
+                " s; the application was stopped",
+            true);
+    }
+
     // With alerts off, Excel opens text named .xls (CSV, HTML, damaged bytes read as text) as
     // imported data instead of failing: such a document is closed unsaved and its Open fails.
     static void refuseImportedData(Dispatch& workbook, const std::string& path) {
         std::int32_t format = 0;
         try {
             format = workbook.getNumber("FileFormat", Failure::Open);
-        } catch (const AutomationError&) {
+        } catch (const AutomationError& e) {
+            if (e.applicationStopped()) throw;
             return;  // an application without the property cannot tell; the workbook is kept
         }
         if (isExcelWorkbookFormat(format)) return;
@@ -123,23 +168,108 @@ class ComApplication : public Application {
     }
 
     Dispatch application_;
+    std::unique_ptr<com::InstanceProcess> process_;
+    std::chrono::milliseconds callTimeout_, fileTimeout_;
     bool macrosDisabled_ = false;
+};
+
+void ComWorkbook::saveAs(const std::string& path, int fileFormat) {
+    if (std::optional<std::string> refusal = excelPathRefusal(path))
+        throw AutomationError(Failure::Save, "SaveAs", *refusal);
+    saved_ = path;
+    application_.watched(application_.fileTimeout(), Failure::Save, "SaveAs", [&] {
+        workbook_.call({"SaveAs", {path}, {{"FileFormat", std::int32_t{fileFormat}}}},
+                       Failure::Save);
+    });
+}
+
+ComWorkbook::~ComWorkbook() {
+    if (closed_) return;
+    try {
+        application_.watched(application_.fileTimeout(), Failure::Close, "Close", [&] {
+            workbook_.call({"Close", {false}, {}}, Failure::Close);
+        });
+    } catch (const AutomationError&) {
+        // An instance that keeps it is not asked to quit; it ends with our process (the job).
+    }
+}
+
+void ComWorkbook::close() {
+    application_.watched(application_.fileTimeout(), Failure::Close, "Close", [&] {
+        workbook_.call({"Close", {}, {}}, Failure::Close);
+    });
+    closed_ = true;
+    if (!saved_.empty()) checkSavedWorkbook(saved_);
+}
+
+// The instance's process by its main window; 0 where the application has no Hwnd.
+DWORD processOfMainWindow(Dispatch& application) {
+    try {
+        const std::int32_t window = application.getNumber("Hwnd", Failure::StartFailed);
+        DWORD processId = 0;
+        GetWindowThreadProcessId(reinterpret_cast<HWND>(static_cast<INT_PTR>(window)), &processId);
+        return processId;
+    } catch (const AutomationError&) {
+        return 0;
+    }
+}
+
+// The apartment's message filter: a call that the application rejects as busy is retried by
+// COM itself after a delay, for kBusyRetryLimit in all; incoming calls are handled as usual.
+class RetryingMessageFilter : public IMessageFilter {
+  public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        if (riid != IID_IUnknown && riid != IID_IMessageFilter) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<IMessageFilter*>(this);
+        return S_OK;
+    }
+    // Lives as long as the backend, which revokes it first.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
+        return SERVERCALL_ISHANDLED;
+    }
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD elapsedMs, DWORD rejectType) override {
+        const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(kBusyRetryLimit);
+        if (rejectType != SERVERCALL_RETRYLATER || elapsedMs >= static_cast<DWORD>(limit.count()))
+            return static_cast<DWORD>(-1);  // cancel: the call fails with the rejection
+        return 250;
+    }
+    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override {
+        return PENDINGMSG_WAITDEFPROCESS;
+    }
 };
 
 class ComBackend : public Backend {
   public:
+    explicit ComBackend(std::chrono::milliseconds callTimeout) : callTimeout_(callTimeout) {
+        com::endInstancesOnInterrupt();
+    }
+
     void initializeThread() override {
         HRESULT hr = CoInitialize(nullptr);
         if (FAILED(hr))
             throw AutomationError(Failure::ThreadSetup, "CoInitialize", com::systemMessage(hr));
+        IMessageFilter* previous = nullptr;
+        if (SUCCEEDED(CoRegisterMessageFilter(&filter_, &previous)) && previous)
+            previous->Release();
     }
-    void uninitializeThread() override { CoUninitialize(); }
+    void uninitializeThread() override {
+        IMessageFilter* ours = nullptr;
+        CoRegisterMessageFilter(nullptr, &ours);
+        CoUninitialize();
+    }
 
     std::unique_ptr<Application> createApplication(const std::string& progId) override {
         CLSID clsid;
         HRESULT hr = CLSIDFromProgID(com::wideText(progId).c_str(), &clsid);
         if (FAILED(hr))
             throw AutomationError(Failure::NotInstalled, progId, com::systemMessage(hr));
+        const std::set<DWORD> before = com::runningProcessIds();
         IDispatch* object = nullptr;
         hr = CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER | CLSCTX_INPROC_SERVER,
                               IID_IDispatch, reinterpret_cast<void**>(&object));
@@ -147,15 +277,35 @@ class ComBackend : public Backend {
             throw AutomationError(
                 hr == REGDB_E_CLASSNOTREG ? Failure::NotInstalled : Failure::StartFailed, progId,
                 com::systemMessage(hr));
-        return std::make_unique<ComApplication>(Dispatch(object));
+        Dispatch application(object);
+        // Taken at once, before any call that could hang: the watchdog needs it.
+        const DWORD processId = processOfMainWindow(application);
+        const bool startedByUs =
+            processId != 0 ? before.count(processId) == 0 : com::runningProcessIds() != before;
+        return std::make_unique<ComApplication>(
+            std::move(application),
+            std::make_unique<com::InstanceProcess>(processId, startedByUs, job_), callTimeout_);
     }
 
-    // The missing-application message says it all on Windows.
-    std::string missingApplicationNote(const AutomationError&) const override { return ""; }
+    // Under the missing-application message: why the last application that is installed
+    // could not be created (WPS installed beside Office often breaks Office's registration);
+    // nothing when none is registered at all.
+    std::string missingApplicationNote(const AutomationError& lastFailure) const override {
+        return lastFailure.failure() == Failure::NotInstalled
+                   ? ""
+                   : std::string("\n") + lastFailure.what();
+    }
+
+  private:
+    std::chrono::milliseconds callTimeout_;
+    RetryingMessageFilter filter_;
+    com::KillOnCloseJob job_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> makeComBackend() { return std::make_unique<ComBackend>(); }
+std::unique_ptr<Backend> makeComBackend(std::chrono::milliseconds callTimeout) {
+    return std::make_unique<ComBackend>(callTimeout);
+}
 
 }  // namespace tabulon::automation

@@ -1,5 +1,6 @@
 #include "com_dispatch.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@ void assign(VARIANT& target, const DispatchValue& value) {
     } else if (const std::int32_t* number = std::get_if<std::int32_t>(&value)) {
         target.vt = VT_I4;
         target.lVal = *number;
+    } else if (std::holds_alternative<MissingArgument>(value)) {
+        target.vt = VT_ERROR;
+        target.scode = DISP_E_PARAMNOTFOUND;
     } else {
         target.vt = VT_BSTR;
         target.bstrVal = SysAllocString(wideText(std::get<std::string>(value)).c_str());
@@ -76,6 +80,20 @@ namespace {
                           isApplicationGone(static_cast<std::uint32_t>(hr)));
 }
 
+// The locale every call is made in, as VBA makes them: English (United States). Some
+// applications refuse other locales with 0x80028018 ("old format or invalid type library").
+constexpr LCID kInvokeLocale = 1033;
+
+// After a busy answer, waits before the next attempt and answers true, until kBusyRetryLimit
+// has passed since the call began.
+bool retryWhenBusy(HRESULT hr, int attempt, std::chrono::steady_clock::time_point giveUp) {
+    if (!isBusyAnswer(static_cast<std::uint32_t>(hr))) return false;
+    const std::chrono::milliseconds delay = busyRetryDelay(attempt);
+    if (std::chrono::steady_clock::now() + delay > giveUp) return false;
+    Sleep(static_cast<DWORD>(delay.count()));
+    return true;
+}
+
 }  // namespace
 
 Dispatch::~Dispatch() {
@@ -89,9 +107,14 @@ void Dispatch::invoke(WORD flags, const DispatchCall& call, Failure failure, VAR
     std::vector<LPOLESTR> namePointers;
     for (std::wstring& name : wideNames) namePointers.push_back(name.data());
     std::vector<DISPID> ids(names.size());
-    HRESULT hr = object_->GetIDsOfNames(IID_NULL, namePointers.data(),
-                                        static_cast<UINT>(namePointers.size()), LOCALE_USER_DEFAULT,
-                                        ids.data());
+    const auto giveUp = std::chrono::steady_clock::now() + kBusyRetryLimit;
+    HRESULT hr = S_OK;
+    for (int attempt = 0;; ++attempt) {
+        hr = object_->GetIDsOfNames(IID_NULL, namePointers.data(),
+                                    static_cast<UINT>(namePointers.size()), kInvokeLocale,
+                                    ids.data());
+        if (!retryWhenBusy(hr, attempt, giveUp)) break;
+    }
     if (FAILED(hr)) throwCallFailure(failure, call.member, hr);
 
     std::vector<const DispatchValue*> order = dispatchArguments(call);
@@ -105,15 +128,21 @@ void Dispatch::invoke(WORD flags, const DispatchCall& call, Failure failure, VAR
     if (flags == DISPATCH_PROPERTYPUT) namedIds = {DISPID_PROPERTYPUT};
     DISPPARAMS params{packed.data(), namedIds.data(), static_cast<UINT>(packed.size()),
                       static_cast<UINT>(namedIds.size())};
-    EXCEPINFO info{};
-    UINT argumentError = 0;
-    hr = object_->Invoke(ids[0], IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info,
-                         &argumentError);
-    if (hr == DISP_E_EXCEPTION)
-        throw AutomationError(
-            failure, call.member,
-            comErrorText(exceptionDescription(info),
-                         static_cast<std::uint32_t>(info.scode ? info.scode : hr)));
+    for (int attempt = 0;; ++attempt) {
+        EXCEPINFO info{};
+        UINT argumentError = 0;
+        if (result) VariantClear(result);
+        hr = object_->Invoke(ids[0], IID_NULL, kInvokeLocale, flags, &params, result, &info,
+                             &argumentError);
+        if (hr == DISP_E_EXCEPTION) {
+            const std::string description = exceptionDescription(info);
+            const HRESULT code = info.scode ? info.scode : hr;
+            if (retryWhenBusy(code, attempt, giveUp)) continue;
+            throw AutomationError(failure, call.member,
+                                  comErrorText(description, static_cast<std::uint32_t>(code)));
+        }
+        if (!retryWhenBusy(hr, attempt, giveUp)) break;
+    }
     if (FAILED(hr)) throwCallFailure(failure, call.member, hr);
 }
 

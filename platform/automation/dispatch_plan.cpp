@@ -1,5 +1,6 @@
 #include "dispatch_plan.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tabulon::automation {
@@ -25,6 +26,26 @@ std::string comErrorText(const std::string& description, std::uint32_t hresult) 
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
     return text.empty() ? code : text + " (" + code + ")";
+}
+
+DispatchCall workbooksOpenCall(const std::string& path) {
+    const MissingArgument missing;
+    return {
+        "Open",
+        {path, std::int32_t{0}, true, missing, std::string(kDummyOpenPassword),
+         std::string(kDummyOpenPassword), true, missing, missing, missing, false, missing, false},
+        {}};
+}
+
+bool isBusyAnswer(std::uint32_t hresult) {
+    return hresult == 0x8001010Au || hresult == 0x80010001u || hresult == 0x800AC472u;
+}
+
+std::chrono::milliseconds busyRetryDelay(int attempt) {
+    const std::chrono::milliseconds longest{2000};
+    std::chrono::milliseconds delay{100};
+    for (int i = 0; i < attempt && delay < longest; ++i) delay *= 2;
+    return std::min(delay, longest);
 }
 
 bool isApplicationGone(std::uint32_t hresult) {

@@ -1,8 +1,11 @@
 #include "automation.h"
 #include "libreoffice_backend.h"
 #include "office_profile_template.h"
+#include "temporary_writers.h"
 
 namespace tabulon::automation {
+
+void endApplicationsOfThisProcess() noexcept { output::endTemporaryWriters(); }
 
 std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds officeTimeout) {
     LibreOfficeOptions options;

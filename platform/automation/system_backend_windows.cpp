@@ -1,9 +1,13 @@
 #include "automation.h"
 #include "com_backend.h"
+#include "com_process.h"
 
 namespace tabulon::automation {
 
-// COM calls are synchronous: a hung application is not timed out on Windows.
-std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds) { return makeComBackend(); }
+std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds officeTimeout) {
+    return makeComBackend(officeTimeout);
+}
+
+void endApplicationsOfThisProcess() noexcept { com::endInstancesWeStarted(); }
 
 }  // namespace tabulon::automation

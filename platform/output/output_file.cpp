@@ -83,14 +83,67 @@ std::string uniquePart() {
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
+constexpr std::string_view kXlsxExtension = ".xlsx";
+
+std::string temporaryName(const std::string& name, TemporaryForm form) {
+    if (form == TemporaryForm::Part)
+        return ".~" + name + "." + uniquePart() + std::string(kTemporarySuffix);
+    return ".~" + name + "." + randomDigits() + std::string(kXlsxExtension);
+}
+
+bool isHexText(std::string_view text) {
+    return text.find_first_not_of(kHexDigits) == std::string_view::npos;
+}
+
+// The owner's process id and machine tag of a Part form's unique part, "<id>-<tag><random>".
+struct PartOwner {
+    std::uint32_t process = 0;
+    std::string_view machine;
+};
+
+std::optional<PartOwner> partOwner(std::string_view fileName) {
+    if (!fileName.starts_with(".~") || !fileName.ends_with(kTemporarySuffix)) return std::nullopt;
+    const std::string_view rest = fileName.substr(0, fileName.size() - kTemporarySuffix.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot < 2) return std::nullopt;
+    const std::string_view unique = rest.substr(dot + 1);
+    const std::size_t dash = unique.find('-');
+    if (dash == std::string_view::npos || dash == 0 ||
+        unique.size() - dash - 1 != kMachineDigits + kRandomDigits)
+        return std::nullopt;
+    PartOwner owner;
+    const auto [end, error] = std::from_chars(unique.data(), unique.data() + dash, owner.process);
+    if (error != std::errc() || end != unique.data() + dash) return std::nullopt;
+    const std::string_view digits = unique.substr(dash + 1);
+    if (!isHexText(digits)) return std::nullopt;
+    owner.machine = digits.substr(0, kMachineDigits);
+    return owner;
+}
+
+// `text` ends in "." followed by `digits` lower-case hexadecimal digits.
+bool endsInHexPart(std::string_view text, std::size_t digits) {
+    if (text.size() < digits + 1 || text[text.size() - digits - 1] != '.') return false;
+    for (char c : text.substr(text.size() - digits))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 }  // namespace
 
-OutputFile::OutputFile(std::filesystem::path target)
+bool isTemporaryName(std::string_view fileName) {
+    if (!fileName.starts_with(".~")) return false;
+    if (fileName.ends_with(kTemporarySuffix)) return partOwner(fileName).has_value();
+    if (fileName.ends_with(kXlsxExtension))
+        return endsInHexPart(fileName.substr(0, fileName.size() - kXlsxExtension.size()),
+                             kRandomDigits);
+    return false;
+}
+
+OutputFile::OutputFile(std::filesystem::path target, TemporaryForm form)
     : target_(std::move(target)), handle_(noHandle()) {
     const std::string name = keptName(target_);
     for (int attempt = 0;; ++attempt) {
-        temporary_ = target_.parent_path() /
-                     fromUtf8(".~" + name + "." + uniquePart() + std::string(kTemporarySuffix));
+        temporary_ = target_.parent_path() / fromUtf8(temporaryName(name, form));
         // Recorded before it exists, so that an interruption at any moment after its creation
         // removes it; one that removes the temporaries meanwhile waits for the creation.
         if (!startCreatingTemporary()) waitForTheProcessEnd();
@@ -189,24 +242,9 @@ void FinishedOutput::discard() noexcept {
 }
 
 std::optional<std::uint32_t> temporaryOwnerHere(const std::filesystem::path& fileName) {
-    const std::string name = utf8Of(fileName);
-    if (!name.starts_with(".~") || !name.ends_with(kTemporarySuffix)) return std::nullopt;
-    const std::string_view rest =
-        std::string_view(name).substr(0, name.size() - kTemporarySuffix.size());
-    const std::size_t dot = rest.rfind('.');
-    if (dot == std::string_view::npos || dot < 2) return std::nullopt;
-    const std::string_view unique = rest.substr(dot + 1);
-    const std::size_t dash = unique.find('-');
-    if (dash == std::string_view::npos || dash == 0 ||
-        unique.size() - dash - 1 != kMachineDigits + kRandomDigits)
-        return std::nullopt;
-    std::uint32_t owner = 0;
-    const auto [end, error] = std::from_chars(unique.data(), unique.data() + dash, owner);
-    if (error != std::errc() || end != unique.data() + dash) return std::nullopt;
-    const std::string_view digits = unique.substr(dash + 1);
-    if (digits.find_first_not_of(kHexDigits) != std::string_view::npos) return std::nullopt;
-    if (digits.substr(0, kMachineDigits) != machineTag()) return std::nullopt;
-    return owner;
+    const std::optional<PartOwner> owner = partOwner(utf8Of(fileName));
+    if (!owner || owner->machine != machineTag()) return std::nullopt;
+    return owner->process;
 }
 
 }  // namespace tabulon::output

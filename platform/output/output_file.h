@@ -16,12 +16,23 @@
 
 namespace tabulon::output {
 
-// The suffix of every temporary's name.
+// The suffix of every temporary's name but those a spreadsheet application saves into.
 inline constexpr std::string_view kTemporarySuffix = ".tabulon-part";
 
 // The id of the process that made a temporary of this file name on this machine; nothing for
 // any other name (another machine's temporary included).
 std::optional<std::uint32_t> temporaryOwnerHere(const std::filesystem::path& fileName);
+
+// How a temporary is named. Part: ".~<name>.<process id>-<machine><random>.tabulon-part" (the
+// owner named, see above). Xlsx, for a file that a spreadsheet application saves into by name and
+// that must keep to the application's path limits: ".~<name>.<8 hex digits>.xlsx"
+// (".~a.xlsx.0123abcd.xlsx" for a.xlsx), 16 characters longer than the final name and ending in
+// ".xlsx", an extension every application of the family knows (one may append it to a name that
+// lacks it); it has no room for its owner, so a killed run's one is not recognised as abandoned.
+enum class TemporaryForm { Part, Xlsx };
+
+// True for a file name that one of the forms above gives.
+bool isTemporaryName(std::string_view fileName);
 
 // A temporary written whole and closed, waiting to be put in place: a run that converts several
 // files at once puts their outputs in place in list order, under names it decides then. Until
@@ -55,7 +66,7 @@ class FinishedOutput {
 class OutputFile {
   public:
     // Creates the temporary. Throws OutputError (the final path, OutputStep::Create).
-    explicit OutputFile(std::filesystem::path target);
+    explicit OutputFile(std::filesystem::path target, TemporaryForm form = TemporaryForm::Part);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

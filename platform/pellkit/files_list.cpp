@@ -129,6 +129,8 @@ class Lister {
     bool wanted(const fs::path& name) const {
         std::string text = toText(name);
         if (text.rfind("~$", 0) == 0) return false;  // Office's lock file of an open workbook
+        // An output's temporary in work (".~a.xlsx.0123abcd.xlsx") or LibreOffice's lock file.
+        if (text.rfind(".~", 0) == 0) return false;
         std::string ext = lowerAscii(toText(name.extension()));
         return std::find(extensions_.begin(), extensions_.end(), ext) != extensions_.end();
     }

@@ -280,8 +280,11 @@ TEST_F(Controller, XlsToXlsxConvertsTheFolderTreeThroughTheInstalledOffice) {
     window_->findChild<QPushButton*>(QStringLiteral("btnXlsToXlsx"))->click();
     waitUntilIdle(180000);
 
-    EXPECT_EQ(dialogs_.shown,
-              QStringList{QStringLiteral("Err Message:|无法正确打开该文件,是否跳过并继续？")});
+    // The question, with the office's own words for the cause under it.
+    ASSERT_EQ(dialogs_.shown.size(), 1);
+    EXPECT_TRUE(dialogs_.shown[0].startsWith(
+        QStringLiteral("Err Message:|无法正确打开该文件,是否跳过并继续？\n")))
+        << dialogs_.shown[0].toStdString();
     QString status = window_->sVarLblShowFilePath->get();
     EXPECT_TRUE(status.startsWith(QStringLiteral("成功转换1个文件，耗时")) &&
                 status.endsWith(QStringLiteral("秒!")))

@@ -13,15 +13,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "com_backend.h"
 #include "com_dispatch.h"
+#include "com_process.h"
 #include "output_file.h"
 #include "recording_host.h"
 #include "run_common.h"
@@ -104,19 +107,57 @@ class TestExcelServer {
         for (const std::string& call : calls) control << call << "\n";
     }
 
-    // The server's log, once every server process it holds has ended (each logs "exit" last).
+    // The server's log, once every server process it names has ended (each logs "pid N" when
+    // it starts; one that was killed logs no "exit").
     std::vector<std::string> calls() const {
         std::vector<std::string> lines;
         for (int waited = 0; waited < 600; ++waited) {
             lines = readLog();
-            if (count(lines, "start") == count(lines, "exit")) break;
+            if (!anyRunning(lines)) break;
             Sleep(50);
         }
         return lines;
     }
 
+    // The server's process started before the test's run asks for an instance, as one the user
+    // already had open; it serves the next instance asked for. Ended by the caller's handle.
+    HANDLE startBeforehand() const {
+        std::wstring command =
+            L"\"" + serverExecutable().wstring() + L"\" " + clsid_ + L" -Embedding";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &process));
+        CloseHandle(process.hThread);
+        for (int waited = 0; waited < 400 && count(readLog(), "registered") == 0; ++waited)
+            Sleep(50);
+        return process.hProcess;
+    }
+
     static int count(const std::vector<std::string>& lines, const std::string& entry) {
         return static_cast<int>(std::count(lines.begin(), lines.end(), entry));
+    }
+
+    // Whether a server process that the log names is still running.
+    static bool anyRunning(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            if (line.rfind("pid ", 0) != 0) continue;
+            HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, std::stoul(line.substr(4)));
+            if (!process) continue;
+            const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+            CloseHandle(process);
+            if (running) return true;
+        }
+        return false;
+    }
+
+    // The log as it is now.
+    std::vector<std::string> readLog() const {
+        std::ifstream log(session_ / "calls.log", std::ios::binary);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines;
     }
 
   private:
@@ -135,13 +176,6 @@ class TestExcelServer {
         RegDeleteTreeW(root, (L"Software\\Classes\\CLSID\\" + clsid_).c_str());
     }
 
-    std::vector<std::string> readLog() const {
-        std::ifstream log(session_ / "calls.log", std::ios::binary);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(log, line);) lines.push_back(line);
-        return lines;
-    }
-
     fs::path session_;
     std::wstring clsid_, progId_;
     bool machineWide_ = false;
@@ -152,8 +186,9 @@ class TestExcelServer {
 // that no installed Excel or WPS is ever started by a test. Records the ProgIDs tried.
 class TestProgIdBackend : public Backend {
   public:
-    TestProgIdBackend(std::set<std::string> served, std::string serverProgId)
-        : system_(automation::makeComBackend()),
+    TestProgIdBackend(std::set<std::string> served, std::string serverProgId,
+                      std::chrono::milliseconds callTimeout)
+        : system_(automation::makeComBackend(callTimeout)),
           served_(std::move(served)),
           serverProgId_(std::move(serverProgId)) {}
 
@@ -188,7 +223,7 @@ int countStartingWith(const std::vector<std::string>& log, const std::string& pr
 std::vector<std::string> temporariesUnder(const fs::path& folder) {
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (utf8Text(entry.path().filename()).ends_with(output::kTemporarySuffix))
+        if (output::isTemporaryName(utf8Text(entry.path().filename())))
             left.push_back(utf8Text(entry.path()));
     return left;
 }
@@ -224,9 +259,28 @@ class ComConversionTest : public ::testing::Test {
     }
 
     XlsToXlsxResult run(std::set<std::string> served = {"Excel.Application"}) {
-        backend = std::make_unique<TestProgIdBackend>(std::move(served), server.progId());
+        backend =
+            std::make_unique<TestProgIdBackend>(std::move(served), server.progId(), callTimeout);
         return runXlsToXlsx(options, host, *backend);
     }
+
+    // The names in the save folder and below it.
+    std::set<std::string> savedNames() const {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(save))
+            if (!entry.is_directory())
+                names.insert(utf8Text(entry.path().lexically_relative(save)));
+        return names;
+    }
+
+    // a.xls and b.XLS saved as the prepared workbook, c.xlsx as itself.
+    void expectEveryWorkbookSaved() const {
+        EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
+        EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
+        EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+    }
+
+    std::chrono::milliseconds callTimeout = automation::kDefaultOfficeTimeout;
 
     Folders folders;
     fs::path source = folders.root / fsPath("源");
@@ -241,9 +295,7 @@ TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance
     XlsToXlsxResult result = run();
     ASSERT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
-    EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
-    EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
-    EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+    expectEveryWorkbookSaved();
     EXPECT_THAT(host.statuses.back(), AllOf(StartsWith("成功转换3个文件，耗时"), EndsWith("秒!")));
 
     std::vector<std::string> log = server.calls();
@@ -252,14 +304,37 @@ TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance
         return line.rfind("Open ", 0) == 0;
     });
     std::vector<std::string> setUp(log.begin(), firstOpen);
-    EXPECT_THAT(setUp, ElementsAre("start", "create", "Visible=0", "DisplayAlerts=0",
-                                   "AutomationSecurity=3", "Workbooks"));
-    EXPECT_EQ(countStartingWith(log, "SaveAs FileFormat=51 "), 3);
+    EXPECT_THAT(
+        setUp, ElementsAre("start", StartsWith("pid "), "registered", "create", "Hwnd", "Visible=0",
+                           "DisplayAlerts=0", "AutomationSecurity=3", "Workbooks"));
+    // Opened read-only, links not updated, a dummy password, no prompt and no recent-files
+    // entry (the values as the server reads them: -1 for true).
+    EXPECT_EQ(
+        TestExcelServer::count(log, "Arguments UpdateLinks=0 ReadOnly=-1 Password=" +
+                                        std::string(automation::kDummyOpenPassword) +
+                                        " WriteResPassword=" + automation::kDummyOpenPassword +
+                                        " IgnoreReadOnlyRecommended=-1 Notify=0 AddToMru=0"),
+        3);
+    // The application saves into one temporary beside the output, named once: ".~", the
+    // output's name, "." and 8 hexadecimal digits, ".xlsx".
+    std::vector<std::string> savedInto;
+    for (const std::string& line : log)
+        if (line.rfind("SaveAs FileFormat=51 ", 0) == 0)
+            savedInto.push_back(utf8Text(fsPath(line.substr(21)).filename()));
+    ASSERT_EQ(savedInto.size(), 3u);
+    const char* outputs[] = {"a.xlsx", "b.XLS", "c.xlsx"};
+    for (size_t i = 0; i < savedInto.size(); ++i) {
+        EXPECT_TRUE(output::isTemporaryName(savedInto[i])) << savedInto[i];
+        EXPECT_THAT(savedInto[i],
+                    AllOf(StartsWith(std::string(".~") + outputs[i] + "."), EndsWith(".xlsx")));
+        EXPECT_EQ(savedInto[i].size(), std::string(outputs[i]).size() + 16) << savedInto[i];
+    }
     EXPECT_THAT(temporariesUnder(save), IsEmpty());
     EXPECT_EQ(TestExcelServer::count(log, "Close"), 3);
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "Quit");
-    EXPECT_EQ(log.back(), "exit");
+    // Quit only once the instance holds no workbook and no user has taken it over.
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_THAT(std::vector<std::string>(log.end() - 6, log.end()),
+                ElementsAre("Workbooks", "Count", "UserControl", "Application", "Quit", "exit"));
 }
 
 TEST_F(ComConversionTest, TriesTheProgIdTableInOrderUntilOneIsRegistered) {
@@ -319,7 +394,9 @@ TEST_F(ComConversionTest, TextNamedXlsIsUnreadableAndClosedUnsaved) {
     XlsToXlsxResult result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
-    EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable));
+    EXPECT_THAT(host.questions,
+                ElementsAre(AllOf(StartsWith(kErr + kSkipUnreadable + "\n"),
+                                  EndsWith("d.xls: not an Excel workbook (file format 6)"))));
     EXPECT_FALSE(fs::exists(save / "d.xlsx"));
     std::vector<std::string> log = server.calls();
     EXPECT_THAT(log, Contains("Close SaveChanges=0"));
@@ -332,7 +409,7 @@ struct Refusal {
     const char* name;
     std::vector<std::string> refused;  // fail.txt
     bool skip;                         // the answer to the skip question
-    std::string message;               // the one box shown ("" for none)
+    std::string message;               // the one box shown, up to its cause ("" for none)
     bool asked;                        // the skip question was shown
     bool complete;
     long long converted;
@@ -360,7 +437,7 @@ TEST_P(ComRefusalTest, EndsAsTheFailureTableSaysAndAlwaysQuits) {
     if (row.message.empty()) {
         EXPECT_THAT(host.messages, IsEmpty());
     } else {
-        EXPECT_THAT(host.messages, ElementsAre(row.message));
+        EXPECT_THAT(host.messages, ElementsAre(StartsWith(row.message)));
     }
     EXPECT_EQ(host.questions.size(), row.asked ? 1u : 0u);
     if (!row.complete) {
@@ -401,7 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"OpenRefusedAndTheUserSkips", {"Open b.XLS"}, true, "", true, true, 2, 1},
         Refusal{"OpenRefusedAndTheUserStops", {"Open b.XLS"}, false, "", true, false, 1, 1},
         Refusal{"SaveAsRefused", {"SaveAs"}, false, saveFailedBox("SaveAs"), false, false, 0, 1},
-        Refusal{"CloseRefused", {"Close"}, false, saveFailedBox("Close"), false, false, 0, 1},
+        // The workbook stays open: the instance holding it is not asked to quit (Quit would
+        // discard what it holds); it ends with our process.
+        Refusal{"CloseRefused", {"Close"}, false, saveFailedBox("Close"), false, false, 0, 0},
         Refusal{"QuitRefusedAtTheEnd", {"Quit"}, false, "", false, true, 3, 1},
         Refusal{"QuitRefusedAfterAFailedSave",
                 {"SaveAs", "Quit"},
@@ -423,6 +502,212 @@ TEST_F(ComConversionTest, SkippingLeavesTheUnreadableFileOutOfTheSaveFolder) {
     EXPECT_FALSE(fs::exists(save / "b.XLS"));
     EXPECT_TRUE(fs::exists(save / fsPath("子") / "c.xlsx"));
     EXPECT_THAT(host.statuses.back(), StartsWith("成功转换2个文件，耗时"));
+}
+
+// What a real Excel or WPS does beyond an ideal server (notes/excel-com.md), one behaviour of
+// the test server each.
+
+// Our reader finds the workbook encrypted: no application is shown it (Excel would show its
+// password box, and the server blocks in Open as that box would).
+TEST_F(ComConversionTest, AnEncryptedWorkbookIsRefusedBeforeTheApplicationSeesIt) {
+    fs::copy_file(fs::path(TABULON_CORPUS_DIR) / "xlsx" / "exz_encryptAES.xlsx",
+                  source / "enc.xlsx");
+    fs::copy_file(fs::path(TABULON_CORPUS_DIR) / "xlsx" / "exz_encryptAES.xlsx",
+                  source / "enc2.xls");
+    server.refuse({"protected enc.xlsx", "protected enc2.xls"});
+    host.answers = {true, true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable + "\n" + kPasswordProtected,
+                                            kErr + kSkipUnreadable + "\n" + kPasswordProtected));
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(countStartingWith(log, "Open " + utf8Text(source / "enc")), 0);
+    EXPECT_EQ(TestExcelServer::count(log, "start"), 1);
+}
+
+// A protected workbook our reader cannot tell (an old-format one) fails at once on the dummy
+// password, with Excel's words under the question, instead of waiting for an answer.
+TEST_F(ComConversionTest, AProtectedWorkbookFailsAtOnceOnTheDummyPassword) {
+    server.refuse({"protected b.XLS"});
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(result.converted, 2);
+    EXPECT_THAT(host.questions,
+                ElementsAre(kErr + kSkipUnreadable + "\nOpen: 您提供的密码不正确。 (0x800A03EC)"));
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(TestExcelServer::count(log, "stuck password box"), 0);
+    EXPECT_EQ(TestExcelServer::count(log, "start"), 1);
+}
+
+// Busy answers are retried with a growing delay; the run goes on as if there were none.
+TEST_F(ComConversionTest, BusyAnswersAreRetriedOnEveryCall) {
+    server.refuse({"busy Visible 1", "busy Workbooks 2", "busy Open 3", "busy SaveAs 2",
+                   "busy Close 1", "busy Quit 1"});
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(result.converted, 3);
+    EXPECT_THAT(host.messages, IsEmpty());
+    expectEveryWorkbookSaved();
+    std::vector<std::string> log = server.calls();
+    for (const char* member : {"Visible", "Open", "SaveAs", "Close", "Quit"})
+        EXPECT_GE(TestExcelServer::count(log, std::string("busy ") + member), 1) << member;
+    EXPECT_EQ(TestExcelServer::count(log, "Quit"), 1);
+}
+
+// The saved file is checked before it takes the output's name: an application that appends
+// ".xlsx" to the name it is handed finds nothing to append to; one that reports success and
+// writes nothing is a save failure with its cause, and leaves no file.
+TEST_F(ComConversionTest, AnApplicationThatAppendsXlsxSavesWhereItIsAsked) {
+    server.refuse({"appending SaveAs"});
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(result.converted, 3);
+    expectEveryWorkbookSaved();
+    EXPECT_EQ(savedNames(),
+              (std::set<std::string>{"a.xlsx", "b.XLS", utf8Text(fsPath("子") / "c.xlsx")}));
+}
+
+TEST_F(ComConversionTest, ASaveThatWritesNothingIsASaveFailureThatLeavesNoFile) {
+    server.refuse({"empty SaveAs"});
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.converted, 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_THAT(host.messages[0], StartsWith(kErr + kXlsxSaveFailed + "\n"));
+    EXPECT_THAT(host.messages[0], ::testing::HasSubstr("wrote nothing"));
+    EXPECT_THAT(savedNames(), IsEmpty());
+    EXPECT_EQ(TestExcelServer::count(server.calls(), "Quit"), 1);
+}
+
+// A call that does not return within the time limit ends the instance's process; the file is
+// tried once more with a fresh instance, and a file that stops that one too is unreadable.
+TEST_F(ComConversionTest, AHungCallEndsTheInstanceAndTheFileIsSkippedAfterTwoStops) {
+    callTimeout = std::chrono::seconds(3);
+    server.refuse({"hang Open b.XLS"});
+    host.answers = {true};
+    const auto start = std::chrono::steady_clock::now();
+    XlsToXlsxResult result = run();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(result.converted, 2);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0],
+                StartsWith(kErr + kSkipUnreadable + "\nOpen: no answer within 3 s"));
+    EXPECT_LT(took, std::chrono::seconds(25));
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(TestExcelServer::count(log, "start"), 3) << "two stopped, one for the last file";
+    EXPECT_EQ(TestExcelServer::count(log, "stuck Open"), 2);
+    EXPECT_EQ(TestExcelServer::count(log, "Quit"), 1) << "only the last instance is quit";
+    EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+}
+
+// Excel's 218-character limit: the temporary the application saves into is 16 characters longer
+// than the output, so an output of up to 202 characters saves; a longer one, and an input
+// holding "[" or "]", is refused before the call with the path and the limit, where Excel would
+// fail with a misleading message.
+class ComPathLimitTest : public ComConversionTest {
+  public:
+    // A save folder in which the output of a.xls (a.xlsx) has a path of `length` characters.
+    void saveDeepFor(std::size_t length) {
+        const std::size_t base = save.wstring().size() + 1 + std::string("\\a.xlsx").size();
+        ASSERT_LT(base, length);
+        save /= std::string(length - base, 'd');
+        fs::create_directories(save);
+        options.saveFolder = utf8Text(save);
+        options.inputs = {utf8Text(source / "a.xls")};
+        ASSERT_EQ((save / "a.xlsx").wstring().size(), length);
+    }
+};
+
+TEST_F(ComPathLimitTest, AnOutputOf202CharactersSavesWithinTheLimit) {
+    saveDeepFor(202);
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
+}
+
+TEST_F(ComPathLimitTest, ALongerOutputIsRefusedBeforeTheCallWithThePathAndTheLimit) {
+    saveDeepFor(203);
+    XlsToXlsxResult result = run();
+    EXPECT_FALSE(result.complete);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_THAT(host.messages[0], StartsWith(kErr + kXlsxSaveFailed + "\n"));
+    EXPECT_THAT(host.messages[0], AllOf(::testing::HasSubstr("219"), ::testing::HasSubstr("218"),
+                                        ::testing::HasSubstr(utf8Text(save))));
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(countStartingWith(log, "SaveAs"), 0);
+    EXPECT_THAT(savedNames(), IsEmpty());
+}
+
+TEST_F(ComPathLimitTest, AnInputWithSquareBracketsIsUnreadableWithTheCause) {
+    std::ofstream(source / "[x].xls", std::ios::binary) << testdoubles::excel21Worksheet("x", 1);
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0],
+                AllOf(StartsWith(kErr + kSkipUnreadable + "\n"), ::testing::HasSubstr("[ ]"),
+                      EndsWith(utf8Text(source / "[x].xls"))));
+    EXPECT_EQ(countStartingWith(server.calls(), "Open " + utf8Text(source / "[x].xls")), 0);
+}
+
+// The application's words for why it could not be started come under the message: WPS
+// installed beside Office often breaks Office's registration (0x800700C1). A ProgID that is not
+// registered at all adds nothing.
+TEST_F(ComConversionTest, TheLastCreationErrorIsShownUnderTheMissingApplicationMessage) {
+    server.refuse({"creation-error 0x800700C1"});
+    XlsToXlsxResult result = run({"Excel.Application"});
+    EXPECT_FALSE(result.complete);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_THAT(host.messages[0],
+                AllOf(StartsWith(kErr + kApplicationMissing + "\n" + server.progId() + ": "),
+                      EndsWith("(0x800700C1)")));
+    host = RecordingHost();
+    EXPECT_FALSE(run({}).complete);
+    EXPECT_THAT(host.messages, ElementsAre(kErr + kApplicationMissing));
+}
+
+// Ctrl-C or a closed console ends the instances we started before the temporaries are removed
+// (endInstancesWeStarted runs first among the console's handlers): here during a call that
+// hangs, long before the run's own time limit would end it.
+TEST_F(ComConversionTest, AnInterruptionEndsTheInstanceAtOnceEvenInAHungCall) {
+    callTimeout = std::chrono::seconds(20);
+    server.refuse({"hang Open b.XLS"});
+    options.inputs = {utf8Text(source / "b.XLS")};
+    host.answers = {true};
+    std::thread conversion([&] { run(); });
+    for (int waited = 0; waited < 400 && countStartingWith(server.readLog(), "stuck") == 0;
+         ++waited)
+        Sleep(50);
+    const auto start = std::chrono::steady_clock::now();
+    automation::com::endInstancesWeStarted();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(TestExcelServer::anyRunning(server.readLog())) << "the instance has ended";
+    EXPECT_LT(took, std::chrono::seconds(5));
+    // The run goes on as after any stop: the file is tried with a fresh instance.
+    server.refuse({});
+    conversion.join();
+    EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
+}
+
+// An instance that was running before the run asked for one (the user's own, or WPS's single
+// process) is used but never hidden or quit.
+TEST_F(ComConversionTest, AnInstanceThatWasAlreadyRunningIsNeitherHiddenNorQuit) {
+    server.refuse({"running"});
+    HANDLE running = server.startBeforehand();
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
+    EXPECT_EQ(result.converted, 3);
+    std::vector<std::string> log = server.calls();
+    EXPECT_EQ(TestExcelServer::count(log, "start"), 1) << "no instance of ours was started";
+    EXPECT_EQ(TestExcelServer::count(log, "Visible=0"), 0);
+    EXPECT_EQ(TestExcelServer::count(log, "Quit"), 0);
+    EXPECT_EQ(TestExcelServer::count(log, "DisplayAlerts=-1"), 1) << "its alerts back at the end";
+    TerminateProcess(running, 0);
+    CloseHandle(running);
 }
 
 }  // namespace

@@ -225,6 +225,30 @@ TEST_F(LibreOfficeConversion, AnXlsxSavedIntoItsOwnFolderIsReplacedWhole) {
     expectNoLeftovers(root);
 }
 
+// A corpus workbook on which LibreOffice 7.4 spins in its save: after two offices stopped at
+// the time limit it is skipped as unreadable, with the cause, and the files after it convert.
+TEST_F(LibreOfficeConversion, AWorkbookThatHangsTheOfficeTwiceIsSkippedAndTheRunGoesOn) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
+    copyIn("lxls_types.xls", "a.xls");
+    copyIn("../xlsx/xw_comment03.xlsx", "m.xlsx");
+    copyIn("lxls_types.xls", "z.xls");
+    host.answers = {true};
+    automation::LibreOfficeOptions officeOptions{TABULON_OFFICE_HELPER};
+    officeOptions.callTimeout = std::chrono::seconds(5);
+    auto backend = automation::makeLibreOfficeBackend(officeOptions);
+    const auto start = std::chrono::steady_clock::now();
+    XlsToXlsxResult result = runXlsToXlsx(options, host, *backend);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 2);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], HasSubstr("no answer within 5 s"));
+    EXPECT_TRUE(fs::exists(root / "save" / "z.xlsx"));
+    EXPECT_FALSE(fs::exists(root / "save" / "m.xlsx"));
+    EXPECT_LT(took, std::chrono::seconds(120));
+    expectNoLeftovers(root);
+}
+
 TEST_F(LibreOfficeConversion, RelativeFoldersReachTheOfficeAsAbsolutePaths) {
     if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
     copyIn("lxls_types.xls", "Sub/types.xls");
@@ -392,17 +416,18 @@ TEST(OfficeWatchdog, AHangingCallTimesOutAndTheNextFileGetsAFreshOffice) {
 
 // A helper that stands in for the office: it saves an empty file for every store, and on the
 // open of any file named "trouble" does what the case says. The conversion retries that file
-// once with a fresh office, then ends the run with the office-stopped message, never a skip.
+// once with a fresh office; a file that stops that one too is unreadable: with the user's yes
+// to the skip question (--skip-unreadable) it is skipped with the cause, and the next file gets
+// a fresh office.
 struct OfficeStopCase {
     const char* what;
     const char* onTrouble;  // shell commands run on "open ...trouble..."
-    bool complete;
-    long long converted;
+    bool skipped;           // the trouble file stopped both offices
 };
 
 class OfficeStops : public ::testing::TestWithParam<OfficeStopCase> {};
 
-TEST_P(OfficeStops, TheFileIsRetriedOnceWithAFreshOfficeThenTheRunEnds) {
+TEST_P(OfficeStops, TheFileIsRetriedOnceWithAFreshOfficeThenSkippedAsUnreadable) {
     std::string name = GetParam().what;
     std::replace(name.begin(), name.end(), ' ', '-');
     fs::path root =
@@ -435,21 +460,23 @@ TEST_P(OfficeStops, TheFileIsRetriedOnceWithAFreshOfficeThenTheRunEnds) {
     XlsToXlsxResult result =
         runXlsToXlsx({utf8Text(root / "src"), utf8Text(root / "save")}, host, *backend);
 
-    EXPECT_EQ(result.complete, GetParam().complete);
-    EXPECT_EQ(result.converted, GetParam().converted);
-    EXPECT_TRUE(host.questions.empty());
+    const bool skipped = GetParam().skipped;
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, skipped ? 2 : 3);
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
     std::string starts = contents(root / "stopping-office.starts");
-    EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 2) << starts;
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), skipped ? 3 : 2) << starts;
     EXPECT_TRUE(fs::exists(root / "save" / "a.xlsx"));
-    EXPECT_EQ(fs::exists(root / "save" / "trouble.xlsx"), GetParam().complete);
-    EXPECT_EQ(fs::exists(root / "save" / "z.xlsx"), GetParam().complete);
-    if (GetParam().complete) {
-        EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    EXPECT_EQ(fs::exists(root / "save" / "trouble.xlsx"), !skipped);
+    EXPECT_TRUE(fs::exists(root / "save" / "z.xlsx"));
+    if (skipped) {
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_THAT(
+            host.questions[0],
+            ::testing::StartsWith(std::string(kErrTitle) + "|" + kSkipUnreadable +
+                                  "\ncannot open " + utf8Text(root / "src" / "trouble.xls")));
     } else {
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_THAT(host.messages[0],
-                    ::testing::StartsWith(std::string(kErrTitle) + "|" + kOfficeStopped +
-                                          utf8Text(root / "src" / "trouble.xls") + "\n"));
+        EXPECT_TRUE(host.questions.empty());
     }
     EXPECT_EQ(officesOfThisProcess(), 0);
     fs::remove_all(root);
@@ -458,12 +485,11 @@ TEST_P(OfficeStops, TheFileIsRetriedOnceWithAFreshOfficeThenTheRunEnds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, OfficeStops,
     ::testing::Values(
-        OfficeStopCase{"dies every time", "exit 9", false, 1},
-        OfficeStopCase{"hangs every time", "sleep 600", false, 1},
+        OfficeStopCase{"dies every time", "exit 9", true},
+        OfficeStopCase{"hangs every time", "sleep 600", true},
         OfficeStopCase{"loses its office every time",
-                       "printf 'lost\\tthe office has ended: DisposedException\\n'; exit 3", false,
-                       1},
-        OfficeStopCase{"dies once", "[ -e \"$0.died\" ] || { : > \"$0.died\"; exit 9; }", true, 3}),
+                       "printf 'lost\\tthe office has ended: DisposedException\\n'; exit 3", true},
+        OfficeStopCase{"dies once", "[ -e \"$0.died\" ] || { : > \"$0.died\"; exit 9; }", false}),
     NamedByWhat());
 
 // Runs everywhere: without the helper, the office or Calc the run says what is missing; an

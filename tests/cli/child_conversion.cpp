@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "output_file.h"
+
 namespace tabulon::testdoubles {
 
 ChildConversion::ChildConversion(const std::string& command, const std::filesystem::path& source,
@@ -65,8 +67,7 @@ std::vector<std::string> filesUnder(const std::filesystem::path& folder) {
 }
 
 bool isTemporaryName(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
-    return name.starts_with(".~") && name.ends_with(".tabulon-part");
+    return output::isTemporaryName(path.filename().string());
 }
 
 }  // namespace tabulon::testdoubles

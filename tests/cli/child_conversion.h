@@ -38,7 +38,7 @@ class ChildConversion {
 // The files under a folder, by their path relative to it.
 std::vector<std::string> filesUnder(const std::filesystem::path& folder);
 
-// True for the name of an output's temporary (".~<name>.<random>.tabulon-part").
+// True for the name of an output's temporary (output::isTemporaryName).
 bool isTemporaryName(const std::filesystem::path& path);
 
 }  // namespace tabulon::testdoubles

@@ -149,6 +149,13 @@ TEST(TerminalHost, OnATerminalControlsInNamesAreEscaped) {
     }
 }
 
+TEST(TerminalHost, TheAnswerEndsTheQuestionsLineWithTheCauseUnderIt) {
+    TerminalHost host({true, false, false, nullptr});
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(host.askYesNo("Err Message:", "跳过？\n受密码保护"));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Err Message: 跳过？ yes\n受密码保护\n");
+}
+
 struct CauseCase {
     const char* name;
     std::string text, cause, shown;

@@ -125,7 +125,9 @@ TEST_F(XlsToXlsxRunTest, YesToTheSkipQuestionLeavesTheFileOutAndGoesOn) {
     XlsToXlsxResult result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 2);
-    EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable));
+    // The application's words for the cause come under the question.
+    EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable + "\nOpen " + src("b.XLS") +
+                                            " failed: scripted failure"));
     EXPECT_EQ(backend.count("SaveAs " + save("sub/c.xlsx") + " 51"), 1);
     EXPECT_THAT(host.statuses.back(), StartsWith("成功转换2个文件，耗时"));
 }
@@ -232,7 +234,8 @@ TEST_F(XlsToXlsxRunTest, TellsTheHostHowEachFileEndedByItsIndex) {
         ElementsAre("started 0/3 " + src("a.xls"),
                     "finished 0 converted rows=- outputs=" + save("a.xlsx") + " cause=",
                     "started 1/3 " + src("b.XLS"),
-                    std::string("finished 1 skipped rows=- outputs= cause=") + kSkipUnreadable,
+                    std::string("finished 1 skipped rows=- outputs= cause=") + kSkipUnreadable +
+                        "\nOpen " + src("b.XLS") + " failed: scripted failure",
                     "started 2/3 " + src("sub/c.xlsx"),
                     "finished 2 converted rows=- outputs=" + save("sub/c.xlsx") + " cause="));
 }
@@ -337,12 +340,13 @@ INSTANTIATE_TEST_SUITE_P(
                  kErr + kXlsxSaveFailed, false, true, true, 0}),
     [](const ::testing::TestParamInfo<EarlyEnd>& param) { return param.param.name; });
 
-// The application stopping during a file (its process died or hung) says nothing about the
-// file: the file is tried once more with a fresh application; a second stop ends the run with
-// its own message, never the skip question, even when the user would skip.
+// The application stopping during a file (its process died or hung past its time limit): the
+// file is tried once more with a fresh application; a file that stops that one too is
+// unreadable (the skip question, with the cause), and the next file gets a fresh application.
 struct StopCase {
     const char* what;
     std::multiset<std::string> stopping;  // relative to the source folder: "Open b.XLS"
+    bool skip;                            // the answer to the skip question
     bool complete;
     long long converted;
 };
@@ -350,41 +354,50 @@ struct StopCase {
 class XlsToXlsxStopTest : public XlsToXlsxRunTest,
                           public ::testing::WithParamInterface<StopCase> {};
 
-TEST_P(XlsToXlsxStopTest, RetriesOnceWithAFreshApplicationThenEndsTheRun) {
+TEST_P(XlsToXlsxStopTest, RetriesOnceWithAFreshApplicationThenAsksToSkip) {
     for (const std::string& call : GetParam().stopping) {
         std::string verb = call.substr(0, call.find(' '));
         std::string file = call.substr(call.find(' ') + 1);
         backend.stopping.insert(verb == "Open" ? "Open " + src(file)
                                                : "SaveAs " + save(file) + " 51");
     }
-    host.answers = {true, true};
+    host.answers = {GetParam().skip};
     XlsToXlsxResult result = run();
     EXPECT_EQ(result.complete, GetParam().complete);
     EXPECT_EQ(result.converted, GetParam().converted);
-    EXPECT_TRUE(host.questions.empty());
+    EXPECT_TRUE(host.messages.empty());
     // Every application created is quit once: the stopped one before its successor starts.
     EXPECT_EQ(backend.count("create Excel.Application"), backend.count("Quit"));
     EXPECT_EQ(backend.log.back(), "CoUninitialize");
-    if (GetParam().complete) {
+    if (GetParam().stopping.size() == 1) {
+        EXPECT_TRUE(host.questions.empty());
         EXPECT_EQ(backend.count("create Excel.Application"), 2);
-        EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(backend.count("SaveAs " + save("b.XLS") + " 51"),
                   GetParam().stopping.begin()->rfind("SaveAs", 0) == 0 ? 2 : 1);
         return;
     }
-    EXPECT_THAT(host.messages,
-                ElementsAre(StartsWith(kErr + kOfficeStopped + src("b.XLS") + "\n")));
-    EXPECT_EQ(backend.count("Open " + src("sub/c.xlsx")), 0);
-    EXPECT_EQ(host.statuses.back(), src("b.XLS"));
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], StartsWith(kErr + kSkipUnreadable + "\n"));
+    EXPECT_THAT(host.questions[0], ::testing::HasSubstr("the application stopped"));
+    EXPECT_EQ(backend.count("Open " + src("sub/c.xlsx")), GetParam().skip ? 1 : 0);
+    EXPECT_EQ(backend.count("create Excel.Application"), 3);
+    if (!GetParam().skip) {
+        EXPECT_EQ(host.statuses.back(), src("b.XLS"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, XlsToXlsxStopTest,
     ::testing::Values(
-        StopCase{"stops once in Open", {"Open b.XLS"}, true, 3},
-        StopCase{"stops once in SaveAs", {"SaveAs b.XLS"}, true, 3},
-        StopCase{"stops twice in Open", {"Open b.XLS", "Open b.XLS"}, false, 1},
-        StopCase{"stops in Open then in SaveAs", {"Open b.XLS", "SaveAs b.XLS"}, false, 1}),
+        StopCase{"stops once in Open", {"Open b.XLS"}, true, true, 3},
+        StopCase{"stops once in SaveAs", {"SaveAs b.XLS"}, true, true, 3},
+        StopCase{"stops twice in Open and is skipped", {"Open b.XLS", "Open b.XLS"}, true, true, 2},
+        StopCase{"stops in Open then in SaveAs and is skipped",
+                 {"Open b.XLS", "SaveAs b.XLS"},
+                 true,
+                 true,
+                 2},
+        StopCase{"stops twice and the user stops", {"Open b.XLS", "Open b.XLS"}, false, false, 1}),
     NamedByWhat());
 
 TEST_F(XlsToXlsxRunTest, TheRunEndsAtTheFileInWorkWhenItEndsEarly) {

@@ -77,6 +77,26 @@ TEST_F(OutputFileTest, TheTemporaryIsAUniqueHiddenNameBesideTheTargetThatNamesIt
     EXPECT_TRUE(fs::is_regular_file(two.temporary()));
 }
 
+// The temporary a spreadsheet application saves into: it ends in ".xlsx" and is 16 characters
+// longer than the final name, whatever that ends in.
+TEST_F(OutputFileTest, AnApplicationsTemporaryEndsInXlsxAndIsSixteenCharactersLonger) {
+    for (const std::u8string target : {u8"a.xlsx", u8"BOOK.XLS", u8"表.xlsx"}) {
+        OutputFile file(dir_ / "out" / fs::path(target), TemporaryForm::Xlsx);
+        const std::u8string name = file.temporary().filename().u8string();
+        const std::u8string prefix = u8".~" + target + u8".";
+        EXPECT_EQ(name.size(), target.size() + 16);
+        EXPECT_TRUE(name.starts_with(prefix) && name.ends_with(u8".xlsx"));
+        EXPECT_EQ(name.find_first_not_of(u8"0123456789abcdef", prefix.size()), prefix.size() + 8);
+        EXPECT_TRUE(isTemporaryName(std::string(name.begin(), name.end())));
+        const std::u8string part =
+            OutputFile(dir_ / "out" / fs::path(target)).temporary().filename().u8string();
+        EXPECT_TRUE(isTemporaryName(std::string(part.begin(), part.end())));
+    }
+    for (const char* other : {"a.xlsx", ".~a.xlsx", ".~a.xlsx.0123abcd.xls", ".~a.0123abcg.xlsx",
+                              ".~a.csv.0123.tabulon-part", "~$a.xlsx"})
+        EXPECT_FALSE(isTemporaryName(other)) << other;
+}
+
 TEST_F(OutputFileTest, AVeryLongNameStillGetsATemporary) {
     const std::string name = std::string(240, 'n') + ".csv";
     OutputFile file(dir_ / "out" / name);

@@ -73,10 +73,12 @@ TEST_F(FilesList, ListsFilesByNameThenSubFoldersDepthFirst) {
 
 TEST_F(FilesList, AnOutputsTemporaryLeftInTheSourceFolderIsNeverListed) {
     // What a killed conversion may leave beside its output: a hidden name ending in
-    // ".tabulon-part", for every kind of output.
+    // ".tabulon-part", for every kind of output, or in ".xlsx" for a workbook saved by the
+    // spreadsheet application.
     for (const char* f :
          {".~a.csv.0123456789abcdef.tabulon-part", ".~b.xlsx.fedcba9876543210.tabulon-part",
-          ".~c.xls.0000000000000000.tabulon-part", "d.xlsx"})
+          ".~c.xls.0000000000000000.tabulon-part", ".~e.xls.0123abcd.xlsx",
+          ".~f.xlsx.89abcdef.xlsx", "d.xlsx"})
         touch(f);
     EXPECT_TRUE(get_files_list(rootText(), {"csv"}).empty());
     EXPECT_EQ(get_files_list(rootText(), {"xlsx", "xls"}),

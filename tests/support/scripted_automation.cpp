@@ -48,7 +48,8 @@ class ScriptedApplication : public automation::Application {
 };
 
 std::string byOutput(const std::string& call) {
-    static const std::regex temporary(R"(([/\\])\.~([^/\\]+)\.[0-9]+-[0-9a-f]{12}\.tabulon-part)");
+    static const std::regex temporary(
+        R"(([/\\])\.~([^/\\]+)\.([0-9]+-[0-9a-f]{12}\.tabulon-part|[0-9a-f]{8}\.xlsx))");
     return std::regex_replace(call, temporary, "$1$2");
 }
 

@@ -34,8 +34,8 @@ class ScriptedBackend : public automation::Backend {
     // stopped when `stopping` names it.
     void perform(const std::string& call, automation::Failure failure);
 
-    // The log with every output's temporary (".~NAME.<process id>-<12 hex digits>.tabulon-part",
-    // the name a run saves a workbook under until its turn) named by its output NAME; `failing` and
+    // The log with every output's temporary (".~NAME.<8 hex digits>.xlsx", the name a run
+    // saves a workbook under until its turn, output_file.h) named by its output NAME; `failing` and
     // `stopping` match the calls named either way.
     std::vector<std::string> logByOutputs() const;
 

@@ -23,6 +23,9 @@ constexpr long kXlExcel8 = 56;
 constexpr long kXlCsv = 6;
 
 std::atomic<long> g_liveObjects{0};
+HWND g_window = nullptr;
+// The workbooks opened and not closed, as Workbooks.Count tells them.
+std::atomic<long> g_openWorkbooks{0};
 void (*g_onLastRelease)() = nullptr;
 
 // A failed call: `description` goes into the EXCEPINFO of a DISP_E_EXCEPTION; without one the
@@ -40,12 +43,18 @@ struct Member {
 
 // The argument at `position` of the member's parameter list, passed by name or by position;
 // null when it was not passed.
+// An argument marked missing (VT_ERROR with DISP_E_PARAMNOTFOUND) counts as not passed.
+VARIANT* passedOrNull(VARIANT* value) {
+    return value && value->vt == VT_ERROR && value->scode == DISP_E_PARAMNOTFOUND ? nullptr : value;
+}
+
 VARIANT* argument(DISPPARAMS* params, UINT position) {
     for (UINT i = 0; i < params->cNamedArgs; ++i)
         if (params->rgdispidNamedArgs[i] == static_cast<DISPID>(position))
-            return &params->rgvarg[i];
+            return passedOrNull(&params->rgvarg[i]);
     UINT positional = params->cArgs - params->cNamedArgs;
-    return position < positional ? &params->rgvarg[params->cArgs - 1 - position] : nullptr;
+    return position < positional ? passedOrNull(&params->rgvarg[params->cArgs - 1 - position])
+                                 : nullptr;
 }
 
 VARIANT& required(DISPPARAMS* params, UINT position) {
@@ -93,10 +102,36 @@ void returnObject(VARIANT* result, IDispatch* object) {
     result->pdispVal = object;
 }
 
-// Logs the call and fails it when the session's script refuses it.
+// A call that never returns, as a prompt nobody answers or a spinning save: the process ends
+// after kStuckMs, unless the client ends it first.
+[[noreturn]] void stuck(ServerScript& script, const std::string& why) {
+    script.record("stuck", why);
+    Sleep(kStuckMs);
+    script.record("exit");
+    TerminateProcess(GetCurrentProcess(), 4);
+    ExitProcess(4);
+}
+
+// Logs the call and fails it when the session's script refuses it; answers busy or never
+// returns where the script says so.
 void perform(ServerScript& script, const std::string& member, const std::string& argument = "") {
+    if (script.busy(member)) {
+        script.record("busy", member);
+        throw CallFailure{RPC_E_SERVERCALL_RETRYLATER, L""};
+    }
     if (script.record(member, argument))
         throw CallFailure{kExcelCallFailed, L"测试服务器按脚本拒绝了 " + wideText(member)};
+    if (script.has("hang " + member, argument)) stuck(script, member);
+}
+
+// Excel's limits on a path it opens or saves (KB 213983): at most 218 characters, no "[" "]".
+void checkExcelPath(const std::wstring& path) {
+    if (path.size() > 218 || path.find_first_of(L"[]") != std::wstring::npos)
+        throw CallFailure{kExcelCallFailed, L"文件名或路径过长，或含有方括号: " + path};
+}
+
+bool endsWithXlsx(const std::wstring& path) {
+    return path.size() >= 5 && _wcsicmp(path.c_str() + path.size() - 5, L".xlsx") == 0;
 }
 
 // IUnknown and IDispatch over a fixed member table; subclasses answer invoke().
@@ -215,6 +250,8 @@ class Workbook : public DispatchObject {
             VARIANT* saveChanges = argument(params, 0);
             perform(script_, "Close",
                     saveChanges ? "SaveChanges=" + std::to_string(numberOf(*saveChanges)) : "");
+            if (!closed_) --g_openWorkbooks;
+            closed_ = true;
         } else {
             return false;
         }
@@ -230,35 +267,81 @@ class Workbook : public DispatchObject {
                 "FileFormat=" + std::to_string(format) + " " + utf8Text(target.c_str()));
         if (format != kXlOpenXmlWorkbook)
             throw CallFailure{kExcelCallFailed, L"测试服务器只会保存 FileFormat 51"};
+        checkExcelPath(target);
+        if (script_.has("empty SaveAs")) return;
+        const std::wstring written =
+            script_.has("appending SaveAs") && !endsWithXlsx(target) ? target + L".xlsx" : target;
         fs::path source =
             fileFormatOf(input_) == kXlOpenXmlWorkbook ? input_ : script_.preparedWorkbook();
         // As Excel does, the saved workbook replaces a file of that name instead of being
         // written into it: Wine marks names that begin with "." hidden, and opening a hidden
         // file to overwrite it fails.
         std::error_code ec;
-        fs::remove(fs::path(target), ec);
-        if (!ec) fs::copy_file(source, fs::path(target), ec);
-        if (ec) throw CallFailure{kExcelCallFailed, L"无法保存 " + target};
+        fs::remove(fs::path(written), ec);
+        if (!ec) fs::copy_file(source, fs::path(written), ec);
+        if (ec) throw CallFailure{kExcelCallFailed, L"无法保存 " + written};
     }
 
     fs::path input_;
+    bool closed_ = false;
 };
+
+// Workbooks.Open's parameters in the object model's order (VBA-Docs Excel.Workbooks.Open).
+const std::vector<const wchar_t*> kOpenParameters = {L"Filename",
+                                                     L"UpdateLinks",
+                                                     L"ReadOnly",
+                                                     L"Format",
+                                                     L"Password",
+                                                     L"WriteResPassword",
+                                                     L"IgnoreReadOnlyRecommended",
+                                                     L"Origin",
+                                                     L"Delimiter",
+                                                     L"Editable",
+                                                     L"Notify",
+                                                     L"Converter",
+                                                     L"AddToMru",
+                                                     L"Local",
+                                                     L"CorruptLoad"};
+
+// "UpdateLinks=0 ReadOnly=-1 ...": the optional arguments of Open that were passed.
+std::string passedArguments(DISPPARAMS* params) {
+    std::string text;
+    for (UINT position = 1; position < kOpenParameters.size(); ++position) {
+        VARIANT* value = argument(params, position);
+        if (!value) continue;
+        if (!text.empty()) text += " ";
+        text += utf8Text(kOpenParameters[position]) + "=" + utf8Text(textOf(*value).c_str());
+    }
+    return text;
+}
 
 class Workbooks : public DispatchObject {
   public:
-    enum : DISPID { kOpen = 1 };
+    enum : DISPID { kOpen = 1, kCount };
 
     explicit Workbooks(ServerScript& script)
-        : DispatchObject(script, {{L"Open", kOpen, {L"Filename", L"UpdateLinks"}}}) {}
+        : DispatchObject(script, {{L"Open", kOpen, kOpenParameters}, {L"Count", kCount, {}}}) {}
 
   protected:
     bool invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) override {
+        if (id == kCount && (flags & DISPATCH_PROPERTYGET)) {
+            perform(script_, "Count");
+            returnNumber(result, g_openWorkbooks + (script_.has("running") ? 1 : 0));
+            return true;
+        }
         if (id != kOpen || !(flags & DISPATCH_METHOD)) return false;
         std::wstring path = textOf(required(params, 0));
         perform(script_, "Open", utf8Text(path.c_str()));
+        script_.record("Arguments", passedArguments(params));
+        checkExcelPath(path);
+        if (script_.has("protected", utf8Text(path.c_str()))) {
+            if (!argument(params, 4)) stuck(script_, "password box");
+            throw CallFailure{kExcelCallFailed, L"您提供的密码不正确。"};
+        }
         std::error_code ec;
         if (!fs::is_regular_file(fs::path(path), ec))
             throw CallFailure{kExcelCallFailed, L"找不到文件 " + path};
+        ++g_openWorkbooks;
         returnObject(result, new Workbook(script_, path));
         return true;
     }
@@ -272,7 +355,9 @@ class Application : public DispatchObject {
         kAutomationSecurity,
         kWorkbooks,
         kApplication,
-        kQuit
+        kQuit,
+        kHwnd,
+        kUserControl
     };
 
     explicit Application(ServerScript& script)
@@ -281,7 +366,9 @@ class Application : public DispatchObject {
                                   {L"AutomationSecurity", kAutomationSecurity, {}},
                                   {L"Workbooks", kWorkbooks, {}},
                                   {L"Application", kApplication, {}},
-                                  {L"Quit", kQuit, {}}}) {}
+                                  {L"Quit", kQuit, {}},
+                                  {L"Hwnd", kHwnd, {}},
+                                  {L"UserControl", kUserControl, {}}}) {}
 
   protected:
     bool invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result) override {
@@ -303,6 +390,15 @@ class Application : public DispatchObject {
             perform(script_, "Application");
             AddRef();
             returnObject(result, this);
+        } else if (id == kHwnd && (flags & DISPATCH_PROPERTYGET)) {
+            perform(script_, "Hwnd");
+            returnNumber(result, static_cast<long>(reinterpret_cast<INT_PTR>(g_window)));
+        } else if (id == kUserControl && (flags & DISPATCH_PROPERTYGET)) {
+            perform(script_, "UserControl");
+            if (result) {
+                result->vt = VT_BOOL;
+                result->boolVal = script_.has("running") ? VARIANT_TRUE : VARIANT_FALSE;
+            }
         } else if (id == kQuit && (flags & DISPATCH_METHOD)) {
             // As Excel does, the process ends once its last object is released.
             perform(script_, "Quit");
@@ -320,8 +416,9 @@ class Application : public DispatchObject {
 
 }  // namespace
 
-IDispatch* newApplication(ServerScript& script, void (*onLastRelease)()) {
+IDispatch* newApplication(ServerScript& script, HWND window, void (*onLastRelease)()) {
     g_onLastRelease = onLastRelease;
+    g_window = window;
     return new Application(script);
 }
 

@@ -1,5 +1,6 @@
 #include "server_script.h"
 
+#include <cstdlib>
 #include <fstream>
 
 namespace tabulon::testexcel {
@@ -19,6 +20,25 @@ bool ServerScript::record(const std::string& member, const std::string& argument
     std::ofstream(session_ / "calls.log", std::ios::app | std::ios::binary)
         << member << separator << argument << "\n";
     return refuses(member, argument);
+}
+
+bool ServerScript::has(const std::string& keyword, const std::string& argument) const {
+    return refuses(keyword, argument);
+}
+
+std::string ServerScript::valueOf(const std::string& keyword) const {
+    std::ifstream control(session_ / "fail.txt", std::ios::binary);
+    const std::string prefix = keyword + " ";
+    for (std::string line; std::getline(control, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+    }
+    return "";
+}
+
+bool ServerScript::busy(const std::string& member) {
+    const std::string times = valueOf("busy " + member);
+    return !times.empty() && busyAnswered_[member]++ < std::atoi(times.c_str());
 }
 
 bool ServerScript::refuses(const std::string& member, const std::string& argument) const {

@@ -44,6 +44,8 @@ std::wstring sessionOf(const std::wstring& clsid) {
 }
 
 DWORD g_mainThread = 0;
+// The window whose handle Application.Hwnd gives: the client finds this process by it.
+HWND g_window = nullptr;
 
 void endServer() { PostThreadMessageW(g_mainThread, WM_QUIT, 0, 0); }
 
@@ -109,7 +111,12 @@ class ApplicationFactory : public IClassFactory {
             endServer();
             return E_FAIL;
         }
-        IDispatch* application = tabulon::testexcel::newApplication(script_, endServer);
+        const std::string chosen = script_.valueOf("creation-error");
+        if (!chosen.empty()) {
+            endServer();
+            return static_cast<HRESULT>(std::stoul(chosen, nullptr, 16));
+        }
+        IDispatch* application = tabulon::testexcel::newApplication(script_, g_window, endServer);
         HRESULT hr = application->QueryInterface(riid, object);
         application->Release();
         return hr;
@@ -136,6 +143,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     SetCurrentDirectoryW(session.c_str());
     g_mainThread = GetCurrentThreadId();
     script.record("start");
+    script.record("pid", std::to_string(GetCurrentProcessId()));
+    g_window = CreateWindowExW(0, L"STATIC", L"Tabulon test Excel", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                               nullptr, nullptr, nullptr);
 
     Watchdog watchdog(script);
 
@@ -145,6 +155,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (SUCCEEDED(hr)) {
         hr = CoRegisterClassObject(clsid, &factory, CLSCTX_LOCAL_SERVER, REGCLS_SINGLEUSE, &cookie);
         if (SUCCEEDED(hr)) {
+            script.record("registered");
             MSG message;
             while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
         }
