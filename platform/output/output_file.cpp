@@ -242,7 +242,8 @@ void FinishedOutput::discard() noexcept {
 }
 
 std::optional<std::uint32_t> temporaryOwnerHere(const std::filesystem::path& fileName) {
-    const std::optional<PartOwner> owner = partOwner(utf8Of(fileName));
+    const std::string name = utf8Of(fileName);
+    const std::optional<PartOwner> owner = partOwner(name);
     if (!owner || owner->machine != machineTag()) return std::nullopt;
     return owner->process;
 }
