@@ -71,15 +71,25 @@ struct Workbook::Impl {
         return index ? archive.recorded_size(*index) : 0;
     }
 
-    std::unique_ptr<ByteSource> open_part(const std::string& part) const {
+    std::uint64_t part_index(const std::string& part) const {
         const auto index = archive.find(part);
         if (!index)
             throw XlsxError(ErrorKind::missing_part, "the part is missing from the workbook", part);
-        auto source = archive.open(*index);
+        return *index;
+    }
+
+    // The part's bytes inflated as they are read, on the reading thread.
+    std::unique_ptr<ByteSource> inflate_part(const std::string& part) const {
+        return archive.open(part_index(part));
+    }
+
+    std::unique_ptr<ByteSource> open_part(const std::string& part) const {
+        const std::uint64_t index = part_index(part);
+        auto source = archive.open(index);
         // Large parts (worksheets, shared strings) inflate on a thread of their own while the
         // scanner reads, where the reader may use threads; for small ones a thread costs more
         // than it saves.
-        if (threads > 1 && archive.recorded_size(*index) >= read_ahead_from_size)
+        if (threads > 1 && archive.recorded_size(index) >= read_ahead_from_size)
             return std::make_unique<ReadAheadSource>(std::move(source));
         return source;
     }
@@ -198,7 +208,7 @@ struct Workbook::Impl {
                     [&]() -> std::unique_ptr<SheetRows> {
                         if (threads > 1 && part_size(sheet.part) >= parallel_from_size)
                             return std::make_unique<ParallelSheetScanner>(
-                                [&] { return open_part(sheet.part); }, strings, styles, threads);
+                                [&] { return inflate_part(sheet.part); }, strings, styles, threads);
                         return std::make_unique<WorksheetScanner>(open_part(sheet.part), strings,
                                                                   styles);
                     },
