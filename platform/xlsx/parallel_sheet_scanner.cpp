@@ -43,7 +43,7 @@ ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strin
     if (first) {
         try {
             first->head = std::make_unique<WorksheetScanner>(
-                std::make_unique<MemorySource>(first->bytes), strings_, styles_);
+                std::make_unique<MemorySource>(first->bytes()), strings_, styles_);
             start_ = first->head->continuation();
         } catch (...) {
             start_.reset();
@@ -67,21 +67,26 @@ ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strin
 
 ParallelSheetScanner::~ParallelSheetScanner() { stop_threads(); }
 
-std::shared_ptr<ParallelSheetScanner::Piece> ParallelSheetScanner::cut_piece() {
-    auto cut = cutter_.next();
+std::shared_ptr<ParallelSheetScanner::Piece> ParallelSheetScanner::cut_piece(ByteBuffer room) {
+    auto cut = cutter_.next(std::move(room));
     if (!cut) return nullptr;
     return std::make_shared<Piece>(std::move(*cut));
 }
 
 void ParallelSheetScanner::cut_all() {
     for (;;) {
+        ByteBuffer room(0);
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return stopping_ || in_flight_.size() < 2 * threads_; });
             if (stopping_) return;
+            if (!spare_.empty()) {
+                room = std::move(spare_.back());
+                spare_.pop_back();
+            }
         }
         // Inflating the next piece's bytes, outside the lock.
-        std::shared_ptr<Piece> piece = cut_piece();
+        std::shared_ptr<Piece> piece = cut_piece(std::move(room));
         {
             const std::lock_guard lock(mutex_);
             if (piece) {
@@ -111,6 +116,7 @@ void ParallelSheetScanner::work() {
         {
             const std::lock_guard lock(mutex_);
             piece->done = true;
+            spare_.push_back(std::move(piece->buffer));  // the bytes are no longer read
         }
         changed_.notify_all();
     }
@@ -121,7 +127,7 @@ void ParallelSheetScanner::scan(Piece& piece) const {
         std::unique_ptr<WorksheetScanner> scanner = std::move(piece.head);
         if (!scanner) {
             scanner =
-                std::make_unique<WorksheetScanner>(std::make_unique<MemorySource>(piece.bytes),
+                std::make_unique<WorksheetScanner>(std::make_unique<MemorySource>(piece.bytes()),
                                                    strings_, styles_, *start_, piece.offset);
         }
         ScannedRow row;
@@ -151,14 +157,15 @@ void ParallelSheetScanner::scan(Piece& piece) const {
     } catch (...) {
         piece.sound = false;
     }
-    piece.head.reset();  // it reads the bytes freed below
-    std::string().swap(piece.bytes);
+    piece.head.reset();  // it reads the bytes, which are given to a later piece
+    piece.size = 0;
 }
 
 void ParallelSheetScanner::read_alone() {
     stop_threads();
     in_flight_.clear();
     to_scan_.clear();
+    spare_.clear();
     front_.reset();
     cutter_.stop();
     alone_ = std::make_unique<WorksheetScanner>(std::make_unique<ReadAheadSource>(open_()),

@@ -28,8 +28,9 @@ namespace tabulon::xlsx {
 // by one scanner from its start, which skips the rows already given and goes on from there, so
 // that every row, failure and message is the one scanner's.
 //
-// Memory: at most 2 x threads pieces cut and not yet given, each its bytes (piece_size, or up
-// to 16 x piece_size while no cut is found) and their scanned rows.
+// Memory: at most 2 x threads pieces cut and not yet given, each its scanned rows, and as many
+// buffers for their bytes (piece_size, or up to 16 x piece_size while no cut is found), which
+// serve piece after piece.
 class ParallelSheetScanner final : public SheetRows {
   public:
     using Open = std::function<std::unique_ptr<ByteSource>()>;
@@ -46,7 +47,7 @@ class ParallelSheetScanner final : public SheetRows {
   private:
     struct Piece;
 
-    std::shared_ptr<Piece> cut_piece();
+    std::shared_ptr<Piece> cut_piece(ByteBuffer room = ByteBuffer(0));
     void cut_all();
     void work();
     void scan(Piece& piece) const;
@@ -76,8 +77,9 @@ class ParallelSheetScanner final : public SheetRows {
     std::condition_variable changed_;
     std::deque<std::shared_ptr<Piece>> in_flight_;  // cut and not yet given, in document order
     std::deque<std::shared_ptr<Piece>> to_scan_;
-    bool cutting_ended_ = false;  // no more pieces come
-    bool cut_whole_ = false;      // and the last one of the part was among them
+    std::vector<ByteBuffer> spare_;  // the buffers of scanned pieces, for the next ones
+    bool cutting_ended_ = false;     // no more pieces come
+    bool cut_whole_ = false;         // and the last one of the part was among them
     bool stopping_ = false;
     std::thread cutting_;
     std::vector<std::thread> workers_;
