@@ -86,7 +86,12 @@ void ParallelSheetScanner::cut_all() {
             }
         }
         // Inflating the next piece's bytes, outside the lock.
-        std::shared_ptr<Piece> piece = cut_piece(std::move(room));
+        std::shared_ptr<Piece> piece;
+        try {
+            piece = cut_piece(std::move(room));
+        } catch (...) {
+            // No memory for the piece: as a failed cut, the part is read again by one scanner.
+        }
         {
             const std::lock_guard lock(mutex_);
             if (piece) {

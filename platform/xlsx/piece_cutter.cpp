@@ -60,7 +60,8 @@ std::optional<PieceCutter::Piece> PieceCutter::next(ByteBuffer room) {
                 failed_ = true;
                 return std::nullopt;
             }
-            if (buffer.size() - size < read_step) buffer.grow(2 * buffer.size(), size);
+            if (buffer.size() - size < read_step)
+                buffer.grow(std::max(2 * buffer.size(), size + read_step), size);
             std::size_t got = 0;
             while (got < read_step) {
                 const std::size_t n = source_->read(buffer.data() + size + got, read_step - got);
