@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "xml_scanner.h"
 
 namespace tabulon::xlsx {
 
@@ -24,6 +25,14 @@ class SharedStrings {
         const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
         return std::string_view(bytes_).substr(begin, ends_[index] - begin);
     }
+
+    // For reading the part in pieces (parallel_shared_strings.h): the namespaces the items are
+    // read in; the items that xml gives up to its end_of_document, added to this table, true
+    // when the element at root_depth (the <sst>) ended among them; and the items of a later
+    // piece added after these.
+    static void map_namespaces(XmlScanner& xml);
+    bool read_items(XmlScanner& xml, std::size_t max_entries, std::size_t root_depth);
+    void append(const SharedStrings& later);
 
   private:
     std::string bytes_;

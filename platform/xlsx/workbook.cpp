@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "memory_source.h"
+#include "parallel_shared_strings.h"
 #include "parallel_sheet_scanner.h"
 #include "part_names.h"
 #include "read_ahead_source.h"
@@ -23,7 +24,8 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 constexpr std::uint64_t read_ahead_from_size = std::uint64_t{4} << 20;
-// Sheet parts from this size are scanned on several threads when the reader may use them.
+// Sheet and shared-strings parts from this size are scanned on several threads when the reader
+// may use them.
 constexpr std::uint64_t parallel_from_size = std::uint64_t{4} << 20;
 
 constexpr std::string_view empty_worksheet =
@@ -165,6 +167,10 @@ struct Workbook::Impl {
         if (details_loaded) return;
         if (!strings_part.empty() && archive.find(strings_part)) {
             strings = in_part(strings_part, [&] {
+                if (threads > 1 && part_size(strings_part) >= parallel_from_size)
+                    return parse_shared_strings_in_pieces(
+                        [&] { return inflate_part(strings_part); }, shared_strings_budget(),
+                        threads);
                 auto source = open_part(strings_part);
                 return SharedStrings::parse(*source, shared_strings_budget());
             });
