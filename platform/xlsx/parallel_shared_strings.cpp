@@ -93,7 +93,7 @@ SharedStrings parse_shared_strings_in_pieces(
                 XmlScanner xml(bytes, start->xml, piece.offset);  // the namespaces come with it
                 return parseItems(xml, start->root_depth, piece.last, max_entries);
             }));
-        if (in_work.size() >= 2 * std::max<std::size_t>(threads, 1)) join_oldest();
+        if (in_work.size() >= std::max<std::size_t>(threads, 1)) join_oldest();
     }
     while (!in_work.empty()) join_oldest();
     if (!sound || !cut_whole) return alone();

@@ -18,7 +18,8 @@ namespace tabulon::xlsx {
 // part to SharedStrings::parse from its start (its bytes inflating a few chunks ahead on a thread
 // of their own), so that every table and every failure is its. open gives the part's bytes as
 // they inflate, read straight into the pieces.
-// Memory: the table, and at most 2 x threads pieces in work (each its bytes and its items).
+// Memory: the table, and at most `threads` pieces in work (each its bytes and its items), each
+// parsed on a thread of its own while this one inflates the next.
 SharedStrings parse_shared_strings_in_pieces(
     const std::function<std::unique_ptr<ByteSource>()>& open, std::size_t max_entries,
     std::size_t threads, std::size_t piece_size = std::size_t{1} << 20);
