@@ -75,12 +75,16 @@ SharedStrings parse_shared_strings_in_pieces(
     SharedStrings table;
     bool sound = true;
     // Joins the oldest piece's items to the table; false once the part must be read alone.
+    bool too_many = false;
     const auto join_oldest = [&] {
         PieceItems piece = in_work.front().get();
         in_work.pop_front();
-        sound = sound && piece.sound && table.size() + piece.items.size() <= max_entries;
-        if (sound) table.append(piece.items);
-        return sound;
+        if (!sound || !piece.sound) return sound = false;
+        // The pieces so far read as one parse reads them, so it would stop at this one's items.
+        too_many = table.size() + piece.items.size() > max_entries;
+        if (too_many) return sound = false;
+        table.append(piece.items);
+        return true;
     };
     bool cut_whole = first_last;
     while (sound && !cut_whole) {
@@ -96,8 +100,10 @@ SharedStrings parse_shared_strings_in_pieces(
         if (in_work.size() >= std::max<std::size_t>(threads, 1)) join_oldest();
     }
     while (!in_work.empty()) join_oldest();
-    if (!sound || !cut_whole) return alone();
-    return table;
+    if (too_many) throw SharedStrings::too_many_items(max_entries);
+    if (sound && cut_whole) return table;
+    table = SharedStrings();  // its memory is not held while the part is read again
+    return alone();
 }
 
 }  // namespace tabulon::xlsx

@@ -11,6 +11,13 @@ namespace {
 constexpr int main_ns = 1;
 }
 
+XlsxError SharedStrings::too_many_items(std::size_t max_entries) {
+    return XlsxError(ErrorKind::bad_content,
+                     "the shared-strings table holds more items than the workbook's sheets can "
+                     "refer to (" +
+                         std::to_string(max_entries) + ")");
+}
+
 SharedStrings SharedStrings::parse(ByteSource& source, std::size_t max_entries) {
     XmlScanner xml(source);
     map_namespaces(xml);
@@ -50,11 +57,7 @@ bool SharedStrings::read_items(XmlScanner& xml, std::size_t max_entries, std::si
                     t_depth = 0;
                 } else if (si_depth != 0 && xml.depth() == si_depth) {
                     si_depth = 0;
-                    if (ends_.size() == max_entries)
-                        throw XlsxError(ErrorKind::bad_content,
-                                        "the shared-strings table holds more items than the "
-                                        "workbook's sheets can refer to (" +
-                                            std::to_string(max_entries) + ")");
+                    if (ends_.size() == max_entries) throw too_many_items(max_entries);
                     const std::size_t begin = bytes_.size();
                     append_unescaped(bytes_, item);
                     cap_cell_text(bytes_, begin);
@@ -76,7 +79,6 @@ bool SharedStrings::read_items(XmlScanner& xml, std::size_t max_entries, std::si
 void SharedStrings::append(const SharedStrings& later) {
     const std::uint64_t before = bytes_.size();
     bytes_ += later.bytes_;
-    ends_.reserve(ends_.size() + later.ends_.size());
     for (const std::uint64_t end : later.ends_) ends_.push_back(before + end);
 }
 

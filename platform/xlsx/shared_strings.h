@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "xlsx_error.h"
 #include "xml_scanner.h"
 
 namespace tabulon::xlsx {
@@ -31,6 +32,8 @@ class SharedStrings {
     // when the element at root_depth (the <sst>) ended among them; and the items of a later
     // piece added after these.
     static void map_namespaces(XmlScanner& xml);
+    // What parse throws once the table holds more than max_entries items.
+    static XlsxError too_many_items(std::size_t max_entries);
     bool read_items(XmlScanner& xml, std::size_t max_entries, std::size_t root_depth);
     void append(const SharedStrings& later);
 
