@@ -2,15 +2,18 @@
 """Every speed case of the three converters side by side with the other tools and the floors, in
 one run, one Markdown table per case and a summary table at the end.
 
-    bench/run_all.py BUILD_DIR [--quick] [--work DIR] [--runs N] [--only CASE,...]
+    bench/run_all.py BUILD_DIR [--quick] [--work DIR] [--runs N] [--only CASE,...] [--pin CPUS]
 
-Cases: XLSX to CSV of one sheet of 200,000 x 10 with shared strings, of a 2,000 x 2,000 sheet of
+Cases: XLSX to CSV of one sheet of 400,000 x 10 with shared strings, of a 2,000 x 2,000 sheet of
 numbers and of 200 small workbooks; a folder of 8 big files with --jobs 1, 4 and every core, for
-XLSX to CSV and CSV to XLSX; CSV to XLSX of 200,000 x 10; XLS to XLSX of 20 and 200 small files.
-Each command runs under hyperfine (--runs N, default 3, after one warm-up for the quick ones)
-wrapped in /usr/bin/time: "wall s" is hyperfine's median, "CPU s" the median of user + system
-seconds and "peak MiB" the largest resident set of the runs. "÷ ours" is a row's wall time over
-our command's: above 1 the tool is slower than ours; a floor's is below 1.
+XLSX to CSV and CSV to XLSX; CSV to XLSX of 400,000 x 10; XLS to XLSX of 20 and 200 small files.
+The commands of a case run in turn, round after round (--runs N rounds, default 3, after one
+warm-up round for the quick ones), so that a change in the machine's load falls on all of them
+alike; each run is one hyperfine run wrapped in /usr/bin/time: "wall s" is the median of the
+runs' wall seconds, "CPU s" the median of user + system seconds and "peak MiB" the largest
+resident set. --pin CPUS (taskset's list, such as 8-14) runs every command on those cores only
+(the --jobs 4 row keeps its own four), and "every core" then means those. "÷ ours" is a row's
+wall time over our command's: above 1 the tool is slower than ours; a floor's is below 1.
 
 Inputs come from the other benchmarks' generators and are kept in WORK (default
 /tmp/tabulon-bench-all) for the next run; --quick makes small ones (a run of a minute or two)
@@ -27,7 +30,7 @@ import shutil
 import statistics
 import subprocess
 import sys
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -38,7 +41,7 @@ PYTHON = "/usr/bin/python3"  # Debian's, with python3-openpyxl and python3-xlsxw
 SHEET = "xl/worksheets/sheet1.xml"
 q = shlex.quote
 
-FULL = dict(rows=200_000, wide=2000, big_files=8, csv_rows=200_000, xls_few=20, xls_many=200, runs=3)
+FULL = dict(rows=400_000, wide=2000, big_files=8, csv_rows=400_000, xls_few=20, xls_many=200, runs=3)
 QUICK = dict(rows=20_000, wide=400, big_files=4, csv_rows=20_000, xls_few=5, xls_many=20, runs=1)
 
 
@@ -54,10 +57,21 @@ class Row:
     cpu: float = 0.0
     peak: float = 0.0
     written: float = -1.0  # MB written into `out`
+    walls: list = field(default_factory=list)  # per run
+    cpus: list = field(default_factory=list)
 
     @property
     def measured(self):
         return self.wall > 0
+
+
+def cpu_list(text):
+    """The cores of a taskset list such as "0-3,8"."""
+    cores = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cores.update(range(int(first), int(last or first) + 1))
+    return sorted(cores)
 
 
 def sh(command, **kw):
@@ -77,10 +91,12 @@ class Bench:
         self.tabulon = os.path.join(os.path.abspath(args.build), "Tabulon", "tabulon-convert")
         if not os.access(self.tabulon, os.X_OK):
             sys.exit(f"no {self.tabulon}: build it first (scripts/build.sh {args.build})")
-        self.inputs = os.path.join(self.work, "quick" if args.quick else "full")
+        # Named by their size, so that inputs of another size are never taken for these.
+        self.inputs = os.path.join(self.work, f"{'quick' if args.quick else 'full'}-{self.size['rows']}")
         self.bin = os.path.join(self.work, "bin")
         self.logs = os.path.join(self.work, "logs")
-        self.cores = os.cpu_count() or 1
+        self.pin = args.pin
+        self.cores = len(cpu_list(args.pin)) if args.pin else (os.cpu_count() or 1)
         self.summary = []
         self.counter = 0
         for folder in (self.inputs, self.bin, self.logs):
@@ -88,36 +104,40 @@ class Bench:
 
     # --- running one command -------------------------------------------------------------
 
-    def measure(self, row):
-        """Fills row's times from hyperfine's runs of its command under /usr/bin/time."""
+    def measure(self, row, warmup):
+        """One run of row's command (after a warm-up run when asked): hyperfine's time and
+        /usr/bin/time's CPU seconds and peak memory join the row's."""
         self.counter += 1
         times = os.path.join(self.logs, f"{self.counter:02d}.time")
         report = os.path.join(self.logs, f"{self.counter:02d}.json")
         stderr = os.path.join(self.logs, f"{self.counter:02d}.stderr")
         open(times, "w").close()
         out = row.out or os.path.join(self.work, "out")
-        quiet = f"{{ {row.command}; }} > /dev/null 2>> {q(stderr)}"
+        command = row.command
+        if self.pin and not command.startswith("taskset "):
+            command = f"taskset -c {q(self.pin)} {command}"
+        quiet = f"{{ {command}; }} > /dev/null 2>> {q(stderr)}"
         timed = f"/usr/bin/time -a -o {q(times)} -f '%e %U %S %M' sh -c {q(quiet)}"
-        warmup = 0 if row.slow or self.runs == 1 else 1
         done = subprocess.run(
-            ["hyperfine", "--style", "none", "--runs", str(self.runs), "--warmup", str(warmup),
+            ["hyperfine", "--style", "none", "--runs", "1", "--warmup", "1" if warmup else "0",
              "--export-json", report, "--prepare", f"rm -rf {q(out)} && mkdir -p {q(out)}", timed],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         if done.returncode != 0:
             with open(stderr, errors="replace") as f:
                 cause = " ".join(f.read().split()[-30:])
             row.note = f"failed: {cause or done.stderr.strip()[-200:]}"
-            return row
+            return
         with open(report) as f:
-            row.wall = json.load(f)["results"][0]["median"]
+            row.walls.append(json.load(f)["results"][0]["median"])
         with open(times) as f:
             lines = [line.split() for line in f if re.match(r"^[\d.]+ [\d.]+ [\d.]+ \d+$", line.strip())]
-        lines = lines[-self.runs:]
-        row.cpu = statistics.median(float(u) + float(s) for _, u, s, _ in lines)
-        row.peak = max(int(m) for *_, m in lines) / 1024
+        _, user, system, peak = lines[-1]
+        row.cpus.append(float(user) + float(system))
+        row.peak = max(row.peak, int(peak) / 1024)
+        row.wall = statistics.median(row.walls)
+        row.cpu = statistics.median(row.cpus)
         if row.kind != "floor" and os.path.isdir(out):
             row.written = folder_mb(out)
-        return row
 
     def ours(self, command, source, out, *options):
         return f"{q(self.tabulon)} {command} {q(source)} {q(out)} {' '.join(options)}".rstrip()
@@ -206,6 +226,7 @@ class Bench:
         rows[3].slow = False  # its warm-up run makes LibreOffice's profile
         self.case(f"XLSX→CSV, {self.size['rows']:,} x 10, shared strings", rows,
                   targets=[("ours ÷ ISA-L inflate", "floor: ISA-L inflate of the sheet", "floor", 2.0),
+                           ("ours ÷ ISA-L inflate (goal)", "floor: ISA-L inflate of the sheet", "floor", 1.5),
                            ("openpyxl ÷ ours", "openpyxl read-only", "peer", 40.0)])
 
     def case_wide(self):
@@ -266,7 +287,9 @@ class Bench:
                  Row("floor: zlib deflate level 6 of the sheet XML", "floor", f"{deflate} zlib6 {q(xml)}")]
         self.case(f"CSV→XLSX, {self.size['csv_rows']:,} x 10", rows,
                   targets=[("bare libxlsxwriter ÷ ours", "bare C on libxlsxwriter", "peer", 4.0),
-                           ("ours' MB ÷ libxlsxwriter's", "bare C on libxlsxwriter", "size", 1.3)])
+                           ("ours' MB ÷ libxlsxwriter's", "bare C on libxlsxwriter", "size", 1.3),
+                           ("ours ÷ ISA-L level-1 deflate", "floor: ISA-L deflate level 1 of the sheet XML",
+                            "floor", 1.3)])
 
     def case_xls(self, count, each_file):
         source, out = os.path.join(self.inputs, f"xls{count}"), os.path.join(self.work, "out")
@@ -294,10 +317,11 @@ class Bench:
 
     def case(self, title, rows, targets=()):
         print(f"\n### {title}\n", flush=True)
-        for row in rows:
-            if row.command and not row.note:
-                print(f"  timing {row.name} ...", file=sys.stderr, flush=True)
-                self.measure(row)
+        for round_ in range(self.runs):
+            print(f"  timing {title}, round {round_ + 1} of {self.runs} ...", file=sys.stderr, flush=True)
+            for row in rows:
+                if row.command and not row.note:
+                    self.measure(row, warmup=round_ == 0 and not row.slow and self.runs > 1)
         base = next((r for r in rows if r.kind == "ours" and r.measured), None)
         jobs1 = next((r for r in rows if r.name == "ours, --jobs 1" and r.measured), None)
         self.table(rows, base)
@@ -387,7 +411,9 @@ class Bench:
               f"{json.load(open(sheetjs))['version'] if os.path.exists(sheetjs) else 'not installed'} on node "
               f"{version('node --version')}; libxlsxwriter {version(libxlsxwriter)}; "
               f"{version('hyperfine --version')}")
-        print(f"- {self.runs} run(s) per command{', quick sizes' if self.size is QUICK else ''}")
+        print(f"- {self.runs} run(s) per command, the commands of a case in turn, round after round"
+              f"{f'; every command on cores {self.pin} (taskset)' if self.pin else ''}"
+              f"{', quick sizes' if self.size is QUICK else ''}")
 
     def print_summary(self):
         print("\n### Summary\n")
@@ -416,6 +442,7 @@ def main():
     parser.add_argument("--work", default="/tmp/tabulon-bench-all", help="inputs and outputs")
     parser.add_argument("--runs", type=int, help="runs per command (default 3, quick 1)")
     parser.add_argument("--only", help="a comma-separated choice of " + ", ".join(CASES))
+    parser.add_argument("--pin", help="run every command on these cores only (taskset -c, e.g. 8-14)")
     args = parser.parse_args()
     chosen = args.only.split(",") if args.only else list(CASES)
     unknown = [name for name in chosen if name not in CASES]

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "cell_text_scan.h"
+
 namespace tabulon::workbook {
 
 namespace {
@@ -61,7 +63,8 @@ bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'
 void appendCellText(std::string& xml, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::size_t run = 0;  // start of the bytes not yet appended
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = findByteNeedingCare(text, 0); i < text.size();
+         i = findByteNeedingCare(text, i + 1)) {
         const auto byte = static_cast<std::uint8_t>(text[i]);
         const std::uint8_t kind = kByteClass[byte];
         if (kind == 0) continue;

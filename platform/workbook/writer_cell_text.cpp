@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "cell_text_scan.h"
+
 namespace tabulon::workbook {
 
 namespace {
@@ -36,6 +38,14 @@ bool needsEscape(std::string_view text, std::size_t i) {
     return xmlForbidden(text, i) || (text[i] == '_' && startsEscapePattern(text, i));
 }
 
+// The first byte at or after i that needsEscape; text.size() when none.
+std::size_t nextEscape(std::string_view text, std::size_t i) {
+    for (i = findByteNeedingCare(text, i); i < text.size(); i = findByteNeedingCare(text, i + 1)) {
+        if (needsEscape(text, i)) return i;
+    }
+    return i;
+}
+
 void appendEscape(std::string& out, unsigned codePoint) {
     char escape[8];
     std::snprintf(escape, sizeof escape, "_x%04X_", codePoint);
@@ -55,20 +65,21 @@ std::size_t utf16Length(std::string_view utf8) {
 }
 
 std::string_view escapeCellText(std::string_view text, std::string& buffer) {
-    std::size_t first = 0;
-    while (first < text.size() && !needsEscape(text, first)) ++first;
-    if (first == text.size()) return text;
-    buffer.assign(text.substr(0, first));
-    for (std::size_t i = first; i < text.size(); ++i) {
-        if (std::optional<unsigned> forbidden = xmlForbidden(text, i)) {
+    std::size_t at = nextEscape(text, 0);
+    if (at == text.size()) return text;
+    buffer.clear();
+    std::size_t run = 0;  // start of the bytes not yet copied
+    for (; at < text.size(); at = nextEscape(text, run)) {
+        buffer.append(text, run, at - run);
+        if (std::optional<unsigned> forbidden = xmlForbidden(text, at)) {
             appendEscape(buffer, *forbidden);
-            if (*forbidden != 0) i += 2;  // the rest of the three-byte character
-        } else if (text[i] == '_' && startsEscapePattern(text, i)) {
-            buffer += "_x005F_";
+            run = at + (*forbidden != 0 ? 3 : 1);  // U+FFFE and U+FFFF take three bytes
         } else {
-            buffer += text[i];
+            buffer += "_x005F_";
+            run = at + 1;
         }
     }
+    buffer.append(text, run);
     return buffer;
 }
 

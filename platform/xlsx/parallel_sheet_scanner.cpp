@@ -5,11 +5,16 @@
 #include <string_view>
 
 #include "memory_source.h"
+#include "read_ahead_source.h"
 
 namespace tabulon::xlsx {
 
 struct ParallelSheetScanner::Piece : PieceCutter::Piece {
     explicit Piece(PieceCutter::Piece cut) : PieceCutter::Piece(std::move(cut)) {}
+
+    // The first piece's scanner, which has read its head up to <sheetData>; the others get
+    // theirs on the worker.
+    std::unique_ptr<WorksheetScanner> head;
 
     // Set by the thread that scans it.
     bool done = false;
@@ -34,12 +39,12 @@ ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strin
       styles_(styles),
       threads_(std::max<std::size_t>(threads, 1)),
       cutter_(open_(), "<row", piece_size) {
-    head_piece_ = cut_piece();
-    if (head_piece_) {
+    std::shared_ptr<Piece> first = cut_piece();
+    if (first) {
         try {
-            head_ = std::make_unique<WorksheetScanner>(
-                std::make_unique<MemorySource>(head_piece_->bytes), strings_, styles_);
-            start_ = head_->continuation();
+            first->head = std::make_unique<WorksheetScanner>(
+                std::make_unique<MemorySource>(first->bytes()), strings_, styles_);
+            start_ = first->head->continuation();
         } catch (...) {
             start_.reset();
         }
@@ -48,30 +53,57 @@ ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strin
         read_alone();
         return;
     }
-    dimension_ = head_->recorded_dimension();
-    head_->end_piece();
+    dimension_ = first->head->recorded_dimension();
+    first->head->end_piece();
+    in_flight_.push_back(first);
+    to_scan_.push_back(first);
+    if (first->last) {
+        cutting_ended_ = cut_whole_ = true;
+    } else {
+        cutting_ = std::thread([this] { cut_all(); });
+    }
     for (std::size_t i = 0; i < threads_; ++i) workers_.emplace_back([this] { work(); });
-    schedule();
 }
 
-ParallelSheetScanner::~ParallelSheetScanner() { stop_workers(); }
+ParallelSheetScanner::~ParallelSheetScanner() { stop_threads(); }
 
-std::shared_ptr<ParallelSheetScanner::Piece> ParallelSheetScanner::cut_piece() {
-    auto cut = cutter_.next();
+std::shared_ptr<ParallelSheetScanner::Piece> ParallelSheetScanner::cut_piece(ByteBuffer room) {
+    auto cut = cutter_.next(std::move(room));
     if (!cut) return nullptr;
     return std::make_shared<Piece>(std::move(*cut));
 }
 
-void ParallelSheetScanner::schedule() {
-    while (in_flight_.size() < 2 * threads_) {
-        auto piece = cut_piece();
-        if (!piece) return;
-        in_flight_.push_back(piece);
+void ParallelSheetScanner::cut_all() {
+    for (;;) {
+        ByteBuffer room(0);
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || in_flight_.size() < 2 * threads_; });
+            if (stopping_) return;
+            if (!spare_.empty()) {
+                room = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        // Inflating the next piece's bytes, outside the lock.
+        std::shared_ptr<Piece> piece;
+        try {
+            piece = cut_piece(std::move(room));
+        } catch (...) {
+            // No memory for the piece: as a failed cut, the part is read again by one scanner.
+        }
         {
             const std::lock_guard lock(mutex_);
-            to_scan_.push_back(std::move(piece));
+            if (piece) {
+                in_flight_.push_back(piece);
+                to_scan_.push_back(piece);
+            }
+            // A failed cut ends the pieces before the last one.
+            cutting_ended_ = !piece || piece->last;
+            cut_whole_ = piece && piece->last;
         }
         changed_.notify_all();
+        if (!piece || piece->last) return;
     }
 }
 
@@ -89,6 +121,7 @@ void ParallelSheetScanner::work() {
         {
             const std::lock_guard lock(mutex_);
             piece->done = true;
+            spare_.push_back(std::move(piece->buffer));  // the bytes are no longer read
         }
         changed_.notify_all();
     }
@@ -96,12 +129,16 @@ void ParallelSheetScanner::work() {
 
 void ParallelSheetScanner::scan(Piece& piece) const {
     try {
-        WorksheetScanner scanner(std::make_unique<MemorySource>(piece.bytes), strings_, styles_,
-                                 *start_, piece.offset);
+        std::unique_ptr<WorksheetScanner> scanner = std::move(piece.head);
+        if (!scanner) {
+            scanner =
+                std::make_unique<WorksheetScanner>(std::make_unique<MemorySource>(piece.bytes()),
+                                                   strings_, styles_, *start_, piece.offset);
+        }
         ScannedRow row;
         std::vector<std::size_t> in_arena;  // per cell: offset of its text in piece.arena, or npos
         const std::less<const char*> before;
-        while (scanner.next_row(row)) {
+        while (scanner->next_row(row)) {
             const char* arena = row.arena.data();
             for (const auto& entry : row.cells) {
                 const char* text = entry.cell.text.data();
@@ -116,7 +153,7 @@ void ParallelSheetScanner::scan(Piece& piece) const {
                 {row.number, row.offset, piece.cells.size(), row.has_value, row.number_follows});
         }
         // A piece ends between two elements of the sheet data, the last one with the document.
-        piece.sound = scanner.piece_ended() != piece.last;
+        piece.sound = scanner->piece_ended() != piece.last;
         const std::string_view arena = piece.arena;
         for (std::size_t i = 0; i < piece.cells.size(); ++i)
             if (in_arena[i] != std::string::npos)
@@ -125,16 +162,19 @@ void ParallelSheetScanner::scan(Piece& piece) const {
     } catch (...) {
         piece.sound = false;
     }
-    std::string().swap(piece.bytes);
+    piece.head.reset();  // it reads the bytes, which are given to a later piece
+    piece.size = 0;
 }
 
 void ParallelSheetScanner::read_alone() {
-    stop_workers();
+    stop_threads();
     in_flight_.clear();
-    head_.reset();
-    head_piece_.reset();
+    to_scan_.clear();
+    spare_.clear();
+    front_.reset();
     cutter_.stop();
-    alone_ = std::make_unique<WorksheetScanner>(open_(), strings_, styles_);
+    alone_ = std::make_unique<WorksheetScanner>(std::make_unique<ReadAheadSource>(open_()),
+                                                strings_, styles_);
     dimension_ = alone_->recorded_dimension();
 }
 
@@ -154,41 +194,20 @@ bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
             }
             return false;
         }
-        if (head_) {
-            bool got = false;
-            try {
-                got = head_->next_row(row);
-            } catch (...) {
-                read_alone();
-                continue;
-            }
-            if (got) {
-                note(row);
-                return true;
-            }
-            const bool in_sheet_data = head_->piece_ended();
-            const bool sound = in_sheet_data != head_piece_->last;
-            head_.reset();
-            head_piece_.reset();
-            if (!sound) {
-                read_alone();
-                continue;
-            }
-            if (!in_sheet_data) return false;  // the first piece was the whole part
-            continue;
-        }
-        if (in_flight_.empty()) {
-            if (cutter_.done()) return false;  // the last piece was given
-            // Cutting failed before the last piece.
-            read_alone();
-            continue;
-        }
-        Piece& front = *in_flight_.front();
-        if (!front_done_) {
+        if (!front_) {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return front.done; });
-            front_done_ = true;
+            changed_.wait(lock, [this] { return !in_flight_.empty() || cutting_ended_; });
+            if (in_flight_.empty()) {
+                if (cut_whole_) return false;  // the last piece was given
+                // Cutting failed before the last piece.
+                lock.unlock();
+                read_alone();
+                continue;
+            }
+            front_ = in_flight_.front();
+            changed_.wait(lock, [this] { return front_->done; });
         }
+        Piece& front = *front_;
         if (!front.sound) {
             read_alone();
             continue;
@@ -217,21 +236,25 @@ bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
             return true;
         }
         const bool last = front.last;
-        in_flight_.pop_front();
+        {
+            const std::lock_guard lock(mutex_);
+            in_flight_.pop_front();
+        }
+        changed_.notify_all();
+        front_.reset();
         next_in_front_ = 0;
-        front_done_ = false;
         if (last) return false;
-        schedule();
     }
 }
 
-void ParallelSheetScanner::stop_workers() noexcept {
+void ParallelSheetScanner::stop_threads() noexcept {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
         to_scan_.clear();
     }
     changed_.notify_all();
+    if (cutting_.joinable()) cutting_.join();
     for (std::thread& worker : workers_) worker.join();
     workers_.clear();
 }

@@ -18,16 +18,19 @@ namespace tabulon::xlsx {
 // The rows of a large worksheet part scanned on several threads, given in document order
 // exactly as one WorksheetScanner gives them.
 //
-// The part's bytes are cut into pieces of about piece_size just before a "<row" and each
-// piece is scanned on a thread of its own, starting inside <sheetData> as the first piece
-// found it. A cut that does not fall between two elements of the sheet data (a "<row" inside
-// a comment, CDATA or a nested element) leaves a piece that does not end there; that, a
-// piece that fails in any way, and a failure of the part's bytes all end the parallel reading:
-// the part is then read again by one scanner from its start, which skips the rows already
-// given and goes on from there, so that every row, failure and message is the one scanner's.
+// A thread of its own inflates the part's bytes straight into pieces of about piece_size, cut
+// just before a "<row", and the workers scan each piece, starting inside <sheetData> as the
+// first piece found it (the first piece too is scanned by a worker, once its head has been read
+// up to <sheetData>). The reading thread only hands on the rows the workers scanned. A cut that
+// does not fall between two elements of the sheet data (a "<row" inside a comment, CDATA or a
+// nested element) leaves a piece that does not end there; that, a piece that fails in any way,
+// and a failure of the part's bytes all end the parallel reading: the part is then read again
+// by one scanner from its start, which skips the rows already given and goes on from there, so
+// that every row, failure and message is the one scanner's.
 //
-// Memory: at most 2 x threads pieces in flight, each its bytes (piece_size, or up to
-// 16 x piece_size while no cut is found) and their scanned rows.
+// Memory: at most 2 x threads pieces cut and not yet given, each its scanned rows, and as many
+// buffers for their bytes (piece_size, or up to 16 x piece_size while no cut is found), which
+// serve piece after piece.
 class ParallelSheetScanner final : public SheetRows {
   public:
     using Open = std::function<std::unique_ptr<ByteSource>()>;
@@ -44,27 +47,26 @@ class ParallelSheetScanner final : public SheetRows {
   private:
     struct Piece;
 
-    std::shared_ptr<Piece> cut_piece();
-    void schedule();
+    std::shared_ptr<Piece> cut_piece(ByteBuffer room = ByteBuffer(0));
+    void cut_all();
     void work();
     void scan(Piece& piece) const;
     void read_alone();
     void note(const ScannedRow& row);
-    void stop_workers() noexcept;
+    void stop_threads() noexcept;
 
+    // Open gives the part's bytes as they inflate; the cutting thread reads them straight
+    // into the pieces, and a scanner reading the part alone reads them a few chunks ahead.
     Open open_;
     const SharedStrings& strings_;
     const Styles& styles_;
     std::size_t threads_;
     std::optional<CellRect> dimension_;
-    PieceCutter cutter_;  // on the reading thread
-
-    std::shared_ptr<Piece> head_piece_;
-    std::unique_ptr<WorksheetScanner> head_;  // the first piece, on the reading thread
+    PieceCutter cutter_;  // on the cutting thread once the first piece is cut
     std::optional<WorksheetScanner::Continuation> start_;
-    std::deque<std::shared_ptr<Piece>> in_flight_;  // in document order
-    std::size_t next_in_front_ = 0;                 // the front piece's next row
-    bool front_done_ = false;                       // the front piece is known to be scanned
+
+    std::shared_ptr<Piece> front_;   // the piece whose rows are being given, on the reading thread
+    std::size_t next_in_front_ = 0;  // its next row
 
     std::unique_ptr<WorksheetScanner> alone_;  // after the parallel reading ended
     bool given_any_ = false;
@@ -73,8 +75,13 @@ class ParallelSheetScanner final : public SheetRows {
 
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::deque<std::shared_ptr<Piece>> in_flight_;  // cut and not yet given, in document order
     std::deque<std::shared_ptr<Piece>> to_scan_;
+    std::vector<ByteBuffer> spare_;  // the buffers of scanned pieces, for the next ones
+    bool cutting_ended_ = false;     // no more pieces come
+    bool cut_whole_ = false;         // and the last one of the part was among them
     bool stopping_ = false;
+    std::thread cutting_;
     std::vector<std::thread> workers_;
 };
 

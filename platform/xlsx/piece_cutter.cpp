@@ -1,6 +1,7 @@
 #include "piece_cutter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tabulon::xlsx {
 
@@ -28,40 +29,46 @@ std::size_t PieceCutter::find_cut(std::string_view bytes, std::size_t from) cons
     return std::string_view::npos;
 }
 
-std::optional<PieceCutter::Piece> PieceCutter::next() {
+std::optional<PieceCutter::Piece> PieceCutter::next(ByteBuffer room) {
     if (done_ || failed_) return std::nullopt;
     Piece piece;
     piece.offset = carry_offset_;
-    std::string& bytes = piece.bytes;
-    bytes.reserve(piece_size_ + 2 * read_step);  // grown once, not copied at each doubling
-    bytes.assign(carry_);
+    piece.buffer = std::move(room);
+    ByteBuffer& buffer = piece.buffer;
+    std::size_t& size = piece.size;
+    // Room for a piece and the read that passes its end, so that it is rarely grown.
+    const std::size_t room_needed =
+        std::max(piece_size_ + 2 * read_step, carry_.size() + read_step);
+    if (buffer.size() < room_needed) buffer = ByteBuffer(room_needed);
+    std::memcpy(buffer.data(), carry_.data(), carry_.size());
+    size = carry_.size();
     carry_.clear();
     std::size_t searched = piece_size_;  // no cut before here
     try {
         for (;;) {
-            if (bytes.size() > searched) {
-                const std::size_t cut = find_cut(bytes, searched);
+            if (size > searched) {
+                const std::size_t cut = find_cut(piece.bytes(), searched);
                 if (cut != std::string_view::npos) {
-                    carry_.assign(bytes, cut);
-                    bytes.resize(cut);
+                    carry_.assign(piece.bytes().substr(cut));
+                    size = cut;
                     carry_offset_ = piece.offset + cut;
                     return piece;
                 }
-                searched = std::max(searched, bytes.size() - tag_.size());
+                searched = std::max(searched, size - tag_.size());
             }
-            if (bytes.size() >= longest_piece_factor * piece_size_) {
+            if (size >= longest_piece_factor * piece_size_) {
                 failed_ = true;
                 return std::nullopt;
             }
-            const std::size_t old = bytes.size();
-            bytes.resize(old + read_step);
+            if (buffer.size() - size < read_step)
+                buffer.grow(std::max(2 * buffer.size(), size + read_step), size);
             std::size_t got = 0;
             while (got < read_step) {
-                const std::size_t n = source_->read(bytes.data() + old + got, read_step - got);
+                const std::size_t n = source_->read(buffer.data() + size + got, read_step - got);
                 if (n == 0) break;
                 got += n;
             }
-            bytes.resize(old + got);
+            size += got;
             if (got == 0) {
                 done_ = true;
                 piece.last = true;

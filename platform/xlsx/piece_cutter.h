@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "byte_buffer.h"
 #include "byte_source.h"
 
 namespace tabulon::xlsx {
@@ -17,18 +18,22 @@ namespace tabulon::xlsx {
 class PieceCutter {
   public:
     struct Piece {
-        std::string bytes;
-        std::uint64_t offset = 0;  // of bytes[0] in the part
+        ByteBuffer buffer{0};      // the piece's bytes first, the rest unused
+        std::size_t size = 0;      // of the bytes
+        std::uint64_t offset = 0;  // of the first byte in the part
         bool last = false;         // ends where the part ends
+
+        std::string_view bytes() const { return {buffer.data(), size}; }
     };
 
     // tag: "<" and the element's name.
     PieceCutter(std::unique_ptr<ByteSource> source, std::string_view tag, std::size_t piece_size);
 
-    // The next piece; none once the last one was given (done() then tells) and when cutting
-    // failed: the part's bytes failed (reading the part again gives that failure where it
-    // belongs), or no tag began within 16 x piece_size.
-    std::optional<Piece> next();
+    // The next piece, its bytes inflated straight into room (a buffer of an earlier piece, to
+    // be used again; one is made or grown when it is too small); none once the last one was
+    // given (done() then tells) and when cutting failed: the part's bytes failed (reading the
+    // part again gives that failure where it belongs), or no tag began within 16 x piece_size.
+    std::optional<Piece> next(ByteBuffer room = ByteBuffer(0));
     bool done() const { return done_; }
     // Closes the part's stream: no more pieces.
     void stop() {

@@ -11,12 +11,29 @@ namespace {
 constexpr int main_ns = 1;
 }
 
+XlsxError SharedStrings::too_many_items(std::size_t max_entries) {
+    return XlsxError(ErrorKind::bad_content,
+                     "the shared-strings table holds more items than the workbook's sheets can "
+                     "refer to (" +
+                         std::to_string(max_entries) + ")");
+}
+
 SharedStrings SharedStrings::parse(ByteSource& source, std::size_t max_entries) {
     XmlScanner xml(source);
+    map_namespaces(xml);
+    SharedStrings table;
+    table.read_items(xml, max_entries, 0);
+    return table;
+}
+
+void SharedStrings::map_namespaces(XmlScanner& xml) {
     xml.map_namespace(ns::main_transitional, main_ns);
     xml.map_namespace(ns::main_strict, main_ns);
-    SharedStrings table;
+}
+
+bool SharedStrings::read_items(XmlScanner& xml, std::size_t max_entries, std::size_t root_depth) {
     std::string item;
+    bool root_closed = false;
     // Depth of the <si> being read (0: none) and of the <t> whose text counts (0: none).
     std::size_t si_depth = 0;
     std::size_t t_depth = 0;
@@ -40,25 +57,29 @@ SharedStrings SharedStrings::parse(ByteSource& source, std::size_t max_entries) 
                     t_depth = 0;
                 } else if (si_depth != 0 && xml.depth() == si_depth) {
                     si_depth = 0;
-                    if (table.ends_.size() == max_entries)
-                        throw XlsxError(ErrorKind::bad_content,
-                                        "the shared-strings table holds more items than the "
-                                        "workbook's sheets can refer to (" +
-                                            std::to_string(max_entries) + ")");
-                    const std::size_t begin = table.bytes_.size();
-                    append_unescaped(table.bytes_, item);
-                    cap_cell_text(table.bytes_, begin);
-                    table.ends_.push_back(table.bytes_.size());
+                    if (ends_.size() == max_entries) throw too_many_items(max_entries);
+                    const std::size_t begin = bytes_.size();
+                    append_unescaped(bytes_, item);
+                    cap_cell_text(bytes_, begin);
+                    ends_.push_back(bytes_.size());
+                } else if (xml.depth() == root_depth) {
+                    root_closed = true;
                 }
                 break;
             case XmlScanner::Token::text:
                 if (t_depth != 0) append_within_cell_limit(item, xml.text());
                 break;
             case XmlScanner::Token::end_of_document:
-                table.bytes_.shrink_to_fit();
-                return table;
+                bytes_.shrink_to_fit();
+                return root_closed;
         }
     }
+}
+
+void SharedStrings::append(const SharedStrings& later) {
+    const std::uint64_t before = bytes_.size();
+    bytes_ += later.bytes_;
+    for (const std::uint64_t end : later.ends_) ends_.push_back(before + end);
 }
 
 }  // namespace tabulon::xlsx

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "xlsx_error.h"
+#include "xml_scanner.h"
 
 namespace tabulon::xlsx {
 
@@ -24,6 +26,16 @@ class SharedStrings {
         const std::uint64_t begin = index == 0 ? 0 : ends_[index - 1];
         return std::string_view(bytes_).substr(begin, ends_[index] - begin);
     }
+
+    // For reading the part in pieces (parallel_shared_strings.h): the namespaces the items are
+    // read in; the items that xml gives up to its end_of_document, added to this table, true
+    // when the element at root_depth (the <sst>) ended among them; and the items of a later
+    // piece added after these.
+    static void map_namespaces(XmlScanner& xml);
+    // What parse throws once the table holds more than max_entries items.
+    static XlsxError too_many_items(std::size_t max_entries);
+    bool read_items(XmlScanner& xml, std::size_t max_entries, std::size_t root_depth);
+    void append(const SharedStrings& later);
 
   private:
     std::string bytes_;

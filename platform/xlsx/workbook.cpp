@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "memory_source.h"
+#include "parallel_shared_strings.h"
 #include "parallel_sheet_scanner.h"
 #include "part_names.h"
 #include "read_ahead_source.h"
@@ -23,7 +24,8 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 constexpr std::uint64_t read_ahead_from_size = std::uint64_t{4} << 20;
-// Sheet parts from this size are scanned on several threads when the reader may use them.
+// Sheet and shared-strings parts from this size are scanned on several threads when the reader
+// may use them.
 constexpr std::uint64_t parallel_from_size = std::uint64_t{4} << 20;
 
 constexpr std::string_view empty_worksheet =
@@ -71,15 +73,25 @@ struct Workbook::Impl {
         return index ? archive.recorded_size(*index) : 0;
     }
 
-    std::unique_ptr<ByteSource> open_part(const std::string& part) const {
+    std::uint64_t part_index(const std::string& part) const {
         const auto index = archive.find(part);
         if (!index)
             throw XlsxError(ErrorKind::missing_part, "the part is missing from the workbook", part);
-        auto source = archive.open(*index);
+        return *index;
+    }
+
+    // The part's bytes inflated as they are read, on the reading thread.
+    std::unique_ptr<ByteSource> inflate_part(const std::string& part) const {
+        return archive.open(part_index(part));
+    }
+
+    std::unique_ptr<ByteSource> open_part(const std::string& part) const {
+        const std::uint64_t index = part_index(part);
+        auto source = archive.open(index);
         // Large parts (worksheets, shared strings) inflate on a thread of their own while the
         // scanner reads, where the reader may use threads; for small ones a thread costs more
         // than it saves.
-        if (threads > 1 && archive.recorded_size(*index) >= read_ahead_from_size)
+        if (threads > 1 && archive.recorded_size(index) >= read_ahead_from_size)
             return std::make_unique<ReadAheadSource>(std::move(source));
         return source;
     }
@@ -156,6 +168,10 @@ struct Workbook::Impl {
         if (details_loaded) return;
         if (!strings_part.empty() && archive.find(strings_part)) {
             strings = in_part(strings_part, [&] {
+                if (threads > 1 && part_size(strings_part) >= parallel_from_size)
+                    return parse_shared_strings_in_pieces(
+                        [&] { return inflate_part(strings_part); }, shared_strings_budget(),
+                        threads);
                 auto source = open_part(strings_part);
                 return SharedStrings::parse(*source, shared_strings_budget());
             });
@@ -199,7 +215,7 @@ struct Workbook::Impl {
                     [&]() -> std::unique_ptr<SheetRows> {
                         if (threads > 1 && part_size(sheet.part) >= parallel_from_size)
                             return std::make_unique<ParallelSheetScanner>(
-                                [&] { return open_part(sheet.part); }, strings, styles, threads);
+                                [&] { return inflate_part(sheet.part); }, strings, styles, threads);
                         return std::make_unique<WorksheetScanner>(open_part(sheet.part), strings,
                                                                   styles);
                     },
