@@ -5,6 +5,7 @@
 #include "regular_file.h"
 #include "run_common.h"
 #include "workbook_check.h"
+#include "xls_check.h"
 #include "xlsx_error.h"
 
 namespace tabulon {
@@ -32,6 +33,15 @@ bool isRefusedPackage(const std::string& path) {
     }
 }
 
+bool isBrokenXls(const std::string& path) {
+    try {
+        xlsx::verify_xls_workbook(fsPath(path));
+        return false;
+    } catch (const xlsx::XlsxError&) {
+        return true;
+    }
+}
+
 }  // namespace
 
 bool hasXlsxExtension(const std::string& path) {
@@ -43,7 +53,7 @@ bool hasXlsxExtension(const std::string& path) {
 
 bool isFitForTheApplication(const std::string& inputPath) {
     if (!isReadableNonEmptyFile(inputPath)) return false;
-    return !hasXlsxExtension(inputPath) || !isRefusedPackage(inputPath);
+    return hasXlsxExtension(inputPath) ? !isRefusedPackage(inputPath) : !isBrokenXls(inputPath);
 }
 
 }  // namespace tabulon
