@@ -1,12 +1,13 @@
 #include "end_during_run.h"
 
 #include <cstdio>
-#include <cstdlib>
 
-#include "live_temporaries.h"
+#include "automation.h"
+#include "process_end.h"
 
 void endDuringRun() {
-    tabulon::output::removeLiveTemporaries();
+    tabulon::output::undoWorkInProgress();
+    tabulon::automation::removeOfficeFilesOfThisProcess();
     std::fflush(nullptr);
-    std::_Exit(0);
+    tabulon::output::endProcessNow(tabulon::output::kClosedWindowStatus);
 }

@@ -3,6 +3,7 @@
 
 #include "tabulon_global.h"
 
-// Ends the process at once, before anything is torn down under the worker: the output that
-// the worker was writing is removed first, then buffered output is flushed; exit status 0.
+// Ends the process at once, before anything is torn down under the worker: the run's offices
+// are ended, then the outputs in work and the offices' private folders are removed, and
+// buffered output is flushed; exit status 1, as for any run that ended early.
 [[noreturn]] TABULON_EXPORT void endDuringRun();

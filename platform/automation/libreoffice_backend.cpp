@@ -18,6 +18,7 @@
 #include "office_protocol.h"
 #include "office_timeout.h"
 #include "output_file.h"
+#include "process_end.h"
 
 namespace tabulon::automation {
 
@@ -48,6 +49,7 @@ std::string helperBesideThisModule() {
 class PrivateFolder {
   public:
     PrivateFolder() {
+        const output::WorkInCreation creating;
         std::string pattern = toText(fs::temp_directory_path() / privateFolderPattern());
         if (!mkdtemp(pattern.data()))
             throw AutomationError(Failure::StartFailed, "cannot create a private office folder",
@@ -197,11 +199,11 @@ class ProfileSupply {
     bool fill(const fs::path& profile) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!template_) return false;
-        if (template_->copyTo(profile)) return true;
+        if (copyTemplate(profile)) return true;
         if (madeOne_) return false;
         madeOne_ = true;
         makeTemplate();
-        return template_->copyTo(profile);
+        return copyTemplate(profile);
     }
 
     // An office started on a copy of the template found the profile new to it: the template
@@ -212,6 +214,11 @@ class ProfileSupply {
     }
 
   private:
+    bool copyTemplate(const fs::path& profile) {
+        const output::WorkInCreation creating;
+        return template_->copyTo(profile);
+    }
+
     void makeTemplate() {
         std::optional<fs::path> staging = template_->newStagingFolder();
         if (!staging) return;

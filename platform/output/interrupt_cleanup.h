@@ -5,7 +5,8 @@
 namespace tabulon::output {
 
 // SIGINT and SIGTERM on Linux (the process then ends by the same signal: status 130 or 143
-// in a shell); Ctrl-C, Ctrl-Break and the console's close on Windows.
+// in a shell); on Windows Ctrl-C and Ctrl-Break (status 130), and the console's close, a log-off
+// or a shut-down (status 143).
 void removeOutputsInWorkOnInterrupt();
 
 }  // namespace tabulon::output

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "live_temporaries.h"
+#include "process_end.h"
 
 namespace tabulon::output {
 
@@ -57,10 +58,14 @@ OutputFile::OutputFile(std::filesystem::path target)
     for (int attempt = 0;; ++attempt) {
         temporary_ = target_.parent_path() /
                      fromUtf8(".~" + name + "." + randomPart() + std::string(kTemporarySuffix));
-        // Recorded before it exists, so that an interruption at any moment after its creation
-        // removes it.
-        liveEntry_ = registerLiveTemporary(temporary_);
-        std::optional<SystemFailure> failure = createNewFile(temporary_, handle_);
+        std::optional<SystemFailure> failure;
+        {
+            // Recorded before it exists, so that an interruption at any moment after its
+            // creation removes it.
+            const WorkInCreation creating;
+            liveEntry_ = registerLiveTemporary(temporary_);
+            failure = createNewFile(temporary_, handle_);
+        }
         if (!failure) break;
         forgetLiveTemporary(liveEntry_);
         liveEntry_ = -1;
