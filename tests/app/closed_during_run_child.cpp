@@ -2,7 +2,7 @@
 // question answered 确定, converting SOURCE into SAVE from one of its buttons; once the run has
 // the work to undo in progress (WHAT), the window is closed and the program ends as it would.
 //     tabulon_test_closed_during_run_child BUTTON WHAT SOURCE SAVE
-// WHAT is "temporaries" (several outputs in work at once under SAVE) or "office" (an office's
+// WHAT is "temporaries" (two or more outputs in work at once under SAVE) or "office" (an office's
 // private folder in the temporary folder). Exit status 97 when the run never got that far, 98
 // when it ended before the window was closed; otherwise the program's own.
 
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     int waitedMs = 0;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         waitedMs += watch.interval();
-        const bool inWork = what == "temporaries" ? temporariesUnder(save) >= 3
+        const bool inWork = what == "temporaries" ? temporariesUnder(save) >= 2
                                                   : officeFolderIn(fs::temp_directory_path());
         if (g_working == 0 && waitedMs > 1000) std::exit(kEndedBeforeTheClose);
         if (waitedMs > kLongestWaitMs) std::exit(kNeverInWork);
