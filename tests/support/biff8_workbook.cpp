@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "biff_records.h"
+
 namespace tabulon::testdoubles {
 
 namespace {
@@ -13,24 +15,10 @@ constexpr std::uint32_t kFree = 0xFFFFFFFF;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kTableSector = 0xFFFFFFFD;
 
-void putU16(std::string& out, std::uint16_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8);
-}
-void putU32(std::string& out, std::uint32_t value) {
-    putU16(out, static_cast<std::uint16_t>(value & 0xFFFF));
-    putU16(out, static_cast<std::uint16_t>(value >> 16));
-}
 void setU32(std::string& out, std::size_t at, std::uint32_t value) {
     std::string bytes;
     putU32(bytes, value);
     out.replace(at, 4, bytes);
-}
-
-void record(std::string& out, std::uint16_t number, const std::string& data) {
-    putU16(out, number);
-    putU16(out, static_cast<std::uint16_t>(data.size()));
-    out += data;
 }
 
 std::string bof(std::uint16_t substream) {
