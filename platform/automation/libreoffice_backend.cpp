@@ -14,6 +14,7 @@
 
 #include "ended_run_folders.h"
 #include "helper_process.h"
+#include "office_profile_locale.h"
 #include "office_profile_template.h"
 #include "office_protocol.h"
 #include "office_timeout.h"
@@ -333,6 +334,11 @@ class OfficeApplication : public Application {
     std::unique_ptr<OfficeSession> start() {
         const bool fromTemplate =
             !fs::exists(folder_.profile()) && profiles_.fill(folder_.profile());
+        try {
+            setChineseOfficeLocale(folder_.profile());
+        } catch (const fs::filesystem_error& e) {
+            throw AutomationError(Failure::StartFailed, "cannot set the office's locale", e.what());
+        }
         auto session = std::make_unique<OfficeSession>(options_, folder_.profile());
         if (fromTemplate && session->profileSettled()) profiles_.copyWasStale();
         return session;
