@@ -35,8 +35,9 @@ std::atomic<int> g_stepsInCreation{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 
-// The longest wait for the steps in creation: a copy of an office profile takes well under one.
-constexpr int kLongestStepWaitMs = 3000;
+// The longest wait for the steps in creation (a copy of an office profile takes a few tens of
+// milliseconds); it is reached only when the interruption runs on a thread inside such a step.
+constexpr int kLongestStepWaitMs = 1000;
 
 void waitForTheStepsInCreation() noexcept {
     for (int waited = 0; g_stepsInCreation.load() > 0 && waited < kLongestStepWaitMs; ++waited)
@@ -56,9 +57,10 @@ WorkInCreation::~WorkInCreation() { g_stepsInCreation.fetch_sub(1); }
 
 void undoWorkInProgress() noexcept {
     g_ending.store(true);
+    // After the steps in creation, so that an office recorded by one of them is ended too.
+    waitForTheStepsInCreation();
     // A writer still running could write a temporary again after its removal.
     endTemporaryWriters();
-    waitForTheStepsInCreation();
     removeLiveTemporaries();
 }
 

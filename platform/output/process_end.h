@@ -12,8 +12,8 @@ constexpr int kInterruptedStatus = 130;  // Ctrl-C (128 + SIGINT)
 constexpr int kTerminatedStatus = 143;   // a termination request (128 + SIGTERM)
 constexpr int kClosedWindowStatus = 1;   // the window closed during a run
 
-// Marks the process as ending, ends the processes that write temporaries for this one, waits
-// for the steps in creation (WorkInCreation), then removes every temporary in work
+// Marks the process as ending, waits for the steps in creation (WorkInCreation), ends the
+// processes that write temporaries for this one, then removes every temporary in work
 // (temporary_writers.h, live_temporaries.h); async-signal-safe. The run's threads go on
 // meanwhile, but start no such step any more.
 void undoWorkInProgress() noexcept;
@@ -26,7 +26,7 @@ void undoWorkInProgress() noexcept;
 // temporary and its record, an office's private folder and its profile, an office process and
 // its record). Once undoWorkInProgress has begun, a new one never returns (the thread waits for
 // the end: its step would come after the removal); and undoWorkInProgress waits for those
-// already held (a few seconds at most) before it removes anything, so that no step creates
+// already held (a second at most) before it ends or removes anything, so that no step creates
 // anything after the removal.
 class WorkInCreation {
   public:
