@@ -1,14 +1,13 @@
 #include "end_during_run.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "automation.h"
-#include "live_temporaries.h"
+#include "process_end.h"
 
 void endDuringRun() {
-    tabulon::automation::endApplicationsOfThisProcess();
-    tabulon::output::removeLiveTemporaries();
+    tabulon::output::undoWorkInProgress();
+    tabulon::automation::removeOfficeFilesOfThisProcess();
     std::fflush(nullptr);
-    std::_Exit(0);
+    tabulon::output::endProcessNow(tabulon::output::kClosedWindowStatus);
 }

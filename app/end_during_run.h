@@ -3,7 +3,8 @@
 
 #include "tabulon_global.h"
 
-// Ends the process at once, before anything is torn down under the worker: the application
-// instances of an XLS to XLSX run are ended, then the output that the worker was writing is
-// removed, then buffered output is flushed; exit status 0.
+// Ends the process at once, before anything is torn down under the worker: the run's
+// applications are ended (the offices, or the Excel or WPS instances it started), then the
+// outputs in work and the offices' private folders are removed, and buffered output is flushed;
+// exit status 1, as for any run that ended early.
 [[noreturn]] TABULON_EXPORT void endDuringRun();

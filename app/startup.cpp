@@ -62,21 +62,24 @@ MyUi* startUp(const QString& programPath) {
     return root;
 }
 
-extern "C" int Tabulon_init(int argc, char** argv, char* error, int errorSize) {
-    QApplication app(argc, argv);
-    try {
-        MyUi* window = startUp(QString::fromUtf8(argc > 0 ? argv[0] : ""));
-        // Destroying the main window ends the event loop.
-        QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
-        window->show();
-        app.exec();
-    } catch (const StartupError& e) {
-        std::snprintf(error, static_cast<size_t>(errorSize), "%s", e.what());
-        return 1;
-    }
+void runMainWindow(MyUi* window) {
+    // Destroying the main window ends the event loop.
+    QObject::connect(window, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    window->show();
+    QApplication::exec();
     root = nullptr;
     // A worker still running when the window was closed must not outlive the objects it
     // uses: end the process here, before anything is torn down under it.
     if (g_working != 0) endDuringRun();
+}
+
+extern "C" int Tabulon_init(int argc, char** argv, char* error, int errorSize) {
+    QApplication app(argc, argv);
+    try {
+        runMainWindow(startUp(QString::fromUtf8(argc > 0 ? argv[0] : "")));
+    } catch (const StartupError& e) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "%s", e.what());
+        return 1;
+    }
     return 0;
 }

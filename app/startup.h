@@ -13,6 +13,11 @@ class MyUi;
 // is left behind.
 TABULON_EXPORT MyUi* startUp(const QString& programPath);
 
+// Shows the window and runs the event loop until the window has been destroyed. A window
+// closed while a conversion runs ends the process there (endDuringRun). The QApplication must
+// exist.
+TABULON_EXPORT void runMainWindow(MyUi* window);
+
 // The module's entry for the launcher: runs the whole program and returns when the main
 // window has been destroyed. argv[0] is the launcher's own absolute path (UTF-8). Returns 0;
 // on a failed start-up returns 1 with the cause (UTF-8) in `error`.

@@ -20,7 +20,6 @@ std::string utf8FromWide(const wchar_t* wide) {
 }
 
 std::vector<std::string> commandLineTexts(int argc, char** argv) {
-    SetConsoleOutputCP(CP_UTF8);
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     // Without the wide command line the arguments as passed are still better than none.

@@ -2,8 +2,7 @@
 // The command line as UTF-8 texts, whatever the platform hands a program: Linux passes the
 // bytes as typed (UTF-8 under every usual locale); Windows passes `argv` in the ANSI code
 // page, which cannot hold most folder names, so there the arguments come from the wide
-// command line. On Windows the console is also switched to UTF-8 output, the encoding of every
-// text the commands print.
+// command line.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
 #include "usable_cores.h"
 
+#include <algorithm>
 #include <thread>
 
 #ifdef _WIN32
@@ -29,8 +30,20 @@ std::size_t usableCores() {
     return cores == 0 ? 1 : cores;
 }
 
+std::size_t defaultFilesAtOnce() {
+#ifdef _WIN32
+    // Measured under Wine (bench/README.md, "Files at once on Windows"): beyond two files at
+    // once the conversion threads wait on the heap's lock more than they convert, and XLSX to
+    // CSV of 15 big workbooks with one file per core took longer than one file at a time.
+    constexpr std::size_t kMostByDefault = 2;
+    return std::min(usableCores(), kMostByDefault);
+#else
+    return usableCores();
+#endif
+}
+
 std::size_t filesAtOnce(std::size_t requested) {
-    return requested == 0 ? usableCores() : requested;
+    return requested == 0 ? defaultFilesAtOnce() : requested;
 }
 
 }  // namespace tabulon

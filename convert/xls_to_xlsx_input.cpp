@@ -7,6 +7,7 @@
 #include "regular_file.h"
 #include "run_common.h"
 #include "workbook_check.h"
+#include "xls_check.h"
 #include "xls_to_xlsx.h"
 #include "xlsx_error.h"
 #include "zip_archive.h"
@@ -44,6 +45,26 @@ std::optional<std::string> readersRefusal(const std::string& path) {
     }
 }
 
+// The reader's words for an .xls whose compound file or record chain is broken; nothing for a
+// sound one and for a file that is no XLS workbook at all (left to the application).
+std::optional<std::string> brokenXlsCause(const std::string& path) {
+    try {
+        xlsx::verify_xls_workbook(fsPath(path));
+        return std::nullopt;
+    } catch (const xlsx::XlsxError& e) {
+        return std::string(e.what());
+    }
+}
+
+bool isBrokenXls(const std::string& path) {
+    try {
+        xlsx::verify_xls_workbook(fsPath(path));
+        return false;
+    } catch (const xlsx::XlsxError&) {
+        return true;
+    }
+}
+
 }  // namespace
 
 bool hasXlsxExtension(const std::string& path) {
@@ -55,7 +76,9 @@ bool hasXlsxExtension(const std::string& path) {
 
 std::optional<std::string> refusalOfInput(const std::string& inputPath) {
     if (!isReadableNonEmptyFile(inputPath)) return "";
-    return readersRefusal(inputPath);
+    if (std::optional<std::string> refusal = readersRefusal(inputPath)) return refusal;
+    if (!hasXlsxExtension(inputPath)) return brokenXlsCause(inputPath);
+    return std::nullopt;
 }
 
 }  // namespace tabulon

@@ -10,6 +10,7 @@
 # CPU seconds of one run of each (/usr/bin/time: user + system).
 set -euo pipefail
 build=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 work=${2:-/tmp/tabulon-bench-pool}
 convert="$build/Tabulon/tabulon-convert"
 mkdir -p "$work"
@@ -17,12 +18,7 @@ cd "$work"
 
 # The CSV inputs: rows of ten mixed fields; the XLSX inputs are the CSV ones converted.
 write_csv() {  # FILE ROWS SEED
-    awk -v rows="$2" -v seed="$3" 'BEGIN {
-        for (i = 1; i <= rows; i++)
-            printf "%d,%.4f,2024-01-%02d 10:%02d:00,item-%d,产品%d号,code%d,%d,%.6f,\"a, \"\"quoted\"\" %d\",%s\n",
-                i, i * 1.25 + seed, i % 28 + 1, i % 60, i % 1000, i % 5000, i, -(i % 997),
-                1 / (i + 3), i % 37, (i % 2 ? "TRUE" : "FALSE")
-    }' > "$1"
+    awk -v rows="$2" -v seed="$3" -f "$here/rows.awk" > "$1"
 }
 if [ ! -d inputs ]; then
     mkdir -p inputs/small_csv inputs/big_csv

@@ -104,10 +104,10 @@ inline constexpr std::chrono::seconds kDefaultOfficeTimeout{120};
 std::unique_ptr<Backend> makeSystemBackend(
     std::chrono::seconds officeTimeout = kDefaultOfficeTimeout);
 
-// Ends at once the application instances that this process started and that still run (the
-// Excel or WPS processes on Windows, the offices' process groups on Linux), for an end in the
-// middle of a run: before the temporaries in work are removed, so that none of them writes one
-// again afterwards. Never throws.
-void endApplicationsOfThisProcess() noexcept;
+// Removes what the offices of this process keep outside the save folder (LibreOffice's private
+// folders and pipes in the temporary folder; nothing on Windows), once they have been ended
+// (output::undoWorkInProgress) and the process is about to end in the middle of a run. Never
+// throws.
+void removeOfficeFilesOfThisProcess() noexcept;
 
 }  // namespace tabulon::automation

@@ -246,9 +246,7 @@ class RetryingMessageFilter : public IMessageFilter {
 
 class ComBackend : public Backend {
   public:
-    explicit ComBackend(std::chrono::milliseconds callTimeout) : callTimeout_(callTimeout) {
-        com::endInstancesOnInterrupt();
-    }
+    explicit ComBackend(std::chrono::milliseconds callTimeout) : callTimeout_(callTimeout) {}
 
     void initializeThread() override {
         HRESULT hr = CoInitialize(nullptr);

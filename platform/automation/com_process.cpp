@@ -2,45 +2,9 @@
 
 #include <tlhelp32.h>
 
-#include <atomic>
+#include "temporary_writers.h"
 
 namespace tabulon::automation::com {
-
-namespace {
-
-// More than the instances a run starts at once.
-constexpr int kMostInstances = 64;
-// How long a terminated instance is waited for.
-constexpr DWORD kEndWaitMs = 2000;
-
-std::atomic<HANDLE> g_instances[kMostInstances];
-
-int recordInstance(HANDLE process) {
-    for (int entry = 0; entry < kMostInstances; ++entry) {
-        HANDLE expected = nullptr;
-        if (g_instances[entry].compare_exchange_strong(expected, process)) return entry;
-    }
-    return -1;
-}
-
-BOOL WINAPI endInstancesAndPassOn(DWORD) {
-    endInstancesWeStarted();
-    return FALSE;  // the handlers installed before this one run next
-}
-
-}  // namespace
-
-void endInstancesWeStarted() noexcept {
-    for (std::atomic<HANDLE>& instance : g_instances)
-        if (HANDLE process = instance.load()) TerminateProcess(process, 1);
-    for (std::atomic<HANDLE>& instance : g_instances)
-        if (HANDLE process = instance.load()) WaitForSingleObject(process, kEndWaitMs);
-}
-
-void endInstancesOnInterrupt() {
-    static std::once_flag installed;
-    std::call_once(installed, [] { SetConsoleCtrlHandler(endInstancesAndPassOn, TRUE); });
-}
 
 std::set<DWORD> runningProcessIds() {
     std::set<DWORD> ids;
@@ -82,7 +46,8 @@ InstanceProcess::InstanceProcess(DWORD processId, bool startedByUs, const KillOn
     if (!process_) process_ = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
     if (!process_) return;
     job.add(process_);
-    entry_ = recordInstance(process_);
+    // Ended with the temporary writers when the run is cut short (process_end.h).
+    entry_ = output::registerTemporaryWriter(processId);
     watcher_ = std::thread([this] { watch(); });
 }
 
@@ -95,7 +60,7 @@ InstanceProcess::~InstanceProcess() {
         changed_.notify_all();
         watcher_.join();
     }
-    if (entry_ >= 0) g_instances[entry_].store(nullptr);
+    output::forgetTemporaryWriter(entry_);
     if (process_) CloseHandle(process_);
 }
 

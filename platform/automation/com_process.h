@@ -14,15 +14,6 @@
 
 namespace tabulon::automation::com {
 
-// Ends every process of an instance we started that is still in use, waiting a moment for each
-// to be gone (its files closed). Safe from a console control handler's thread.
-void endInstancesWeStarted() noexcept;
-
-// From the first call on, Ctrl-C, Ctrl-Break and the console's close end the instances we
-// started (endInstancesWeStarted) before the handlers installed earlier run (the removal of the
-// temporaries in work), so that no instance writes a temporary again after its removal.
-void endInstancesOnInterrupt();
-
 // The IDs of the processes running now.
 std::set<DWORD> runningProcessIds();
 
@@ -65,7 +56,7 @@ class InstanceProcess {
 
     bool startedByUs_;
     HANDLE process_ = nullptr;
-    int entry_ = -1;  // in the table that endInstancesWeStarted ends
+    int entry_ = -1;  // among the temporary writers (temporary_writers.h)
     std::mutex mutex_;
     std::condition_variable changed_;
     bool armed_ = false, ended_ = false, leaving_ = false;

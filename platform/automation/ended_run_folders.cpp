@@ -44,7 +44,7 @@ bool ownedBy(const fs::path& path, mode_t kind) {
            entry.st_uid == geteuid();
 }
 
-bool hasEnded(pid_t pid) { return pid != 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+bool hasEnded(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 // Removes the pipe sockets in LibreOffice's folders whose pipe name `remove` accepts.
 template <typename Accept>
@@ -60,6 +60,27 @@ void removePipeSockets(Accept remove) noexcept {
         }
         ec.clear();
     }
+}
+
+// Removes the private folders under `tempFolder` and the pipe sockets of the processes that
+// `chosen` accepts, where this user owns them.
+template <typename Chosen>
+void removeFoldersAndPipesOf(const fs::path& tempFolder, Chosen chosen) noexcept {
+    std::error_code ec;
+    for (fs::directory_iterator entry(tempFolder, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        const pid_t pid = processOf(entry->path().filename().native());
+        if (pid == 0 || !chosen(pid) || !ownedBy(entry->path(), S_IFDIR)) continue;
+        // Another thread of this process may be removing the same folder (an office of the
+        // run ending by itself): a removal that met its entries vanishing is tried again.
+        std::error_code ignored;
+        for (int attempt = 0; attempt < 5 && fs::exists(entry->path(), ignored); ++attempt)
+            fs::remove_all(entry->path(), ignored);
+    }
+    removePipeSockets([&chosen](std::string_view pipe) {
+        const pid_t pid = processOf(pipe);
+        return pid != 0 && chosen(pid);
+    });
 }
 
 }  // namespace
@@ -78,16 +99,11 @@ void removeOfficePipe(const std::string& pipeName) noexcept {
 }
 
 void removeFoldersOfEndedRuns(const fs::path& tempFolder) noexcept {
-    std::error_code ec;
-    for (fs::directory_iterator entry(tempFolder, ec), end; !ec && entry != end;
-         entry.increment(ec)) {
-        if (!hasEnded(processOf(entry->path().filename().native())) ||
-            !ownedBy(entry->path(), S_IFDIR))
-            continue;
-        std::error_code ignored;
-        fs::remove_all(entry->path(), ignored);
-    }
-    removePipeSockets([](std::string_view pipe) { return hasEnded(processOf(pipe)); });
+    removeFoldersAndPipesOf(tempFolder, hasEnded);
+}
+
+void removeFoldersOfThisProcess(const fs::path& tempFolder) noexcept {
+    removeFoldersAndPipesOf(tempFolder, [](pid_t pid) { return pid == getpid(); });
 }
 
 }  // namespace tabulon::automation

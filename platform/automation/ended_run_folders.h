@@ -25,4 +25,8 @@ void removeOfficePipe(const std::string& pipeName) noexcept;
 // it. Never throws.
 void removeFoldersOfEndedRuns(const std::filesystem::path& tempFolder) noexcept;
 
+// Removes the same of this process, whose offices have been ended: for a run cut short by
+// closing the window, which ends the process before the run can remove its own. Never throws.
+void removeFoldersOfThisProcess(const std::filesystem::path& tempFolder) noexcept;
+
 }  // namespace tabulon::automation

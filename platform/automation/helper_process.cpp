@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "process_end.h"
 #include "temporary_writers.h"
 
 namespace tabulon::automation {
@@ -26,6 +27,8 @@ HelperProcess::HelperProcess(const std::string& program, const std::vector<std::
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    // From the fork to the record: an interruption in between ends the office all the same.
+    const output::WorkInCreation creating;
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) {

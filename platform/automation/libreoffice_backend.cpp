@@ -14,10 +14,12 @@
 
 #include "ended_run_folders.h"
 #include "helper_process.h"
+#include "office_profile_locale.h"
 #include "office_profile_template.h"
 #include "office_protocol.h"
 #include "office_timeout.h"
 #include "output_file.h"
+#include "process_end.h"
 
 namespace tabulon::automation {
 
@@ -48,6 +50,7 @@ std::string helperBesideThisModule() {
 class PrivateFolder {
   public:
     PrivateFolder() {
+        const output::WorkInCreation creating;
         std::string pattern = toText(fs::temp_directory_path() / privateFolderPattern());
         if (!mkdtemp(pattern.data()))
             throw AutomationError(Failure::StartFailed, "cannot create a private office folder",
@@ -197,11 +200,11 @@ class ProfileSupply {
     bool fill(const fs::path& profile) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!template_) return false;
-        if (template_->copyTo(profile)) return true;
+        if (copyTemplate(profile)) return true;
         if (madeOne_) return false;
         madeOne_ = true;
         makeTemplate();
-        return template_->copyTo(profile);
+        return copyTemplate(profile);
     }
 
     // An office started on a copy of the template found the profile new to it: the template
@@ -212,6 +215,11 @@ class ProfileSupply {
     }
 
   private:
+    bool copyTemplate(const fs::path& profile) {
+        const output::WorkInCreation creating;
+        return template_->copyTo(profile);
+    }
+
     void makeTemplate() {
         std::optional<fs::path> staging = template_->newStagingFolder();
         if (!staging) return;
@@ -326,6 +334,11 @@ class OfficeApplication : public Application {
     std::unique_ptr<OfficeSession> start() {
         const bool fromTemplate =
             !fs::exists(folder_.profile()) && profiles_.fill(folder_.profile());
+        try {
+            setChineseOfficeLocale(folder_.profile());
+        } catch (const fs::filesystem_error& e) {
+            throw AutomationError(Failure::StartFailed, "cannot set the office's locale", e.what());
+        }
         auto session = std::make_unique<OfficeSession>(options_, folder_.profile());
         if (fromTemplate && session->profileSettled()) profiles_.copyWasStale();
         return session;

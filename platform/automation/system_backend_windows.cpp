@@ -8,6 +8,7 @@ std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds officeTimeout) {
     return makeComBackend(officeTimeout);
 }
 
-void endApplicationsOfThisProcess() noexcept { com::endInstancesWeStarted(); }
+// Excel and WPS keep nothing of a run outside the save folder.
+void removeOfficeFilesOfThisProcess() noexcept {}
 
 }  // namespace tabulon::automation

@@ -1,17 +1,16 @@
 #include <signal.h>
 
+#include <initializer_list>
+
 #include "interrupt_cleanup.h"
-#include "live_temporaries.h"
-#include "temporary_writers.h"
+#include "process_end.h"
 
 namespace tabulon::output {
 
 namespace {
 
 extern "C" void removeAndEnd(int signalNumber) {
-    // A writer still running could write a temporary again after its removal.
-    endTemporaryWriters();
-    removeLiveTemporaries();
+    undoWorkInProgress();
     // Ends the process by the same signal, so that its parent sees what ended it.
     signal(signalNumber, SIG_DFL);
     raise(signalNumber);

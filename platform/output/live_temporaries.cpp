@@ -3,12 +3,6 @@
 #include <atomic>
 #include <new>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <time.h>
-#endif
-
 #include "native_file.h"
 
 namespace tabulon::output {
@@ -36,26 +30,8 @@ struct Block {
 
 Block firstBlock;
 
-// Set once the temporaries are removed for the end of the process.
-std::atomic<bool> ending{false};
-// Creations of temporaries' files in progress.
-std::atomic<int> creating{0};
-// How long the removal waits for the creations in progress, in steps of a millisecond: a
-// creation interrupted on the removal's own thread never ends.
-constexpr int kCreationWaitSteps = 200;
-
-void sleepOneMillisecond() noexcept {
-#ifdef _WIN32
-    Sleep(1);
-#else
-    const timespec step{0, 1'000'000};
-    nanosleep(&step, nullptr);
-#endif
-}
-
 static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
 static_assert(std::atomic<Block*>::is_always_lock_free, "read from a signal handler");
-static_assert(std::atomic<bool>::is_always_lock_free, "read from a signal handler");
 
 // The block after `block`, added when there is none yet; null when memory runs out.
 Block* nextBlock(Block& block) noexcept {
@@ -97,19 +73,7 @@ void forgetLiveTemporary(int entry) noexcept {
     if (block != nullptr) block->entries[entry % kEntriesPerBlock].state.store(Free);
 }
 
-bool startCreatingTemporary() noexcept {
-    creating.fetch_add(1);
-    if (!ending.load()) return true;
-    creating.fetch_sub(1);
-    return false;
-}
-
-void endCreatingTemporary() noexcept { creating.fetch_sub(1); }
-
 void removeLiveTemporaries() noexcept {
-    ending.store(true);
-    for (int step = 0; step < kCreationWaitSteps && creating.load() > 0; ++step)
-        sleepOneMillisecond();
     for (Block* block = &firstBlock; block != nullptr; block = block->next.load()) {
         for (Entry& entry : block->entries) {
             if (entry.state.load() == Live) removeFile(entry.path);

@@ -14,14 +14,7 @@ int registerLiveTemporary(const std::filesystem::path& path) noexcept;
 // Forgets an entry returned by registerLiveTemporary (-1 is ignored).
 void forgetLiveTemporary(int entry) noexcept;
 
-// Brackets the creation of a recorded temporary's file, so that an interruption never misses a
-// file created while it removes the others. False once removeLiveTemporaries has run: the
-// process is ending, and no temporary may be created any more.
-bool startCreatingTemporary() noexcept;
-void endCreatingTemporary() noexcept;
-
-// Deletes every recorded temporary, once the creations in progress have ended, and refuses
-// any creation after it; for the end of the process. Async-signal-safe.
+// Deletes every recorded temporary; async-signal-safe.
 void removeLiveTemporaries() noexcept;
 
 }  // namespace tabulon::output

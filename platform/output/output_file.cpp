@@ -1,16 +1,15 @@
 #include "output_file.h"
 
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "live_temporaries.h"
 #include "owner_process.h"
+#include "process_end.h"
 
 namespace tabulon::output {
 
@@ -77,12 +76,6 @@ std::string uniquePart() {
     return std::to_string(currentProcessId()) + "-" + machineTag() + randomDigits();
 }
 
-// The interruption that removed the temporaries in work ends the process in a moment; no
-// temporary may be created until then.
-[[noreturn]] void waitForTheProcessEnd() {
-    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
-}
-
 constexpr std::string_view kXlsxExtension = ".xlsx";
 
 std::string temporaryName(const std::string& name, TemporaryForm form) {
@@ -144,12 +137,14 @@ OutputFile::OutputFile(std::filesystem::path target, TemporaryForm form)
     const std::string name = keptName(target_);
     for (int attempt = 0;; ++attempt) {
         temporary_ = target_.parent_path() / fromUtf8(temporaryName(name, form));
-        // Recorded before it exists, so that an interruption at any moment after its creation
-        // removes it; one that removes the temporaries meanwhile waits for the creation.
-        if (!startCreatingTemporary()) waitForTheProcessEnd();
-        liveEntry_ = registerLiveTemporary(temporary_);
-        std::optional<SystemFailure> failure = createNewFile(temporary_, handle_);
-        endCreatingTemporary();
+        std::optional<SystemFailure> failure;
+        {
+            // Recorded before it exists, so that an interruption at any moment after its
+            // creation removes it.
+            const WorkInCreation creating;
+            liveEntry_ = registerLiveTemporary(temporary_);
+            failure = createNewFile(temporary_, handle_);
+        }
         if (!failure) break;
         forgetLiveTemporary(liveEntry_);
         liveEntry_ = -1;

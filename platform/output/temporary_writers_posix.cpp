@@ -22,7 +22,7 @@ static_assert(std::atomic<pid_t>::is_always_lock_free, "read from a signal handl
 
 }  // namespace
 
-int registerTemporaryWriter(pid_t group) noexcept {
+int registerTemporaryWriter(WriterProcess group) noexcept {
     for (int entry = 0; entry < kMostWriters; ++entry) {
         pid_t expected = 0;
         if (writers[entry].compare_exchange_strong(expected, group)) return entry;

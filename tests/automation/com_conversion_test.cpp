@@ -28,6 +28,7 @@
 #include "output_file.h"
 #include "recording_host.h"
 #include "run_common.h"
+#include "temporary_writers.h"
 #include "tiny_workbook.h"
 #include "xls_to_xlsx.h"
 #include "xlsx_cells.h"
@@ -671,8 +672,8 @@ TEST_F(ComConversionTest, TheLastCreationErrorIsShownUnderTheMissingApplicationM
 }
 
 // Ctrl-C or a closed console ends the instances we started before the temporaries are removed
-// (endInstancesWeStarted runs first among the console's handlers): here during a call that
-// hangs, long before the run's own time limit would end it.
+// (the instances are among the temporary writers that the end of a cut-short run ends first): here
+// during a call that hangs, long before the run's own time limit would end it.
 TEST_F(ComConversionTest, AnInterruptionEndsTheInstanceAtOnceEvenInAHungCall) {
     callTimeout = std::chrono::seconds(20);
     server.refuse({"hang Open b.XLS"});
@@ -683,7 +684,7 @@ TEST_F(ComConversionTest, AnInterruptionEndsTheInstanceAtOnceEvenInAHungCall) {
          ++waited)
         Sleep(50);
     const auto start = std::chrono::steady_clock::now();
-    automation::com::endInstancesWeStarted();
+    output::endTemporaryWriters();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_FALSE(TestExcelServer::anyRunning(server.readLog())) << "the instance has ended";
     EXPECT_LT(took, std::chrono::seconds(5));

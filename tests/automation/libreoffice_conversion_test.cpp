@@ -40,6 +40,7 @@ using testdoubles::excel21Worksheet;
 using testdoubles::readZipEntry;
 using testdoubles::RecordingHost;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const fs::path kCorpus = fs::path(TABULON_CORPUS_DIR) / "xls";
 
@@ -195,6 +196,22 @@ TEST_F(LibreOfficeConversion, ConvertsCorpusWorkbooksAndRefusesDamagedOnes) {
     EXPECT_THAT(workbookXml(save / "sub" / "names.xlsx"), HasSubstr("<sheet name=\"∂\""));
     EXPECT_TRUE(fs::is_empty(save / "bad"));
     expectNoLeftovers(root);
+}
+
+// The offices run in the zh-CN locale: Excel's built-in short date of an .xls is saved as a
+// Chinese date (2024-1-5), not with the en-US tag that shows it as 1/5/2024, and the built-in
+// number format with parentheses for negatives as zh-CN Excel shows it (a minus sign).
+TEST_F(LibreOfficeConversion, BuiltInFormatsAreSavedAsAChineseUserSeesThem) {
+    if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
+    copyIn("lxls_types.xls", "types.xls");
+    copyIn("edr_Test_git_issue_145.xls", "numbers.xls");
+    ASSERT_TRUE(run().complete);
+    const auto styles = [&](const char* name) {
+        return readZipEntry(utf8Text(root / "save" / name), "xl/styles.xml").value_or("<none>");
+    };
+    EXPECT_THAT(styles("types.xlsx"), HasSubstr("formatCode=\"[$-804]yyyy\\-m\\-d\""));
+    EXPECT_THAT(styles("types.xlsx"), Not(HasSubstr("[$-409]m/d/yyyy")));
+    EXPECT_THAT(styles("numbers.xlsx"), HasSubstr("formatCode=\"#,##0;[RED]\\-#,##0\""));
 }
 
 TEST_F(LibreOfficeConversion, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -133,9 +134,14 @@ TEST(RunPool, AConversionsExceptionIsThrownAtItsFilesTurn) {
     EXPECT_EQ(run.dropped.front(), 6u);
 }
 
-TEST(UsableCores, ZeroJobsMeansOnePerUsableCore) {
+TEST(UsableCores, ZeroJobsMeansOnePerUsableCoreAtMostTwoOnWindows) {
     EXPECT_GE(usableCores(), 1u);
+#ifdef _WIN32
+    // At most two on Windows, where more wait on the heap's lock (measured under Wine).
+    EXPECT_EQ(filesAtOnce(0), std::min<std::size_t>(2, usableCores()));
+#else
     EXPECT_EQ(filesAtOnce(0), usableCores());
+#endif
     EXPECT_EQ(filesAtOnce(3), 3u);
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "../test_names.h"
+#include "biff8_workbook.h"
 #include "damaged_xlsx.h"
 #include "file_contents.h"
 #include "recording_host.h"
@@ -222,6 +223,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"entries sharing bytes", writeEntriesSharingBytes,
                                   "\"xl/worksheets/sheet1.xml\" and \"xl/worksheets/sheet2.xml\""}),
     NamedByWhat());
+
+// An .xls whose record chain is broken (4 KiB overwritten in its middle) is unopenable without
+// the application seeing it: LibreOffice saved such a workbook with 27,552 of its 65,000 rows
+// and reported success. The same workbook whole reaches the application.
+TEST_F(XlsToXlsxRunTest, AnXlsWithABrokenRecordChainGetsTheSkipQuestionAndNeverReachesTheOffice) {
+    std::string workbook = testdoubles::biff8Workbook(65'000);
+    std::ofstream(root / "src" / "whole.xls", std::ios::binary) << workbook;
+    workbook.replace(workbook.size() / 2, 4096, 4096, '\x5A');
+    std::ofstream(root / "src" / "a.xls", std::ios::binary) << workbook;
+    host.answers = {true};
+    XlsToXlsxResult result = run();
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 3);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_THAT(host.questions[0], AllOf(StartsWith(kErr + kSkipUnreadable), HasSubstr("a.xls")));
+    EXPECT_EQ(backend.count("Open " + src("a.xls")), 0);
+    EXPECT_EQ(backend.count("Open " + src("whole.xls")), 1);
+}
 
 // One row per way a run can end early: what the user sees and what the application and the
 // apartment are left with.

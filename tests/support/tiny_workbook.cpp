@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "biff_records.h"
+
 namespace tabulon::testdoubles {
 
 namespace {
@@ -13,18 +15,6 @@ constexpr std::uint16_t kBof = 0x0009;
 constexpr std::uint16_t kNumber = 0x0003;
 constexpr std::uint16_t kLabel = 0x0004;
 constexpr std::uint16_t kEof = 0x000A;
-
-void putU16(std::string& out, std::uint16_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8);
-}
-
-// Every BIFF record: number, length of the data, the data (all little-endian).
-void record(std::string& out, std::uint16_t number, const std::string& data) {
-    putU16(out, number);
-    putU16(out, static_cast<std::uint16_t>(data.size()));
-    out += data;
-}
 
 // A cell's row, column and its three attribute bytes (no format, not hidden or locked).
 std::string cellHeader(std::uint16_t row, std::uint16_t column) {

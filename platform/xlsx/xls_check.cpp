@@ -1,0 +1,65 @@
+#include "xls_check.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "biff_record_chain.h"
+#include "compound_file.h"
+#include "compound_file_stream.h"
+#include "regular_file.h"
+#include "xlsx_error.h"
+
+namespace tabulon::xlsx {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+std::string utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+void walk(std::FILE* file) {
+    unsigned char first[8]{};
+    const std::size_t got = std::fread(first, 1, sizeof first, file);
+    if (got == sizeof first && is_compound_file_signature(first)) {
+        BiffRecordChain chain(true);
+        const std::string stream = readCompoundFileStream(
+            file, {u"Workbook", u"Book"}, [&chain](std::string_view piece) { chain.take(piece); });
+        try {
+            chain.finish();
+        } catch (XlsxError& e) {
+            e.with_part(stream + " stream");
+            throw;
+        }
+        return;
+    }
+    if (!startsWithBofRecord(std::string_view(reinterpret_cast<const char*>(first), got))) return;
+    BiffRecordChain chain(false);
+    chain.take(std::string_view(reinterpret_cast<const char*>(first), got));
+    char piece[1 << 16];
+    for (std::size_t n; (n = std::fread(piece, 1, sizeof piece, file)) > 0;)
+        chain.take(std::string_view(piece, n));
+    if (std::ferror(file)) throw XlsxError(ErrorKind::cannot_open, "read error");
+    chain.finish();
+}
+
+}  // namespace
+
+void verify_xls_workbook(const std::filesystem::path& path) {
+    std::string cause;
+    std::unique_ptr<std::FILE, FileCloser> file(files::openRegularFileForReading(path, cause));
+    try {
+        if (!file) throw XlsxError(ErrorKind::cannot_open, cause);
+        walk(file.get());
+    } catch (XlsxError& e) {
+        e.with_file(utf8Of(path));
+        throw;
+    }
+}
+
+}  // namespace tabulon::xlsx
