@@ -56,15 +56,6 @@ std::optional<std::string> brokenXlsCause(const std::string& path) {
     }
 }
 
-bool isBrokenXls(const std::string& path) {
-    try {
-        xlsx::verify_xls_workbook(fsPath(path));
-        return false;
-    } catch (const xlsx::XlsxError&) {
-        return true;
-    }
-}
-
 }  // namespace
 
 bool hasXlsxExtension(const std::string& path) {
