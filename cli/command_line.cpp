@@ -7,10 +7,7 @@
 #include <string>
 
 #include "command_definition.h"
-
-#ifndef TABULON_VERSION
-#error "TABULON_VERSION names the program's version"
-#endif
+#include "tabulon_version.h"
 
 namespace tabulon::cli {
 
