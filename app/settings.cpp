@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 
 #include "atomic_file.h"
 #include "codec.h"
@@ -100,14 +101,17 @@ QString companionContent() {
 }
 
 // Writes the companion with `key` set to `value` and the other folder key kept. False when
-// the folder or the file cannot be written, or when the value would not read back whole (a
-// line end or a key's separator in it).
+// the folder or the file cannot be written, or when a key would not read back as written (a
+// line end or a key's separator in the value).
 bool setCompanionValue(const QString& key, const QString& value) {
     const QString old = companionContent();
-    QString content;
-    for (const QString& name : kFolderKeys)
-        content += name + u'=' + (name == key ? value : lookupSettingsValue(old, name)) + u'\n';
-    if (lookupSettingsValue(content, key) != value) return false;
+    QString values[std::size(kFolderKeys)], content;
+    for (size_t i = 0; i < std::size(kFolderKeys); ++i) {
+        values[i] = kFolderKeys[i] == key ? value : lookupSettingsValue(old, kFolderKeys[i]);
+        content += kFolderKeys[i] + u'=' + values[i] + u'\n';
+    }
+    for (size_t i = 0; i < std::size(kFolderKeys); ++i)
+        if (lookupSettingsValue(content, kFolderKeys[i]) != values[i]) return false;
     const QString folder = folderPart(settingsCompanionPath());
     const QByteArray bytes = content.toUtf8();
     return QDir().mkpath(folder) &&

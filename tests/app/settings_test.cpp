@@ -310,6 +310,8 @@ TEST_F(SettingsChoices, AChoiceNoFileHoldsIsReportedAsNotSaved) {
     // A line end would end the value early at the next start.
     ASSERT_TRUE(QDir().rmdir(settingsCompanionPath()));
     EXPECT_FALSE(saveFolderChoice("srcpath", QStringLiteral("/data/a\nb")));
+    // The other key's separator would be found in this value at the next start.
+    EXPECT_FALSE(saveFolderChoice("srcpath", QStringLiteral("/data/savepath=\U0001F600")));
     init_fun();
     EXPECT_EQ(g_srcPath, QStringLiteral("/a"));
 }
