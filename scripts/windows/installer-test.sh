@@ -9,7 +9,11 @@ set -euo pipefail
 build_dir=$(realpath "${1:?usage: scripts/windows/installer-test.sh BUILD_DIR}")
 setup=$build_dir/$(cat "$build_dir/installer/name")
 work=$(mktemp -d)
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= \
+# A home of the test's own: Wine links the profile's Desktop to $HOME/Desktop. Wine's menu
+# builder, which copies shortcuts into the Linux menus, stays off.
+mkdir -p "$work/home/Desktop"
+export HOME=$work/home WINEPREFIX=$work/wine WINEDEBUG=-all \
+  WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d' \
   LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEQT_QPA_PLATFORM=offscreen \
   WINEQT_QPA_FONTDIR=/usr/share/fonts/truetype/wqy
 wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
@@ -25,7 +29,7 @@ run wineboot -i >/dev/null 2>&1
 users=$WINEPREFIX/drive_c/users
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tabulon'
 # What a user's profile holds, but for Wine's temporary files.
-profile() { find "$users" -path '*/Temp' -prune -o -print | sort; }
+profile() { find "$users" "$HOME" -path '*/Temp' -prune -o -print | sort; }
 before=$(profile)
 
 check_installed() {
@@ -41,7 +45,7 @@ check_installed() {
     grep -q "$value" <<<"$entry" || fail "the Apps & features entry lacks $value: $entry"
   done
   find "$users" -path '*Start Menu/Programs/Morvane*.lnk' | grep -q . || fail "no Start-menu shortcut"
-  find "$users" -path '*/Desktop/Morvane*.lnk' | grep -q . || fail "no desktop shortcut"
+  find "$HOME/Desktop" -name 'Morvane*.lnk' | grep -q . || fail "no desktop shortcut"
 }
 
 check_removed() {
