@@ -10,7 +10,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
 
+# build TARGETS [CMAKE OPTIONS...]; TARGETS is one word of space-separated targets.
 build() {
+  local targets
+  read -r -a targets <<<"$1"
+  shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "$@"
   cmake --build "$dir" --target "${targets[@]}" --parallel "$(nproc)"
@@ -31,7 +35,7 @@ run() {
 }
 
 case "${1:-30}" in
-  build) targets=(all fuzz_all) build -DTABULON_WERROR=ON ;;
+  build) build "all fuzz_all" -DTABULON_WERROR=ON ;;
   run) run "${2:-30}" ;;
-  *) targets=(fuzz_all) build && run "${1:-30}" ;;
+  *) build fuzz_all && run "${1:-30}" ;;
 esac
