@@ -4,7 +4,8 @@
 # A silent install (/S) into the default folder, the entry in "Apps & features" and the
 # shortcuts, tabulon-convert.exe run from the installed folder, the window started offscreen,
 # then a silent uninstall that must leave nothing behind; a second silent install into a
-# folder given with /D= whose name has Chinese letters and a space, removed the same way.
+# folder given with /D= whose name has Chinese letters, removed the same way (Wine quotes an
+# argument with a space, which /D= does not take).
 set -euo pipefail
 build_dir=$(realpath "${1:?usage: scripts/windows/installer-test.sh BUILD_DIR}")
 setup=$build_dir/$(cat "$build_dir/installer/name")
@@ -39,7 +40,9 @@ check_installed() {
     [ -f "$folder/$file" ] || fail "the install lacks $file ($folder)"
   done
   local entry
-  entry=$("$wine" reg query "$key" 2>/dev/null | tr -d '\r') || fail "no entry in Apps & features"
+  # reg prints in the ANSI code page (GBK here).
+  entry=$("$wine" reg query "$key" 2>/dev/null | tr -d '\r' | iconv -f GBK -t UTF-8) ||
+    fail "no entry in Apps & features"
   for value in "DisplayName.*Morvane" "DisplayVersion" "Publisher" "DisplayIcon.*Tabulon.exe" \
     "UninstallString.*Uninstall.exe" "QuietUninstallString.*/S"; do
     grep -q "$value" <<<"$entry" || fail "the Apps & features entry lacks $value: $entry"
@@ -83,10 +86,10 @@ run "$(winpath "$folder/Uninstall.exe")" /S
 check_removed
 
 echo "-- silent install into a folder given with /D=, then uninstall"
-run "$setup" /S '/D=C:\测试 目录\Tabulon'
-check_installed "$WINEPREFIX/drive_c/测试 目录/Tabulon"
-run 'C:\测试 目录\Tabulon\Uninstall.exe' /S
+run "$setup" /S '/D=C:\测试目录\Tabulon'
+check_installed "$WINEPREFIX/drive_c/测试目录/Tabulon"
+run 'C:\测试目录\Tabulon\Uninstall.exe' /S
 # The folder around the install is the user's: it stays, empty.
-rmdir "$WINEPREFIX/drive_c/测试 目录" || fail "the uninstall left files in C:\测试 目录\Tabulon"
+rmdir "$WINEPREFIX/drive_c/测试目录" || fail "the uninstall left files in C:\测试目录\Tabulon"
 check_removed
 echo "installer ok: $(basename "$setup")"
