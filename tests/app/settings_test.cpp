@@ -249,7 +249,7 @@ TEST_P(SettingsPlace, ChoicesAreRememberedForTheNextStart) {
     const PlaceCase& c = GetParam();
     UserConfigFolder config;
     g_CurFolderPath = installation(QString::fromUtf8(c.folder), c.installed);
-    const QString installed = QDir(g_CurFolderPath).filePath(QStringLiteral("Tabulon.tvq"));
+    const QString installed = joinPath(g_CurFolderPath, QStringLiteral("Tabulon.tvq"));
     init_fun();
     EXPECT_EQ(g_tvqFilePath, c.inUsersFile ? userSettingsPath() : installed) << c.what;
     EXPECT_EQ(g_srcPath, QStringLiteral("/a"));  // the installation's file until a choice
