@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every check: the test suite, the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, a product-only Release build and its Debian
-# package, a clang build of everything (with fuzzing instrumentation, then the fuzz targets),
-# the source format, the installed files, and the Windows build with its installer and its
-# suite under Wine. Warnings are errors in every build made here. Each stage prints its start,
-# its length and the processor time it took; a table of them closes the run.
+# package, a clang build, the fuzz targets, the source format, and the Windows build with its
+# installer and its suite under Wine. Warnings are errors in every build made here. Each stage
+# prints its start, its length and the processor time it took; a table of them closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
@@ -37,10 +36,12 @@ stage "Release build, product only" scripts/build.sh build-release -DTABULON_WER
 stage "Debian package of the Release build: built, installed, started, removed" \
     scripts/package-test.sh build-release
 
-# One clang build serves both the clang check (the program and its tests, warnings as errors)
-# and the fuzz targets: every library is built once, instrumented for fuzzing.
-stage "clang build with fuzzing instrumentation" scripts/fuzz.sh build
-stage "fuzz every parser of outside input for a bounded time" scripts/fuzz.sh run 30
+# The program and its tests built by clang (the benchmarks once, above, are enough); a build
+# of everything with the fuzzing instrumentation would take more processor time than this one
+# and the fuzz targets' own.
+stage "clang build" scripts/build.sh build-clang -DTABULON_WERROR=ON -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DTABULON_BENCH=OFF
+stage "fuzz every parser of outside input for a bounded time" scripts/fuzz.sh 30
 
 stage "Windows program: cross-built" scripts/windows/build.sh build-windows
 stage "Windows program: the same bytes as the Linux build" \

@@ -61,6 +61,7 @@ sed -e "s|@PREFIX@|$prefix|g" -e "s|@BUILD_DIR@|$build_dir|g" -e "s|@GCC_DIR@|$g
 chmod +x "$build_dir/wine-run"
 
 # Libraries found in another prefix stay in CMake's cache: start that configuration afresh.
+# The benchmarks are run on Linux only: not built here.
 if [ -e "$build_dir/CMakeCache.txt" ] &&
   ! grep -q "^Qt6_DIR:PATH=$prefix/" "$build_dir/CMakeCache.txt"; then
   rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
@@ -68,6 +69,7 @@ fi
 cmake -S "$source_tree" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTABULON_WINDOWS_PREFIX="$prefix" \
   -DTABULON_WINDOWS_RUNNER="$build_dir/wine-run" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+  -DTABULON_BENCH=OFF \
   -DTABULON_CORPUS_DIR="$(realpath -m "$source_tree/../shared/corpus")" >/dev/null
 # TABULON_BUILD_TARGETS limits the build to the targets named (space-separated).
 read -r -a targets <<<"${TABULON_BUILD_TARGETS:-all}"
