@@ -14,6 +14,24 @@ endif()
 
 set(TABULON_INSTALL_FOLDER lib/tabulon)
 install(DIRECTORY ${TABULON_STAGE_DIR}/ DESTINATION ${TABULON_INSTALL_FOLDER} USE_SOURCE_PERMISSIONS)
+# `cmake --install --strip` and CPack (CPACK_STRIP_FILES) strip the folder's programs and
+# modules, which install(DIRECTORY) alone would leave with their debugging information.
+install(CODE "set(tabulon_strip \"${CMAKE_STRIP}\")
+    set(tabulon_folder \"${TABULON_INSTALL_FOLDER}\")")
+install(CODE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB files "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${tabulon_folder}/*")
+        foreach(file IN LISTS files)
+            if(NOT IS_DIRECTORY "${file}" AND NOT IS_SYMLINK "${file}")
+                file(READ "${file}" magic LIMIT 4 HEX)
+                if(magic STREQUAL "7f454c46")
+                    execute_process(COMMAND "${tabulon_strip}" --strip-unneeded "${file}"
+                                    COMMAND_ERROR_IS_FATAL ANY)
+                endif()
+            endif()
+        endforeach()
+    endif()
+]])
 # Marks the installed copy, which keeps every user's choices in the user's own settings folder.
 file(WRITE ${CMAKE_BINARY_DIR}/${TABULON_INSTALLED_MARKER} "")
 install(FILES ${CMAKE_BINARY_DIR}/${TABULON_INSTALLED_MARKER} DESTINATION ${TABULON_INSTALL_FOLDER})

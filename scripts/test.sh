@@ -33,8 +33,9 @@ stage "test with sanitizers" asan_test
 stage "Release build, product only" scripts/build.sh build-release -DTABULON_WERROR=ON \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON
-stage "Debian package of the Release build: built, installed, started, removed" \
-    scripts/package-test.sh build-release
+# The package of the suite's build, whose programs carry debugging information that the
+# package must not.
+stage "Debian package: built, checked, installed, started, removed" scripts/package-test.sh build
 
 # The program and its tests built by clang (the benchmarks once, above, are enough); a build
 # of everything with the fuzzing instrumentation would take more processor time than this one
