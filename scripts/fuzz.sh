@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang and runs each for a bounded time (as many at a time as
-# there are cores), starting from its own
-# corpus and the seeds kept in fuzz/seeds/TARGET (hostile shapes: long tokens, floods of empty
-# strings, cells over the text limit):
+# there are cores), starting from its own corpus and the seeds kept in fuzz/seeds/TARGET
+# (hostile shapes: long tokens, floods of empty strings, cells over the text limit):
 # scripts/fuzz.sh [SECONDS PER TARGET, default 30]
 set -euo pipefail
 cd "$(dirname "$0")/.."
