@@ -5,12 +5,13 @@
 #include <atomic>
 
 #include "tabulon_global.h"
+#include "tabulon_version.h"
 
 class MyUi;
 
 inline const QString SOFTWARENAME = QStringLiteral("Tabulon");  // stem of the installation's files
 inline const QString WTITLE = QStringLiteral("Morvane");        // display name
-inline const QString VER = QStringLiteral("2.1");               // version text
+inline const QString VER = QStringLiteral(TABULON_VERSION);     // version text
 
 // Writes one key of the settings file: (settings path, key, value), GBK, zero-terminated.
 using IniSetValueToFile = int (*)(const char* path, const char* key, const char* value);

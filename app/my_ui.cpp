@@ -3,7 +3,6 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 
-#include "codec.h"
 #include "dialogs.h"
 #include "folder_label.h"
 #include "globals.h"
@@ -14,16 +13,6 @@
 namespace {
 
 const QString kMessageTitle = QStringLiteral("Message:");
-
-// The GBK bytes of `text`, or false when GBK cannot represent it.
-bool toGbk(const QString& text, std::string& gbk) {
-    try {
-        gbk = tabulon::text::encodeFromUtf8(text.toStdString(), "gbk");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -61,12 +50,9 @@ void MyUi::chooseFolder(const char* key, StringVar* label, const QString& labelN
     QString chosen = nativePath(
         dialogs().chooseDirectory(this, QFileInfo(current).isDir() ? current : QString()));
     if (chosen == QStringLiteral(".")) return;  // cancelled
-    // A folder GBK cannot hold, an installation path outside GBK or a failed write: the
-    // folder is used in this run but not remembered, and the label says so.
-    std::string gbkFolder, gbkSettingsPath;
-    bool saved = toGbk(chosen, gbkFolder) && pellDLL != nullptr && prepareSettingsFile() &&
-                 toGbk(g_tvqFilePath, gbkSettingsPath) &&
-                 pellDLL(gbkSettingsPath.c_str(), key, gbkFolder.c_str()) != 0;
+    // A folder that no settings file holds is used in this run but not remembered, and the
+    // label says so.
+    bool saved = saveFolderChoice(key, chosen);
     label->set(chosen);
     findChild<FolderLabel*>(labelName)->setSaved(saved);
 }

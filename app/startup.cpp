@@ -34,6 +34,19 @@ QIcon loadIcon(const QString& path) {
     return QIcon(path);
 }
 
+// The LibreOffice helper that XLS to XLSX runs, where the build has one: a program of the
+// installation like the modules, so a copy without it stops here, naming it, rather than have
+// the conversion report LibreOffice as not installed.
+void checkOfficeHelper() {
+#ifdef TABULON_OFFICE_HELPER
+    const QString helper = joinPath(g_CurFolderPath, QStringLiteral(TABULON_OFFICE_HELPER));
+    const QFileInfo info(helper);
+    if (!info.isFile() || !info.isExecutable())
+        throw StartupError(
+            QStringLiteral("cannot find the office helper %1: no such program").arg(helper));
+#endif
+}
+
 }  // namespace
 
 MyUi* startUp(const QString& programPath) {
@@ -41,6 +54,7 @@ MyUi* startUp(const QString& programPath) {
     // Qt's standard buttons and the folder chooser in Chinese, before any box can show.
     tabulon::translations::installQtChinese(g_CurFolderPath);
     pellDLL = loadSupportLibrary(g_CurFolderPath);
+    checkOfficeHelper();
     g_tvqFilePath.clear();
     g_tvqFileContent.clear();
     g_working = 0;

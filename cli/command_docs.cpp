@@ -3,10 +3,7 @@
 #include <sstream>
 
 #include "help_formatter.h"
-
-#ifndef TABULON_VERSION
-#error "TABULON_VERSION names the program's version"
-#endif
+#include "tabulon_version.h"
 
 namespace tabulon::cli {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_set.h"
+#include "tabulon_version.h"
 #include "usage_error.h"
 #include "visible_text.h"
 

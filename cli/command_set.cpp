@@ -1,10 +1,7 @@
 #include "command_set.h"
 
 #include "help_formatter.h"
-
-#ifndef TABULON_VERSION
-#error "TABULON_VERSION names the program's version"
-#endif
+#include "tabulon_version.h"
 
 namespace tabulon::cli {
 

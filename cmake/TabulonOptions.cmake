@@ -12,21 +12,34 @@ function(tabulon_target_options target)
     if(MSVC)
         target_compile_options(${target} PRIVATE /W4 /utf-8 $<$<BOOL:${TABULON_WERROR}>:/WX>)
     else()
-        target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion
-                                                 -Wno-sign-conversion
-                                                 $<$<BOOL:${TABULON_WERROR}>:-Werror>)
+        # Not for the resource compiler (Windows), which reads no compiler options.
+        target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:
+                               -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion
+                               $<$<BOOL:${TABULON_WERROR}>:-Werror>>)
         # GCC 12 at -O3 reports a string built as "text" + std::string as an overlapping
         # memcpy inside libstdc++: a known false positive of that compiler (GCC bug 105651).
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-            target_compile_options(${target} PRIVATE -Wno-restrict)
+            target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-Wno-restrict>)
         endif()
     endif()
 endfunction()
 
+if(WIN32)
+    include(WindowsResources)
+endif()
+
 # Places a target's output in the staged installation folder. The staged files find each other
 # through their own folder only ($ORIGIN), never through the build tree, so a copied folder runs
-# on its own and a module missing from it stops the program.
+# on its own and a module missing from it stops the program. On Windows each gets its
+# resources, described by DESCRIPTION (default: the program's name).
 function(tabulon_stage target)
+    cmake_parse_arguments(PARSE_ARGV 1 stage "" "DESCRIPTION" "")
+    if(NOT stage_DESCRIPTION)
+        set(stage_DESCRIPTION "${TABULON_DISPLAY_NAME} ${PROJECT_VERSION}")
+    endif()
+    if(WIN32)
+        tabulon_windows_resources(${target} "${stage_DESCRIPTION}")
+    endif()
     set_target_properties(${target} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${TABULON_STAGE_DIR}
         LIBRARY_OUTPUT_DIRECTORY ${TABULON_STAGE_DIR}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds every fuzz target with clang and runs each for a bounded time, starting from its own
-# corpus and the seeds kept in fuzz/seeds/TARGET (hostile shapes: long tokens, floods of empty
-# strings, cells over the text limit):
+# Builds every fuzz target with clang and runs each for a bounded time (as many at a time as
+# there are cores), starting from its own corpus and the seeds kept in fuzz/seeds/TARGET
+# (hostile shapes: long tokens, floods of empty strings, cells over the text limit):
 # scripts/fuzz.sh [SECONDS PER TARGET, default 30]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,12 +11,33 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_FUZZ=O
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build "$dir" --target fuzz_all --parallel "$(nproc)"
 shopt -s nullglob
-for target in "$dir"/fuzz/bin/*; do
-    corpus="$dir/fuzz/corpus/$(basename "$target")"
+# As many targets at a time as there are cores, each with a log of its own, shown when it ends.
+logs="$dir/fuzz/logs"
+mkdir -p "$logs"
+fuzz_one() {
+    local target=$1 name corpus seeds
+    name=$(basename "$target")
+    corpus="$dir/fuzz/corpus/$name"
     mkdir -p "$corpus"
-    seeds=(fuzz/seeds/"$(basename "$target")")
+    seeds=(fuzz/seeds/"$name")
     [[ -d ${seeds[0]} ]] || seeds=()
-    echo "-- $(basename "$target") for ${seconds}s"
     "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$dir/fuzz/" "$corpus" "${seeds[@]}"
+        -artifact_prefix="$dir/fuzz/" "$corpus" "${seeds[@]}" > "$logs/$name.log" 2>&1
+}
+pids=() names=() failed=0
+for target in "$dir"/fuzz/bin/*; do
+    echo "-- $(basename "$target") for ${seconds}s"
+    fuzz_one "$target" &
+    pids+=($!) names+=("$(basename "$target")")
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
 done
+for i in "${!pids[@]}"; do
+    status=0
+    wait "${pids[$i]}" || status=$?
+    tail -n 3 "$logs/${names[$i]}.log"
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: ${names[$i]} ended with status $status (whole log: $logs/${names[$i]}.log)" >&2
+        failed=1
+    fi
+done
+exit "$failed"

@@ -5,7 +5,8 @@
 # (TABULON_WINDOWS_CACHE, default /var/cache/tabulon-windows; one sub-folder per key of source
 # versions, compiler version and the library script's content, so a second run rebuilds nothing),
 # builds the project with cmake/MingwW64Toolchain.cmake and stages BUILD_DIR/Tabulon/ with every
-# DLL and plugin it needs, plus BUILD_DIR/Tabulon-win64.zip.
+# DLL and plugin it needs, plus BUILD_DIR/Tabulon-win64.zip and the installer
+# BUILD_DIR/Tabulon-VERSION-win64-setup.exe (NSIS), both of the folder without debugging symbols.
 # TABULON_SOURCE_DIR names the source tree to build (default: the tree holding this script);
 # TABULON_BUILD_TARGETS, the targets to build (default: all).
 set -euo pipefail
@@ -19,7 +20,7 @@ jobs=$TABULON_JOBS
 cache=${TABULON_WINDOWS_CACHE:-/var/cache/tabulon-windows}
 toolchain=$tools_tree/cmake/MingwW64Toolchain.cmake
 triplet=x86_64-w64-mingw32
-source_packages=(qt6-base icu libzip expat uchardet libxlsxwriter zlib libisal googletest)
+source_packages=(qt6-base icu libzip expat uchardet zlib libisal googletest)
 
 bash "$here/install-deps.sh"
 
@@ -60,6 +61,7 @@ sed -e "s|@PREFIX@|$prefix|g" -e "s|@BUILD_DIR@|$build_dir|g" -e "s|@GCC_DIR@|$g
 chmod +x "$build_dir/wine-run"
 
 # Libraries found in another prefix stay in CMake's cache: start that configuration afresh.
+# The benchmarks are run on Linux only: not built here.
 if [ -e "$build_dir/CMakeCache.txt" ] &&
   ! grep -q "^Qt6_DIR:PATH=$prefix/" "$build_dir/CMakeCache.txt"; then
   rm -rf "$build_dir/CMakeCache.txt" "$build_dir/CMakeFiles"
@@ -67,18 +69,22 @@ fi
 cmake -S "$source_tree" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTABULON_WINDOWS_PREFIX="$prefix" \
   -DTABULON_WINDOWS_RUNNER="$build_dir/wine-run" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
+  -DTABULON_BENCH=OFF \
   -DTABULON_CORPUS_DIR="$(realpath -m "$source_tree/../shared/corpus")" >/dev/null
 # TABULON_BUILD_TARGETS limits the build to the targets named (space-separated).
 read -r -a targets <<<"${TABULON_BUILD_TARGETS:-all}"
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 
 bash "$here/stage.sh" "$build_dir/Tabulon" "$prefix"
-# The zip holds the folder without debugging symbols (a third of the size).
+# The zip and the installer hold the folder without debugging symbols (a third of the size).
 zip_tree=$build_dir/zip-tree
 rm -rf "$zip_tree" "$build_dir/Tabulon-win64.zip"
 mkdir -p "$zip_tree"
 cp -a "$build_dir/Tabulon" "$zip_tree/"
 find "$zip_tree" -type f \( -iname '*.exe' -o -iname '*.dll' \) -exec $triplet-strip --strip-unneeded {} +
 (cd "$zip_tree" && zip -qr9 "$build_dir/Tabulon-win64.zip" Tabulon)
-rm -rf "$zip_tree"
 echo "== windows program: $build_dir/Tabulon-win64.zip"
+
+bash "$here/installer.sh" "$zip_tree/Tabulon" "$build_dir/installer"
+rm -rf "$zip_tree"
+echo "== windows installer: $build_dir/$(cat "$build_dir/installer/name")"

@@ -70,34 +70,6 @@ build_uchardet() {
   cmake_build -DBUILD_BINARY=OFF -DBUILD_STATIC=OFF
 }
 
-build_libxlsxwriter() {
-  unpack libxlsxwriter
-  # Built with MinGW it would open files through the ANSI code page: a UTF-8 name with Chinese
-  # letters names another file. Use its own UTF-8 to UTF-16 file opening, as with MSVC.
-  sed -i -z 's/#ifdef __MINGW32__\n#undef _WIN32\n/#if 0\n/' src/packager.c src/utility.c
-  sed -i -z 's|if(MSVC)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)|if(WIN32)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)|' CMakeLists.txt
-  # A sheet without cells never closed its temporary file: on Windows the file stays (it is
-  # deleted on close) and keeps the save folder busy until the program exits.
-  sed -i -z 's|no data to write. \*/\n        lxw_xml_empty_tag(self->file, "sheetData", NULL);\n|&        fclose(self->optimize_tmpfile);\n|' \
-    src/worksheet.c
-  [ "$(grep -c 'fclose(self->optimize_tmpfile)' src/worksheet.c)" = 2 ]
-  cmake_build -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
-  if [ ! -e "$prefix/lib/pkgconfig/xlsxwriter.pc" ]; then
-    mkdir -p "$prefix/lib/pkgconfig"
-    cat >"$prefix/lib/pkgconfig/xlsxwriter.pc" <<PC
-prefix=$prefix
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-Name: xlsxwriter
-Description: A C library for creating Excel XLSX files
-Version: 1.1.4
-Requires.private: zlib
-Libs: -L\${libdir} -lxlsxwriter
-Cflags: -I\${includedir}
-PC
-  fi
-}
-
 build_googletest() {
   unpack googletest
   cmake_build -DBUILD_SHARED_LIBS=OFF -Dgtest_force_shared_crt=ON
@@ -109,6 +81,18 @@ build_libisal() {
   mkdir -p "$prefix/include/isa-l"
   install -m 644 bin/isa-l.a "$prefix/lib/libisal.a"
   install -m 644 include/*.h "$prefix/include/isa-l/"
+  # The upstream build that writes libisal.pc is autotools; the Windows make file writes none.
+  mkdir -p "$prefix/lib/pkgconfig"
+  cat >"$prefix/lib/pkgconfig/libisal.pc" <<PC
+prefix=$prefix
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+Name: libisal
+Description: Intel(R) Intelligent Storage Acceleration Library
+Version: 2.30.0
+Libs: -L\${libdir} -lisal
+Cflags: -I\${includedir}
+PC
 }
 
 build_icu() {
@@ -124,20 +108,33 @@ build_icu() {
   mv "$prefix"/lib/icu*.dll "$prefix/bin/" 2>/dev/null || true
 }
 
+# Qt with the modules and features the program and its tests use: Core, Gui, Widgets and Test,
+# the Windows, offscreen and minimal platforms, the Windows style and the ICO reader. The
+# widgets, image formats, calendars and text formats below serve no window or test of ours
+# (the input dialog stays: the Windows style includes its header unconditionally).
+qt_unused_features=(
+  sql network dbus opengl dynamicgl vulkan printsupport concurrent xml tabletevent icu direct2d1_1
+  mdiarea dockwidget calendarwidget datetimeedit lcdnumber dial toolbox fontcombobox fontdialog
+  colordialog wizard undoview keysequenceedit commandlinkbutton columnview datawidgetmapper
+  graphicsview graphicseffect syntaxhighlighter splashscreen textbrowser errormessage
+  progressdialog listwidget tablewidget treewidget
+  movie pdf textodfwriter textmarkdownreader textmarkdownwriter systemtrayicon sessionmanager gif
+  jpeg undocommand undostack undogroup
+  jalalicalendar hijricalendar islamiccivilcalendar sharedmemory systemsemaphore
+)
+
 build_qt() {
   unpack qt6-base
+  local features=()
+  for feature in "${qt_unused_features[@]}"; do features+=("-DFEATURE_$feature=OFF"); done
   cmake_build -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF \
-    -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_printsupport=OFF \
-    -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF -DFEATURE_icu=OFF \
-    -DFEATURE_direct2d1_1=OFF -DFEATURE_testlib=ON -DFEATURE_freetype=ON \
+    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF "${features[@]}" \
+    -DFEATURE_testlib=ON -DFEATURE_freetype=ON \
     -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_png=ON -DFEATURE_system_png=OFF \
-    -DFEATURE_jpeg=ON -DFEATURE_system_jpeg=OFF
+    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_png=ON -DFEATURE_system_png=OFF
 }
 
-for name in zlib expat libzip uchardet libxlsxwriter googletest libisal icu qt; do
+for name in zlib expat libzip uchardet googletest libisal icu qt; do
   step "$name"
 done
 touch "$prefix/.complete"

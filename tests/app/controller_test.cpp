@@ -16,7 +16,9 @@
 #include "globals.h"
 #include "my_ui.h"
 #include "scripted_dialogs.h"
+#include "settings.h"
 #include "tiny_workbook.h"
+#include "user_config_folder.h"
 #include "wait_for_worker.h"
 #include "zip_entry.h"
 
@@ -65,6 +67,7 @@ class Controller : public testing::Test {
         ASSERT_TRUE(workerEnded(milliseconds));
     }
 
+    UserConfigFolder config_;  // where the UTF-8 companion of the settings goes
     ScriptedDialogs dialogs_;
     std::unique_ptr<MyUi> window_;
 };
@@ -144,6 +147,7 @@ struct NotSavedCase {
     const char* what;
     QString chosen;
     int writerResult;
+    bool companionBlocked;  // a folder in the companion's place: no file can be written there
     bool marked;
 };
 
@@ -160,6 +164,9 @@ TEST_P(FolderNotRemembered, IsMarkedInItsLabel) {
     const NotSavedCase& c = GetParam();
     dialogs_.chosen = c.chosen;
     writerResult = c.writerResult;
+    if (c.companionBlocked) {
+        ASSERT_TRUE(QDir().mkpath(settingsCompanionPath()));
+    }
     window_->on_lblSrcFolder_click(nullptr);
     window_->on_lblSaveFolder_click(nullptr);
     QString marker = c.marked ? QStringLiteral("（未保存）") : QString();
@@ -176,14 +183,20 @@ TEST_P(FolderNotRemembered, IsMarkedInItsLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FolderNotRemembered,
-    testing::Values(NotSavedCase{"saved", QStringLiteral("/data/in"), 1, false},
-                    NotSavedCase{"write failed", QStringLiteral("/data/in"), 0, true},
-                    NotSavedCase{"outside GBK", QStringLiteral("/data/\U0001F600"), 1, true}),
+    testing::Values(
+        NotSavedCase{"saved", QStringLiteral("/data/in"), 1, false, false},
+        // Kept in the UTF-8 companion of the user's settings instead.
+        NotSavedCase{"write failed", QStringLiteral("/data/in"), 0, false, false},
+        NotSavedCase{"outside GBK", QStringLiteral("/data/\U0001F600"), 1, false, false},
+        NotSavedCase{"write failed, no companion", QStringLiteral("/data/in"), 0, true, true},
+        NotSavedCase{"outside GBK, no companion", QStringLiteral("/data/\U0001F600"), 1, true,
+                     true}),
     NamedByWhat());
 
 TEST_F(Controller, TheSameFolderRememberedAtLastLosesItsMark) {
     dialogs_.chosen = QStringLiteral("/data/in");
     writerResult = 0;
+    ASSERT_TRUE(QDir().mkpath(settingsCompanionPath()));
     window_->on_lblSrcFolder_click(nullptr);
     writerResult = 1;
     window_->on_lblSrcFolder_click(nullptr);

@@ -22,7 +22,9 @@
 #include "globals.h"
 #include "paths.h"
 #include "settings.h"
+#include "shared_library.h"
 #include "startup_error.h"
+#include "user_config_folder.h"
 
 namespace {
 
@@ -203,6 +205,115 @@ TEST(InstalledSettings, ChoicesGoToTheUsersOwnFileStartingFromTheInstallationsFi
 #endif
     EXPECT_EQ(result, 0);
     EXPECT_EQ(fileBytes(installed), "srcpath=/a\nsavepath=/b\n");
+}
+
+// The real settings writer, as the program binds it.
+class SettingsChoices : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(library_.loaded()) << library_.error();
+        pellDLL = library_.function<IniSetValueToFile>("Pell_IniSetValueToFile");
+        ASSERT_NE(pellDLL, nullptr);
+    }
+    void TearDown() override { pellDLL = nullptr; }
+    // An installation folder named `name` with its settings file (writable), and the marker
+    // of an installed copy when `installed`.
+    QString installation(const QString& name, bool installed) {
+        const QString folder = QDir(dir_.path()).filePath(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        writeFile(QDir(folder).filePath(QStringLiteral("Tabulon.tvq")), "srcpath=/a\nsavepath=\n");
+        if (installed) writeFile(QDir(folder).filePath(QStringLiteral("Tabulon.installed")), "");
+        return QDir::toNativeSeparators(folder);
+    }
+    static void writeFile(const QString& path, const std::string& bytes) {
+        std::ofstream(std::filesystem::path(path.toStdU16String()), std::ios::binary) << bytes;
+    }
+
+    QTemporaryDir dir_;
+    tabulon::testdoubles::SharedLibrary library_{TABULON_SETTINGS_LIBRARY};
+};
+
+// Where the choices go: beside a copied program folder when its file can hold them; in the
+// user's own file for an installed copy (whoever runs it, root too) and for a folder whose
+// path GBK cannot encode.
+struct PlaceCase {
+    const char* what;
+    const char* folder;
+    bool installed;
+    bool inUsersFile;
+};
+
+class SettingsPlace : public SettingsChoices, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(SettingsPlace, ChoicesAreRememberedForTheNextStart) {
+    const PlaceCase& c = GetParam();
+    UserConfigFolder config;
+    g_CurFolderPath = installation(QString::fromUtf8(c.folder), c.installed);
+    const QString installed = joinPath(g_CurFolderPath, QStringLiteral("Tabulon.tvq"));
+    init_fun();
+    EXPECT_EQ(g_tvqFilePath, c.inUsersFile ? userSettingsPath() : installed) << c.what;
+    EXPECT_EQ(g_srcPath, QStringLiteral("/a"));  // the installation's file until a choice
+    ASSERT_TRUE(saveFolderChoice("savepath", QStringLiteral("/data/数据"))) << c.what;
+    init_fun();
+    EXPECT_EQ(g_savePath, QStringLiteral("/data/数据")) << c.what;
+    EXPECT_EQ(g_srcPath, QStringLiteral("/a")) << c.what;
+    if (c.inUsersFile) {
+        EXPECT_EQ(fileBytes(installed), "srcpath=/a\nsavepath=\n") << c.what;
+    }
+    EXPECT_FALSE(QFileInfo::exists(settingsCompanionPath())) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsPlace,
+                         testing::Values(PlaceCase{"copied folder", "Tabulon", false, false},
+                                         PlaceCase{"installed copy", "lib/tabulon", true, true},
+                                         PlaceCase{"folder outside GBK", "한국 폴더", false, true}),
+                         NamedByWhat());
+
+#ifndef _WIN32
+// A user's settings folder whose path GBK cannot encode, or a folder outside GBK: the choice is
+// kept in the UTF-8 companion and wins at the next start, until a later choice that the GBK
+// file holds replaces it.
+TEST_F(SettingsChoices, WhatGbkCannotHoldIsKeptInTheUtf8Companion) {
+    for (const char* home : {"jörg", "peña", "straße", "한"}) {
+        UserConfigFolder config(QString::fromUtf8(home) + QStringLiteral("/.config"));
+        g_CurFolderPath = installation(QStringLiteral("installed"), true);
+        init_fun();
+        ASSERT_TRUE(saveFolderChoice("srcpath", QStringLiteral("/data/in"))) << home;
+        ASSERT_TRUE(saveFolderChoice("savepath", QStringLiteral("/data/\U0001F600"))) << home;
+        EXPECT_EQ(fileBytes(settingsCompanionPath()), "srcpath=/data/in\nsavepath=/data/😀\n")
+            << home;
+        init_fun();
+        EXPECT_EQ(g_srcPath, QStringLiteral("/data/in")) << home;
+        EXPECT_EQ(g_savePath, QStringLiteral("/data/\U0001F600")) << home;
+    }
+    UserConfigFolder config;
+    g_CurFolderPath = installation(QStringLiteral("copied"), false);
+    init_fun();
+    ASSERT_TRUE(saveFolderChoice("savepath", QStringLiteral("/data/\U0001F600")));
+    init_fun();
+    EXPECT_EQ(g_savePath, QStringLiteral("/data/\U0001F600"));
+    ASSERT_TRUE(saveFolderChoice("savepath", QStringLiteral("/data/out")));
+    init_fun();
+    EXPECT_EQ(g_savePath, QStringLiteral("/data/out"));
+    EXPECT_EQ(fileBytes(settingsCompanionPath()), "srcpath=\nsavepath=\n");
+}
+#endif
+
+// Neither file can hold it: the choice is not remembered, and the call says so.
+TEST_F(SettingsChoices, AChoiceNoFileHoldsIsReportedAsNotSaved) {
+    UserConfigFolder config;
+    g_CurFolderPath = installation(QStringLiteral("copied"), false);
+    init_fun();
+    // A folder in the companion's place: no file can be written there.
+    ASSERT_TRUE(QDir().mkpath(settingsCompanionPath()));
+    EXPECT_FALSE(saveFolderChoice("srcpath", QStringLiteral("/data/\U0001F600")));
+    // A line end would end the value early at the next start.
+    ASSERT_TRUE(QDir().rmdir(settingsCompanionPath()));
+    EXPECT_FALSE(saveFolderChoice("srcpath", QStringLiteral("/data/a\nb")));
+    // The other key's separator would be found in this value at the next start.
+    EXPECT_FALSE(saveFolderChoice("srcpath", QStringLiteral("/data/savepath=\U0001F600")));
+    init_fun();
+    EXPECT_EQ(g_srcPath, QStringLiteral("/a"));
 }
 
 }  // namespace

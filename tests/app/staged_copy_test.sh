@@ -21,7 +21,9 @@ done
 cp -a "$stage" "$work/whole"
 "$work/whole/tabulon-convert" --help > /dev/null 2>&1 || fail "the copied tabulon-convert does not start"
 
-for module in libTabulonUi.so libpellkit.so; do
+# tabulon-office, the LibreOffice helper, exists where the build found LibreOffice's SDK.
+for module in libTabulonUi.so libpellkit.so tabulon-office; do
+    [ "$module" != tabulon-office ] || [ -e "$stage/$module" ] || continue
     cp -a "$stage" "$work/without"
     rm "$work/without/$module"
     QT_QPA_PLATFORM=offscreen timeout 30 "$work/without/Tabulon" > /dev/null 2> "$work/err"

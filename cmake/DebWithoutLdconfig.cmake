@@ -1,0 +1,23 @@
+# Run by CPack after it built the .deb (CPACK_POST_BUILD_SCRIPTS): takes out the postinst and
+# postrm that only call ldconfig and builds the package again from the same tree.
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+    if(NOT deb MATCHES "\\.deb$")
+        continue()
+    endif()
+    set(tree ${deb}.tree)
+    file(REMOVE_RECURSE ${tree})
+    execute_process(COMMAND dpkg-deb -R ${deb} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+    foreach(script postinst postrm)
+        if(EXISTS ${tree}/DEBIAN/${script})
+            file(STRINGS ${tree}/DEBIAN/${script} lines REGEX "^[^#]")
+            list(FILTER lines EXCLUDE REGEX "^(set -e|if \\[ \"\\$1\" = \"(configure|remove)\" \\]; then|\tldconfig|fi)$")
+            if(lines)
+                message(FATAL_ERROR "${script} of ${deb} does more than run ldconfig: ${lines}")
+            endif()
+            file(REMOVE ${tree}/DEBIAN/${script})
+        endif()
+    endforeach()
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zxz -b ${tree} ${deb}
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE_RECURSE ${tree})
+endforeach()
