@@ -93,7 +93,11 @@ class Builder {
             text += ",";
             text += field == required ? pick(language_.required) : pick(words);
         }
-        text += "," + std::to_string(below(100000)) + "." + std::to_string(below(100)) + "\n";
+        // Drawn one after the other (the order of two calls in one expression is the
+        // compiler's choice), so that every compiler generates the same files.
+        const std::size_t cents = below(100);
+        const std::size_t whole = below(100000);
+        text += "," + std::to_string(whole) + "." + std::to_string(cents) + "\n";
         return text;
     }
 

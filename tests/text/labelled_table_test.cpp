@@ -99,9 +99,8 @@ TEST(LabelledTable, RightAsMeasuredAndNeverSilentlyWrongFrom32Bytes) {
         const auto& [label, position, size] = key;
         const Exception* exception = std::find_if(
             std::begin(kExceptions), std::end(kExceptions),
-            [&, &l = label, &z = size](const Exception& e) {
-                return l == e.label && z == e.size && position == labelled::Position::Before32;
-            });
+            [&l = label, &z = size, before32 = position == labelled::Position::Before32](
+                const Exception& e) { return l == e.label && z == e.size && before32; });
         bool listed = exception != std::end(kExceptions);
         int inRow = counts.right + counts.refused + counts.wrong;
         EXPECT_GE(counts.right, listed ? exception->right : inRow)
