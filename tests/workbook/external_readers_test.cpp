@@ -3,6 +3,7 @@
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,9 +57,11 @@ Rows sampleRows(bool withControlCharacters) {
 class ExternalReaders : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Named by the process too: two suites running at once on one machine keep apart.
         dir_ = fs::temp_directory_path() /
                ("tabulon_readers_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
