@@ -2,10 +2,14 @@
 # Builds every fuzz target with clang and runs each for a bounded time (as many at a time as
 # there are cores), starting from its own corpus and the seeds kept in fuzz/seeds/TARGET
 # (hostile shapes: long tokens, floods of empty strings, cells over the text limit):
-# scripts/fuzz.sh [SECONDS PER TARGET, default 30]
+# scripts/fuzz.sh [SECONDS PER TARGET, default 30] [SEED, default 1]
+# The fixed seed makes a run repeatable: CI walks the same inputs on every machine (a slower one
+# walks fewer of them), and whatever it finds can be run again. Give another seed, or 0 for a
+# random one, to look further; keep each input found under fuzz/seeds/TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
+seed=${2:-1}
 dir=build-fuzz
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABULON_FUZZ=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -21,7 +25,7 @@ fuzz_one() {
     mkdir -p "$corpus"
     seeds=(fuzz/seeds/"$name")
     [[ -d ${seeds[0]} ]] || seeds=()
-    "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    "$target" -seed="$seed" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -artifact_prefix="$dir/fuzz/" "$corpus" "${seeds[@]}" > "$logs/$name.log" 2>&1
 }
 pids=() names=() failed=0

@@ -59,7 +59,7 @@ std::string codePointName(char32_t character) {
 
 namespace {
 
-enum class Kind { Utf8, Utf8Sig, Gbk, Gb2312, Gb18030, Gb18030Cp936, Icu };
+enum class Kind { Utf8, Utf8Sig, Gbk, Gb2312, Gb18030, Gb18030Cp936, Cp949, Icu };
 
 struct Resolved {
     Kind kind;
@@ -102,6 +102,12 @@ constexpr std::array kOwnNames{
     NameEntry{"gb18030", Kind::Gb18030},
     NameEntry{"gb180302000", Kind::Gb18030},
     NameEntry{"gb18030cp936", Kind::Gb18030Cp936},
+    // Windows' Korean code page, as Python names it; ICU's "cp949" is IBM's, which reads
+    // 0x5C as U+20A9 WON SIGN instead of the backslash.
+    NameEntry{"cp949", Kind::Cp949},
+    NameEntry{"949", Kind::Cp949},
+    NameEntry{"ms949", Kind::Cp949},
+    NameEntry{"uhc", Kind::Cp949},
 };
 
 bool icuKnows(const std::string& name) {
@@ -123,6 +129,8 @@ std::optional<Resolved> resolve(std::string_view name) {
             case Kind::Gb18030:
             case Kind::Gb18030Cp936:
                 return Resolved{entry.kind, "gb18030"};
+            case Kind::Cp949:
+                return Resolved{entry.kind, "windows-949-2000"};
             default:
                 return Resolved{entry.kind, ""};
         }
@@ -142,6 +150,40 @@ const char* decoderIcuName(const Resolved& r) {
 const char* encoderIcuName(const Resolved& r) {
     if (r.kind == Kind::Gbk || r.kind == Kind::Gb2312) return "windows-936-2000";
     return r.icuName.c_str();
+}
+
+// The control characters that IBM's PC code pages exchange: they read 0x1A as U+001C, 0x1C as
+// U+007F and 0x7F as U+001A. ICU's Shift_JIS (and every alias of Windows' code page 932) is
+// such a table, while Windows and Python read these bytes as ASCII; a converter that
+// exchanges them is put right around ICU, so that text keeps every byte's ASCII meaning.
+constexpr std::array<UChar, 3> kPcControlBytes{0x1A, 0x1C, 0x7F};
+constexpr std::array<UChar, 3> kPcControlSwapped{0x1C, 0x7F, 0x1A};
+
+bool exchangesPcControls(const char* icuName) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* probe = ucnv_open(icuName, &status);
+    if (U_FAILURE(status) || probe == nullptr) return false;
+    std::array<UChar, 8> units{};
+    const char bytes[] = {0x1A, 0x1C, 0x7F};
+    std::int32_t count = ucnv_toUChars(probe, units.data(), static_cast<std::int32_t>(units.size()),
+                                       bytes, 3, &status);
+    ucnv_close(probe);
+    return U_SUCCESS(status) && count == 3 &&
+           std::equal(kPcControlSwapped.begin(), kPcControlSwapped.end(), units.begin());
+}
+
+// Maps each unit found in `from` to the unit at the same place in `to`.
+void exchangeUnits(UChar* units, std::size_t count, const std::array<UChar, 3>& from,
+                   const std::array<UChar, 3>& to) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (units[i] > 0x7F) continue;
+        for (std::size_t k = 0; k < from.size(); ++k) {
+            if (units[i] == from[k]) {
+                units[i] = to[k];
+                break;
+            }
+        }
+    }
 }
 
 bool isGb2312Pair(std::uint8_t lead, std::uint8_t trail) {
@@ -219,6 +261,8 @@ class Codec {
             ucnv_open(encoding ? encoderIcuName(*resolved) : decoderIcuName(*resolved), &status);
         if (U_FAILURE(status) || converter_ == nullptr) throw UnknownEncoding(std::string(name));
         record_.euroForLone80 = kind_ == Kind::Gbk || kind_ == Kind::Gb18030Cp936;
+        pcControlsExchanged_ =
+            exchangesPcControls(encoding ? encoderIcuName(*resolved) : decoderIcuName(*resolved));
         if (encoding) {
             ucnv_setFromUCallBack(converter_, strictFromUnicode, &record_, nullptr, nullptr,
                                   &status);
@@ -374,8 +418,9 @@ class Codec {
     }
 
     // UTF-16 from ICU to UTF-8; a lead surrogate at the end of one round waits for its pair.
-    void appendUnits(const UChar* units, std::size_t count, std::string& out) {
+    void appendUnits(UChar* units, std::size_t count, std::string& out) {
         if (count == 0) return;
+        if (pcControlsExchanged_) exchangeUnits(units, count, kPcControlSwapped, kPcControlBytes);
         if (pendingSurrogate_ != 0) {
             UChar pair[2] = {pendingSurrogate_, units[0]};
             pendingSurrogate_ = 0;
@@ -391,6 +436,10 @@ class Codec {
     }
 
     void encodeIcu(bool last, std::string& out) {
+        if (pcControlsExchanged_) {
+            exchangeUnits(units_.data(), static_cast<std::size_t>(unitCount_), kPcControlBytes,
+                          kPcControlSwapped);
+        }
         const UChar* source = units_.data();
         const UChar* sourceEnd = source + unitCount_;
         // Room for the whole round (at most four bytes per unit, plus a byte-order mark), so
@@ -449,6 +498,7 @@ class Codec {
     Kind kind_ = Kind::Icu;
     UConverter* converter_ = nullptr;
     CallbackRecord record_;
+    bool pcControlsExchanged_ = false;
     Utf8Stream utf8_;
     bool atStart_ = true;
     // GBK / GB 2312 range check

@@ -85,6 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"utf8_four_byte", "utf-8", "\xF0\x9F\x98\x80", "\U0001F600"},
         DecodeCase{"big5", "big5", "\xA4\xA4", "中"},
         DecodeCase{"shift_jis", "shift_jis", "\x82\xA0", "あ"},
+        // Every byte below 0x80 keeps its ASCII meaning in the East Asian code pages, as
+        // Windows and Python read them (ICU's own tables exchange three controls, and its
+        // cp949 reads the backslash as a won sign).
+        DecodeCase{"shift_jis_controls_are_ascii", "shift_jis", "\x1A\x1C\x7F\\", "\x1A\x1C\x7F\\"},
+        DecodeCase{"cp932_controls_are_ascii", "cp932", "\x7F\x82\xA0\x1A", "\x7Fあ\x1A"},
+        DecodeCase{"cp949_backslash", "cp949", "C:\\\xC7\xD1", "C:\\한"},
+        DecodeCase{"uhc_extension_and_controls", "uhc", "\x81\x41\x1A\x7F", "갂\x1A\x7F"},
         DecodeCase{"utf16_bom", "utf-16",
                    std::string("\xFF\xFE"
                                "a\0",
@@ -138,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"gb2312_refuses_c1", "gb2312", "\u0080", std::nullopt, 0x80, 0},
         EncodeCase{"gb18030_everything", "gb18030", "\u200B", "\x81\x36\xA4\x37"},
         EncodeCase{"gb18030_four_byte", "gb18030", "\u0080", "\x81\x30\x81\x30"},
+        EncodeCase{"shift_jis_controls_are_ascii", "shift_jis", "\x1A\x1C\x7Fあ",
+                   "\x1A\x1C\x7F\x82\xA0"},
+        EncodeCase{"cp949_backslash", "cp949", "\\한", "\\\xC7\xD1"},
         EncodeCase{"shift_jis_zero_width_space", "shift_jis", "\u200B", std::nullopt, 0x200B, 0},
         EncodeCase{"latin1", "latin1", "é", "\xE9"},
         EncodeCase{"ascii_strict", "us-ascii", "aé", std::nullopt, 0xE9, 1},
