@@ -2,9 +2,8 @@
 
 #include "dialogs.h"
 #include "globals.h"
+#include "messages.h"
 #include "my_ui.h"
-#include "run_common.h"
-#include "run_failure.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "codec.h"
+#include "messages.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
@@ -121,10 +122,10 @@ void addJobs(CLI::App& command, std::size_t& jobs) {
         ->type_name("N")
         ->check(valueCheck([](const std::string& text) {
             const std::string most = std::to_string(kMostJobs);
-            return jobsNumber(text) ? std::string()
-                                    : problemText("同时转换的文件数应为1到" + most + "之间的整数",
-                                                  "not a whole number from 1 to " + most + ": " +
-                                                      quotedValue(text));
+            return jobsNumber(text)
+                       ? std::string()
+                       : problemText(jobsWrongText(most), "not a whole number from 1 to " + most +
+                                                              ": " + quotedValue(text));
         }));
 }
 
@@ -140,7 +141,7 @@ int runInTerminal(const Folders& typed, const Reporting& reporting, const Termin
         try {
             log.emplace(reporting.logPath);
         } catch (const std::runtime_error& e) {
-            std::fprintf(stderr, "tabulon-convert: 日志文件无法写入：%s : %s\n",
+            std::fprintf(stderr, "tabulon-convert: %s%s : %s\n", kLogNotOpened,
                          reporting.logPath.c_str(), e.what());
             removeFolders(created);
             return 1;
@@ -152,7 +153,7 @@ int runInTerminal(const Folders& typed, const Reporting& reporting, const Termin
     const bool complete = convert(inputs, host);
     host.finish(complete);
     if (log && !log->failure().empty()) {
-        std::fprintf(stderr, "tabulon-convert: 日志文件写入失败：%s : %s\n",
+        std::fprintf(stderr, "tabulon-convert: %s%s : %s\n", kLogWriteFailed,
                      reporting.logPath.c_str(), log->failure().c_str());
         return 1;
     }
@@ -169,7 +170,7 @@ CLI::Validator encodingCheck(std::vector<std::string> extras) {
         const std::string name = trimWhiteSpace(value);
         bool extra = std::find(extras.begin(), extras.end(), name) != extras.end();
         if (extra || text::isKnownEncoding(name)) return std::string();
-        return problemText("未知的字符编码", "unknown encoding " + quotedValue(value));
+        return problemText(kEncodingUnknown, "unknown encoding " + quotedValue(value));
     });
 }
 

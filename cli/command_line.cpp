@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_set.h"
+#include "messages.h"
 #include "tabulon_version.h"
 #include "usage_error.h"
 #include "visible_text.h"
@@ -36,11 +37,11 @@ int usageError(const std::string& where, const std::string& headline, const std:
 Problem describe(const CLI::ParseError& error) {
     Problem problem;
     if (splitProblem(error.what(), problem)) return problem;
-    const char* headline = "参数有误";
-    if (dynamic_cast<const CLI::RequiredError*>(&error)) headline = "缺少参数";
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) headline = "选项缺少值";
-    if (dynamic_cast<const CLI::ExcludesError*>(&error)) headline = "选项不能同时使用";
-    if (dynamic_cast<const CLI::ExtrasError*>(&error)) headline = "多余的参数";
+    const char* headline = kArgumentsWrong;
+    if (dynamic_cast<const CLI::RequiredError*>(&error)) headline = kArgumentMissing;
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) headline = kOptionValueMissing;
+    if (dynamic_cast<const CLI::ExcludesError*>(&error)) headline = kOptionsExclusive;
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) headline = kArgumentsExtra;
     return {headline, visibleText(error.what())};
 }
 
@@ -98,12 +99,12 @@ void checkOptionNames(const CLI::App& command, const std::vector<std::string>& a
         if (option == nullptr) {
             const auto likely = longForm ? likelyOption(command, name) : std::nullopt;
             const std::string shown = name.size() <= 40 ? visibleText(name) : quotedValue(name);
-            throw UsageError("未知选项", "unknown option " + shown +
-                                             (likely ? ", did you mean " + *likely + "?" : ""));
+            throw UsageError(kOptionUnknown, "unknown option " + shown +
+                                                 (likely ? ", did you mean " + *likely + "?" : ""));
         }
         const bool takesValue = option->get_expected_max() != 0;
         if (!longForm && arg.size() > 2 && arg[2] == '=' && !takesValue)
-            throw UsageError("选项不接受值", name + " takes no value: " + quotedValue(arg));
+            throw UsageError(kOptionTakesNoValue, name + " takes no value: " + quotedValue(arg));
         if (takesValue && equals == std::string::npos && (longForm || arg.size() == 2)) ++i;
     }
 }
@@ -111,7 +112,7 @@ void checkOptionNames(const CLI::App& command, const std::vector<std::string>& a
 // The command line with "help [COMMAND]" read as "[COMMAND] --help".
 std::vector<std::string> withHelpCommand(std::vector<std::string> args) {
     if (args.size() < 2 || args[1] != "help") return args;
-    if (args.size() > 3) throw UsageError("参数过多", "help takes at most one COMMAND");
+    if (args.size() > 3) throw UsageError(kArgumentsTooMany, "help takes at most one COMMAND");
     args.erase(args.begin() + 1);
     args.push_back("--help");
     return args;
@@ -124,7 +125,7 @@ int printOnStdout(CLI::App& app, const CLI::Error& request) {
     std::cout.flush();
     if (std::cout.good()) return 0;
     const char* cause = errno != 0 ? std::strerror(errno) : "write error";
-    std::fprintf(stderr, "tabulon-convert: 标准输出无法写入: %s\n", cause);
+    std::fprintf(stderr, "tabulon-convert: %s%s\n", kStdoutNotWritable, cause);
     return 1;
 }
 
@@ -139,7 +140,7 @@ int runCommandLine(int argc, const char* const* argvIn) {
         args = withHelpCommand(std::move(args));
         const bool named = args.size() >= 2 && !args[1].empty() && args[1][0] != '-';
         if (named && set->runs.find(args[1]) == set->runs.end())
-            throw UsageError("未知命令", "unknown command " + quotedValue(args[1]));
+            throw UsageError(kCommandUnknown, "unknown command " + quotedValue(args[1]));
         if (named) {
             where += " " + args[1];
             checkOptionNames(*app.get_subcommand(args[1]), {args.begin() + 2, args.end()});

@@ -8,6 +8,7 @@
 
 #include "command_definition.h"
 #include "csv_to_xlsx.h"
+#include "messages.h"
 #include "usage_error.h"
 
 namespace tabulon::cli {
@@ -108,7 +109,7 @@ CommandRun defineCsv2xlsx(CLI::App& command) {
                                  options->sourceFolder = source.folder;
                                  options->saveFolder = source.saveFolder;
                                  options->inputs = source.files;
-                                 return runCsvToXlsx(*options, host).completed;
+                                 return runCsvToXlsx(*options, host).complete;
                              });
     };
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "messages.h"
 #include "run_common.h"
 #include "run_folders.h"
 #include "run_outputs.h"
@@ -45,7 +46,7 @@ bool hasExtension(const fs::path& path, const std::string& extension) {
 
 void checkNotStandardStream(const std::string& text, const char* role) {
     if (text != "-") return;
-    throw UsageError("不支持标准输入输出",
+    throw UsageError(kStandardStreamsUnsupported,
                      std::string(role) +
                          " '-': standard input and output are not supported; write ./- for a "
                          "file or folder of that name");
@@ -56,11 +57,11 @@ void checkSaveIsAFolder(const RunPlacesTyped& places) {
     if (fs::exists(fsPath(places.save), ec) ||
         !hasExtension(fsPath(places.save), places.outputExtension))
         return;
-    throw UsageError("保存路径应为文件夹", "SAVE '" + places.save +
-                                               "' is the folder that receives the outputs, but "
-                                               "its name ends in ." +
-                                               places.outputExtension +
-                                               " as an output file's would; name a folder");
+    throw UsageError(kSaveNotAFolder, "SAVE '" + places.save +
+                                          "' is the folder that receives the outputs, but "
+                                          "its name ends in ." +
+                                          places.outputExtension +
+                                          " as an output file's would; name a folder");
 }
 
 void checkLogPlace(const RunPlacesTyped& places) {
@@ -68,7 +69,7 @@ void checkLogPlace(const RunPlacesTyped& places) {
     const fs::path log = resolved(places.log), source = resolved(places.source),
                    save = resolved(places.save);
     const auto refuse = [&](const std::string& why) {
-        throw UsageError("日志文件位置不当", "--log '" + places.log + "' " + why);
+        throw UsageError(kLogPlacedWrongly, "--log '" + places.log + "' " + why);
     };
     if (samePlace(log, source)) refuse("is SOURCE itself");
     if (samePlace(log, save)) refuse("is SAVE itself");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "messages.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "visible_text.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "messages.h"
 #include "progress_line.h"
 #include "run_common.h"
 #include "run_failure.h"

@@ -7,6 +7,7 @@
 
 #include "automation.h"
 #include "command_definition.h"
+#include "messages.h"
 #include "usage_error.h"
 #include "xls_to_xlsx.h"
 
@@ -22,7 +23,7 @@ std::string officeTimeoutProblem(const std::string& text) {
     const auto [stop, error] = std::from_chars(text.data(), end, seconds);
     if (error == std::errc() && stop == end && seconds >= 1 && seconds <= kLongestOfficeTimeout)
         return {};
-    return problemText("等待时间应为1到86400之间的整数秒",
+    return problemText(kTimeoutWrong,
                        "not a whole number of seconds from 1 to 86400: " + quotedValue(text));
 }
 

@@ -6,6 +6,7 @@
 
 #include "cell_range.h"
 #include "command_definition.h"
+#include "messages.h"
 #include "pellkit.h"
 #include "run_common.h"
 #include "sheet_choice.h"
@@ -19,9 +20,9 @@ namespace {
 
 std::string sheetNumberProblem(const std::string& text) {
     const auto number = sheetNumber(text);
-    return number && *number >= 1 ? std::string()
-                                  : problemText("指定的Sheet序号不是大于0的整数",
-                                                "not a whole number above 0: " + quotedValue(text));
+    return number && *number >= 1
+               ? std::string()
+               : problemText(kSheetNumberWrong, "not a whole number above 0: " + quotedValue(text));
 }
 
 std::string cellsProblem(const std::string& text) {
@@ -31,7 +32,7 @@ std::string cellsProblem(const std::string& text) {
         } catch (const CellRangeError& e) {
             if (e.fault() == CellRangeFault::BadColumnLetters)
                 return problemText(
-                    "单元格区域的列字母无法换算为列号",
+                    kColumnLettersWrong,
                     "no column is named " + quotedValue(e.detail()) + " in " + quotedValue(area));
             return problemText(e.what(), "no cell area: " + quotedValue(area));
         }
@@ -43,9 +44,9 @@ std::string cellsProblem(const std::string& text) {
 int listWorkbookSheets(const Folders& folders) {
     std::error_code ec;
     if (!folders.save.empty())
-        throw UsageError("参数过多", "--list-sheets writes nothing: leave out SAVE");
+        throw UsageError(kArgumentsTooMany, "--list-sheets writes nothing: leave out SAVE");
     if (!std::filesystem::is_regular_file(fsPath(folders.source), ec))
-        throw UsageError("请指定一个工作簿", "--list-sheets takes one workbook as SOURCE, not '" +
+        throw UsageError(kOneWorkbookWanted, "--list-sheets takes one workbook as SOURCE, not '" +
                                                  folders.source + "'");
     return listSheets(folders.source);
 }
@@ -118,7 +119,7 @@ CommandRun defineXlsx2csv(CLI::App& command) {
 
     return [folders, reporting, options, sheetNumberText, number, name, cells, listOnly] {
         if (*listOnly) return listWorkbookSheets(*folders);
-        if (folders->save.empty()) throw UsageError("缺少参数", "SAVE is required");
+        if (folders->save.empty()) throw UsageError(kArgumentMissing, "SAVE is required");
         if (*number)
             options->sheetChoice = [n = *sheetNumberText] {
                 return SheetChoice{SheetMode::ByNumber, n};

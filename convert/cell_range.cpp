@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "messages.h"
 #include "unicode_text.h"
 
 namespace tabulon {

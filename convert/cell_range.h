@@ -16,9 +16,6 @@
 
 namespace tabulon {
 
-inline constexpr const char* kCellReferenceWrong = "单元格区域正确写法应如：A1:C3";
-inline constexpr const char* kCellRangeWrong = "单元格区域填写不正确!";
-
 // The largest row number a worksheet has, and its last column (XFD).
 inline constexpr std::uint32_t kMaxSheetRow = 1048576;
 inline constexpr std::uint32_t kMaxSheetColumn = 16384;

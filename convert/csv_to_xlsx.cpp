@@ -14,6 +14,7 @@
 #include "csv_errors.h"
 #include "detect.h"
 #include "detecting_decoder.h"
+#include "messages.h"
 #include "read_ahead_reader.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -34,27 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 using workbook::SheetLimitError;
 using workbook::TextSheetWriter;
-
-constexpr const char* kIllegalSheetName = "指定工作表名称包含非法字符(:\\/?[])";
-constexpr const char* kSheetNameTooLong = "指定工作表名称不能超过31个字符!";
-constexpr const char* kSheetNameApostrophe = "指定工作表名称不能以单引号开头或结尾!";
-constexpr const char* kSheetNameNotUtf8 = "指定工作表名称不是有效的UTF-8文本!";
-constexpr const char* kSheetNameControlCharacter =
-    "指定工作表名称不能包含控制字符或U+FFFE、U+FFFF!";
-constexpr const char* kEncodingWrong = "csv字符编码有误!";
-constexpr const char* kEncodingUnreadable = "无法解析csv文件字符编码!";
-constexpr const char* kSaveFailed = "保存失败,请检查文件是否被占用,或该xlsx文件是临时文件!";
-
-// Ends the run at the file in work with this message.
-struct RunEnd {
-    std::string message;
-    std::string cause = {};  // the system's words, where the message leaves them out
-};
-
-std::string withCause(const std::string& what, const std::string& subject,
-                      const std::string& cause) {
-    return what + subject + "\n" + cause;
-}
 
 std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
@@ -103,21 +83,19 @@ std::string unreadableMessage(const std::string& file, const std::vector<std::st
         names += (shown.empty() ? "" : ", ") + one;
         shown.push_back(one);
     }
-    return std::string(kEncodingUnreadable) + "\n" + file + "\n尝试过的编码: " + names;
+    return encodingUnreadableText(file, names);
 }
 
 std::string limitMessage(const SheetLimitError& error, const std::string& file) {
     switch (error.limit) {
         case SheetLimitError::Limit::Rows:
-            return "文件超出xlsx工作表的行数上限(1048576行):\n" + file;
+            return rowLimitText(file);
         case SheetLimitError::Limit::Columns:
-            return "文件超出xlsx工作表的列数上限(16384列),第" + std::to_string(error.row) +
-                   "行:\n" + file;
+            return columnLimitText(error.row, file);
         case SheetLimitError::Limit::CellCharacters:
             break;
     }
-    return "单元格文本超出xlsx的字符数上限(32767个字符),第" + std::to_string(error.row) + "行第" +
-           std::to_string(error.column) + "列:\n" + file;
+    return cellTextLimitText(error.row, error.column, file);
 }
 
 class FileConversion {
@@ -142,14 +120,14 @@ class FileConversion {
         parser_.maxRecords = workbook::kMaxRows;
     }
 
-    // Converts the file and saves it whole under its temporary name; throws RunEnd.
+    // Converts the file and saves it whole under its temporary name; throws RunFailure.
     output::FinishedOutput run() {
         try {
             return convert();
         } catch (const csv::FileError& e) {
-            throw RunEnd{withCause("无法读取文件:", inputText_, e.cause)};
+            throw RunFailure(fileUnreadableText(inputText_, e.cause));
         } catch (const workbook::WorkbookSaveError& e) {
-            throw RunEnd{withWriteCause(kSaveFailed, e.fault, e.cause), e.cause};
+            throw RunFailure(withWriteCause(kCsvToXlsxSaveFailed, e.fault, e.cause), e.cause);
         }
     }
 
@@ -166,8 +144,8 @@ class FileConversion {
         std::error_code error;
         work_.createFolders(folder, error);
         if (error)
-            throw RunEnd{
-                folderFailureText(kSaveFolderNotCreated, utf8Text(folder), error.message())};
+            throw RunFailure(
+                folderFailureText(kSaveFolderNotCreated, utf8Text(folder), error.message()));
 
         // Each reading covers the whole file. A detected file is read in the first bytes'
         // guess when it settles the question, else in what a window from the first non-ASCII
@@ -188,8 +166,8 @@ class FileConversion {
                 }
             });
         if (tried) {
-            throw RunEnd{limitFailure.empty() ? unreadableMessage(inputText_, *tried)
-                                              : limitFailure};
+            throw RunFailure(limitFailure.empty() ? unreadableMessage(inputText_, *tried)
+                                                  : limitFailure);
         }
         output::FinishedOutput saved = writer_->finish();
         writer_.reset();
@@ -205,9 +183,9 @@ class FileConversion {
         try {
             reader.emplace(input_, plan, parser_);
         } catch (const text::UnknownEncoding&) {
-            throw RunEnd{kEncodingWrong};
+            throw RunFailure(kEncodingWrong);
         } catch (const csv::FileError& e) {
-            throw RunEnd{kEncodingWrong, e.cause};
+            throw RunFailure(kEncodingWrong, e.cause);
         }
         rows_.restartFrom(0);
         try {
@@ -249,7 +227,7 @@ class FileConversion {
 struct ConvertedFile {
     fs::path wanted;  // the name it is written for; a collision adds "_2", ...
     std::optional<output::FinishedOutput> workbook;
-    std::optional<RunEnd> failure;
+    std::optional<RunFailure> failure;
     std::int64_t rows = 0;
 };
 
@@ -264,24 +242,24 @@ void convertFile(const std::string& file, const CsvToXlsxOptions& options,
             FileConversion(file, converted.wanted, options, delimiter, encodingChoice, work, rows)
                 .run();
     } catch (const RunFailure& failure) {
-        converted.failure = RunEnd{failure.text(), failure.cause()};
-    } catch (const RunEnd& end) {
-        converted.failure = end;
+        converted.failure = failure;
     } catch (const std::exception& e) {
         // Out of memory, or no thread to read ahead with: still named, and the run ends.
-        converted.failure = RunEnd{withCause("无法转换文件:", file, e.what())};
+        converted.failure = RunFailure(fileNotConvertedText(file, e.what()));
     }
     converted.rows = rows.rows();
 }
 
-// Gives a converted workbook its name in this run; throws RunEnd when the rename fails.
+// Gives a converted workbook its name in this run; throws the failure that ends the run at it,
+// or the rename's.
 fs::path commitFile(ConvertedFile& converted, RunOutputs& outputs) {
     if (converted.failure) throw *converted.failure;
     fs::path output = outputs.claim(converted.wanted);
     try {
         converted.workbook->commit(output);
     } catch (const output::OutputError& e) {
-        throw RunEnd{withWriteCause(kSaveFailed, e.fault(), e.systemMessage()), e.systemMessage()};
+        throw RunFailure(withWriteCause(kCsvToXlsxSaveFailed, e.fault(), e.systemMessage()),
+                         e.systemMessage());
     }
     return output;
 }
@@ -295,7 +273,7 @@ std::optional<std::string> fixedSheetNameRefusal(const std::string& name) {
         case workbook::SheetTitleProblem::NotUtf8:
             return kSheetNameNotUtf8;
         case workbook::SheetTitleProblem::IllegalCharacter:
-            return kIllegalSheetName;
+            return kSheetNameIllegal;
         case workbook::SheetTitleProblem::TooLong:
             return kSheetNameTooLong;
         case workbook::SheetTitleProblem::Apostrophe:
@@ -320,33 +298,22 @@ std::string delimiterFor(const std::string& choice, const std::string& otherText
     throw std::invalid_argument("unknown delimiter choice: " + choice);
 }
 
-RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
-    RunOutcome outcome;
-    if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
+namespace {
+
+bool convertAll(const CsvToXlsxOptions& options, RunHost& host, RunOutcome& outcome) {
+    checkFolders(options.sourceFolder, options.saveFolder);
     if (options.fixedSheetNameWanted) {
-        if (auto problem = fixedSheetNameRefusal(options.fixedSheetName)) {
-            host.showMessage(kErrTitle, *problem);
-            return outcome;
-        }
+        if (auto problem = fixedSheetNameRefusal(options.fixedSheetName))
+            throw RunFailure(*problem);
     }
     std::string delimiter = delimiterFor(options.delimiterChoice, options.otherDelimiter);
-    if (delimiter.empty()) {
-        host.showMessage(kErrTitle, kEmptyDelimiter);
-        return outcome;
-    }
+    if (delimiter.empty()) throw RunFailure(kEmptyDelimiter);
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    std::vector<std::string> files;
-    try {
-        files = runInputs(options.inputs, folders, {"csv"}, host);
-    } catch (const RunFailure& failure) {
-        host.showMessage(failure.title(), failure.text());
-        return outcome;
-    }
+    const std::vector<std::string> files = runInputs(options.inputs, folders, {"csv"}, host);
     std::string encodingChoice = trimWhiteSpace(options.encoding);
     RunOutputs outputs;
     std::vector<std::optional<ConvertedFile>> converted(files.size());
 
-    std::optional<RunEnd> ending;  // what ended the run
     PoolSteps steps;
     steps.host = &host;
     steps.begin = [&](std::size_t index) { announceFileInWork(host, files, index); };
@@ -362,12 +329,12 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         fileEnd.rows = file.rows;
         try {
             fileEnd.outputs.push_back(utf8Text(commitFile(file, outputs)));
-        } catch (const RunEnd& end) {
+        } catch (const RunFailure& failure) {
+            // Shown once the files after it are gone: the box may wait for the user.
             fileEnd.status = FileStatus::Failed;
-            fileEnd.cause = withSystemCause(end.message, end.cause);
+            fileEnd.cause = failure.textWithCause();
             host.fileFinished(index, fileEnd);
-            ending = end;
-            return false;
+            throw;
         }
         host.fileFinished(index, fileEnd);
         ++outcome.converted;
@@ -377,15 +344,17 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     steps.drop = [&](std::size_t index) { converted[index].reset(); };
 
     auto start = std::chrono::steady_clock::now();
-    if (!runPool(files.size(), {filesAtOnce(options.jobs), usableCores()}, steps)) {
-        // Shown once the files after it are gone: the box may wait for the user.
-        host.showFailure(kErrTitle, ending->message, ending->cause);
-        return outcome;
-    }
+    runPool(files.size(), {filesAtOnce(options.jobs), usableCores()}, steps);
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     host.setStatus(endMessage(outcome.converted, elapsed.count()));
-    outcome.completed = true;
-    return outcome;
+    return true;
+}
+
+}  // namespace
+
+RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
+    return runUntilFailure(host,
+                           [&](RunOutcome& outcome) { return convertAll(options, host, outcome); });
 }
 
 }  // namespace tabulon

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "run_failure.h"
 #include "run_host.h"
 
 namespace tabulon {
@@ -23,11 +24,6 @@ struct CsvToXlsxOptions {
     bool fixedSheetNameWanted = false;
     std::string fixedSheetName;  // as typed, not trimmed
     std::size_t jobs = 0;        // files converted at once; 0 for one per usable core
-};
-
-struct RunOutcome {
-    bool completed = false;  // every listed file converted and the end message shown
-    long long converted = 0;
 };
 
 // The radio group's values.
@@ -52,9 +48,6 @@ std::string delimiterFor(const std::string& choice, const std::string& otherText
 // control character), if it does. The command line checks it as it reads its arguments and
 // the window before it creates anything.
 std::optional<std::string> fixedSheetNameRefusal(const std::string& name);
-
-// The refusal of an empty "其他" delimiter.
-inline constexpr const char* kEmptyDelimiter = "分列符号不能为空!";
 
 // Runs the whole conversion: checks, file list, every file in list order, end message.
 // The first failing file ends the run with a message box. Several files convert at once

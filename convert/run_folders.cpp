@@ -3,6 +3,7 @@
 #include <optional>
 #include <system_error>
 
+#include "messages.h"
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -82,8 +83,7 @@ RunFolders absoluteFolders(const std::string& sourceFolder, const std::string& s
 fs::path mirroredPath(const fs::path& input, const RunFolders& folders) {
     fs::path relative = pathBelow(input, folders.source);
     if (relative.empty())
-        throw RunFailure(kErrTitle, "文件不在源文件夹内:" + utf8Text(input) +
-                                        "\n源文件夹:" + utf8Text(folders.source));
+        throw RunFailure(notInSourceFolderText(utf8Text(input), utf8Text(folders.source)));
     return folders.save / relative;
 }
 
@@ -106,8 +106,7 @@ std::vector<std::string> runInputs(const std::vector<std::string>& inputs,
                                         saveInside ? utf8Text(folders.save) : std::string(),
                                         &unreadable);
     } catch (const pellkit::ListError& e) {
-        throw RunFailure(kErrTitle,
-                         folderFailureText(kSourceFolderUnreadable, e.folder(), e.cause()));
+        throw RunFailure(folderFailureText(kSourceFolderUnreadable, e.folder(), e.cause()));
     }
     for (const pellkit::UnreadablePath& part : unreadable)
         host.folderLeftOut(part.path, part.cause);

@@ -8,6 +8,7 @@
 #include "cell_range.h"
 #include "csv_errors.h"
 #include "csv_writer.h"
+#include "messages.h"
 #include "row_fields.h"
 #include "row_pipeline.h"
 #include "run_common.h"
@@ -48,9 +49,9 @@ class CsvOutput {
         try {
             writer_.emplace(path_, encoding_);
         } catch (const text::UnknownEncoding& e) {
-            throw RunFailure(kErrTitle, kSaveFailed, e.what());
+            throw RunFailure(kXlsxToCsvSaveFailed, e.what());
         } catch (const output::OutputError& e) {
-            throw RunFailure(kErrTitle, withWriteCause(kSaveFailed, e.fault(), e.systemMessage()),
+            throw RunFailure(withWriteCause(kXlsxToCsvSaveFailed, e.fault(), e.systemMessage()),
                              e.systemMessage());
         }
     }
@@ -162,15 +163,14 @@ std::vector<CellArea> sheetAreas(const std::vector<std::string>& areaTexts,
         } catch (const CellRangeError& e) {
             switch (e.fault()) {
                 case CellRangeFault::BadReference:
-                    throw RunFailure(kErrTitle, kCellReferenceWrong);
+                    throw RunFailure(kCellReferenceWrong);
                 case CellRangeFault::UnknownForm:
-                    throw RunFailure(kErrTitle, kCellRangeWrong);
+                    throw RunFailure(kCellRangeWrong);
                 case CellRangeFault::BadColumnLetters:
                     break;
             }
-            throw RunFailure(kErrTitle,
-                             failureText("单元格区域的列字母无法换算为列号：" + e.detail(), place,
-                                         "列字母应为A到XFD（英文字母，一到三个）"));
+            throw RunFailure(
+                failureText(columnLettersWrongText(e.detail()), place, kColumnLettersRule));
         }
     }
     return areas;
@@ -204,7 +204,7 @@ void readAreas(const SheetToCsv& job, const std::vector<CellArea>& areas, RowPip
 }
 
 RunFailure saveFailure(const output::OutputError& e) {
-    return RunFailure(kErrTitle, withWriteCause(kSaveFailed, e.fault(), e.systemMessage()));
+    return RunFailure(withWriteCause(kXlsxToCsvSaveFailed, e.fault(), e.systemMessage()));
 }
 
 }  // namespace
@@ -257,22 +257,21 @@ output::FinishedOutput writeSheetCsv(const SheetToCsv& job) {
         place.cell = inWork.cellOfField(e.field);
         place.character = e.character;
         output.discard();
-        throw RunFailure(kErrTitle,
-                         failureText("单元格中有输出编码" + job.encoding + "无法表示的字符", place,
-                                     "请选用能表示该字符的编码，如utf-8或gb18030"));
+        throw RunFailure(failureText(unrepresentableCharacterText(job.encoding), place,
+                                     kChooseRepresentingEncoding));
     } catch (const xlsx::XlsxError& e) {
         output.discard();
-        throw RunFailure(kErrTitle, workbookFailureText(e, place));
+        throw RunFailure(workbookFailureText(e, place));
     } catch (const output::OutputError& e) {
         output.discard();
         // A name that the file system refuses is the save failure of an output that cannot be
         // opened; running out of room or failing while writing names the sheet in work.
         if (e.step() != output::OutputStep::Write) throw saveFailure(e);
-        throw RunFailure(kErrTitle, failureText("CSV文件写入失败", place,
-                                                writeCauseText(e.fault(), e.systemMessage())));
+        throw RunFailure(
+            failureText(kCsvWriteFailed, place, writeCauseText(e.fault(), e.systemMessage())));
     } catch (const std::exception& e) {
         output.discard();
-        throw RunFailure(kErrTitle, failureText("工作表转换失败", place, e.what()));
+        throw RunFailure(failureText(kSheetConversionFailed, place, e.what()));
     }
 }
 

@@ -1,13 +1,15 @@
 #include "write_cause.h"
 
+#include "messages.h"
+
 namespace tabulon {
 
 std::string writeCauseText(output::WriteFault fault, const std::string& systemMessage) {
     switch (fault) {
         case output::WriteFault::DiskFull:
-            return "磁盘已满";
+            return kDiskFull;
         case output::WriteFault::NoPermission:
-            return "没有写入权限";
+            return kNoWritePermission;
         case output::WriteFault::Other:
             break;
     }

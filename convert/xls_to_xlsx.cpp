@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "messages.h"
 #include "output_file.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -38,11 +39,6 @@ bool isSameFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
     std::error_code ec;
     return std::filesystem::equivalent(fsPath(a), fsPath(b), ec);
-}
-
-// The skip question, with the cause on a line of its own under it where there is one.
-std::string skipQuestion(const std::string& cause) {
-    return cause.empty() ? std::string(kSkipUnreadable) : kSkipUnreadable + ("\n" + cause);
 }
 
 // The thread's automation apartment, torn down exactly once on every way out.
@@ -97,37 +93,33 @@ struct ConvertedFile {
 
 class XlsToXlsxRun {
   public:
-    XlsToXlsxRun(const XlsToXlsxOptions& options, RunHost& host, Backend& backend)
-        : options_(options), host_(host), backend_(backend) {}
+    XlsToXlsxRun(const XlsToXlsxOptions& options, RunHost& host, Backend& backend,
+                 RunOutcome& outcome)
+        : options_(options), host_(host), backend_(backend), outcome_(outcome) {}
 
-    XlsToXlsxResult run() {
-        if (!checkFolders(options_.sourceFolder, options_.saveFolder, host_)) return result_;
+    // True when the run came to its end message; throws the RunFailure that ends it.
+    bool run() {
+        checkFolders(options_.sourceFolder, options_.saveFolder);
         folders_ = absoluteFolders(options_.sourceFolder, options_.saveFolder);
-        std::vector<std::string> files;
-        try {
-            files = runInputs(options_.inputs, folders_, {"xlsx", "xls"}, host_);
-        } catch (const RunFailure& failure) {
-            host_.showMessage(failure.title(), failure.text());
-            return result_;
-        }
+        const std::vector<std::string> files =
+            runInputs(options_.inputs, folders_, {"xlsx", "xls"}, host_);
         auto start = std::chrono::steady_clock::now();
         try {
-            if (!convertAll(files)) return result_;
+            if (!convertAll(files)) return false;
         } catch (const AutomationError& e) {
             // Only the apartment set-up gets here; every later call is handled where it is made.
-            host_.showMessage(kErrTitle, std::string("无法初始化自动化组件: ") + e.what());
-            return result_;
+            throw RunFailure(automationUnavailableText(e.what()));
         }
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        result_.complete = true;
-        host_.setStatus(endMessage(result_.converted, elapsed.count()));
-        return result_;
+        host_.setStatus(endMessage(outcome_.converted, elapsed.count()));
+        return true;
     }
 
   private:
-    // Everything between the apartment's set-up and its tear-down; false on an early end. The
-    // first instance starts before the first file, on this thread; the others start on their
-    // workers when their first file comes.
+    // Everything between the apartment's set-up and its tear-down; false when the user ends the
+    // run at a workbook that cannot be opened. The first instance starts before the first file,
+    // on this thread; the others start on their workers when their first file comes. Every
+    // instance is asked to quit, and the apartment torn down, before a failure's box shows.
     bool convertAll(const std::vector<std::string>& files) {
         ThreadApartment apartment(backend_);
         std::vector<ApplicationInstance> apps(
@@ -135,8 +127,7 @@ class XlsToXlsxRun {
         try {
             startApplication(apps[0]);
         } catch (const AutomationError& e) {
-            host_.showMessage(kErrTitle, kApplicationMissing + backend_.missingApplicationNote(e));
-            return false;
+            throw RunFailure(kApplicationMissing + backend_.missingApplicationNote(e));
         }
         std::vector<std::optional<ConvertedFile>> converted(files.size());
         std::size_t inTurn = 0;
@@ -154,20 +145,20 @@ class XlsToXlsxRun {
             FileResult result = finishOne(files[index], *converted[index]);
             converted[index].reset();
             host_.fileFinished(index, result.end);
+            if (result.failure) throw *result.failure;
             return result.goOn;
         };
         steps.drop = [&](std::size_t index) { converted[index].reset(); };
-        bool complete = false;
         try {
-            complete = runPool(files.size(), {apps.size(), usableCores()}, steps);
+            return runPool(files.size(), {apps.size(), usableCores()}, steps);
+        } catch (const RunFailure&) {
+            throw;
         } catch (const std::exception& e) {
             // The host failed (the window gone, say): the run ends at the file in its turn.
-            const std::string text = "转换失败: " + files[inTurn] + ": " + e.what();
-            host_.showMessage(kErrTitle, text);
+            const std::string text = workbookNotConvertedText(files[inTurn], e.what());
             host_.fileFinished(inTurn, {FileStatus::Failed, {}, {}, text});
+            throw RunFailure(text);
         }
-        for (ApplicationInstance& app : apps) app.quit();
-        return complete;
     }
 
     // Puts into `app` a fresh application, hidden and silent, created from the first ProgID that
@@ -217,12 +208,12 @@ class XlsToXlsxRun {
                 file.saved = output::OutputFile(file.target, output::TemporaryForm::Xlsx).finish();
             } catch (const output::OutputError& e) {
                 return ended(ConvertedFile::Kind::Failed,
-                             withWriteCause(kXlsxSaveFailed, e.fault(), e.systemMessage()),
+                             withWriteCause(kXlsToXlsxSaveFailed, e.fault(), e.systemMessage()),
                              e.what());
             }
             file.kind = convertRetrying(app, input, utf8Text(file.saved.temporary()), file);
         } catch (const std::exception& e) {
-            return ended(ConvertedFile::Kind::Failed, "转换失败: " + input + ": " + e.what());
+            return ended(ConvertedFile::Kind::Failed, workbookNotConvertedText(input, e.what()));
         }
         return file;
     }
@@ -251,7 +242,7 @@ class XlsToXlsxRun {
             try {
                 startApplication(app);
             } catch (const AutomationError& e) {
-                file.text = kOfficeStopped + input + "\n" + e.what();
+                file.text = officeStoppedText(input, e.what());
                 return ConvertedFile::Kind::Failed;
             }
             if (retried) return ConvertedFile::Kind::Unopenable;
@@ -280,17 +271,19 @@ class XlsToXlsxRun {
             workbook->close();
         } catch (const AutomationError& e) {
             if (e.applicationStopped()) throw;
-            file.text = withWriteCause(kXlsxSaveFailed, e.writeFault(), e.what());
+            file.text = withWriteCause(kXlsToXlsxSaveFailed, e.writeFault(), e.what());
             file.cause = e.what();
             return ConvertedFile::Kind::Failed;
         }
         return ConvertedFile::Kind::Saved;
     }
 
-    // Whether the run goes on after a file, and how the file ended.
+    // Whether the run goes on after a file, how the file ended, and the failure that ends the
+    // run at it.
     struct FileResult {
         bool goOn = false;
         FileEnd end;
+        std::optional<RunFailure> failure = std::nullopt;
     };
 
     // On the run's thread, in list order: the question, the message or the output put in place.
@@ -318,20 +311,16 @@ class XlsToXlsxRun {
             file.saved.commit(target);
         } catch (const output::OutputError& e) {
             const std::string cause = "cannot write " + e.path() + ": " + e.systemMessage();
-            return endWith(withWriteCause(kXlsxSaveFailed, e.fault(), cause), cause);
+            return endWith(withWriteCause(kXlsToXlsxSaveFailed, e.fault(), cause), cause);
         }
-        ++result_.converted;
+        ++outcome_.converted;
         return {true, {FileStatus::Converted, {utf8Text(target)}, {}, {}}};
     }
 
-    // Shows the failure that ends the run at this file.
-    FileResult endWith(const std::string& text, const std::string& cause) {
-        if (cause.empty()) {
-            host_.showMessage(kErrTitle, text);
-            return {false, {FileStatus::Failed, {}, {}, text}};
-        }
-        host_.showFailure(kErrTitle, text, cause);
-        return {false, {FileStatus::Failed, {}, {}, withSystemCause(text, cause)}};
+    // The failure that ends the run at this file.
+    static FileResult endWith(const std::string& text, const std::string& cause) {
+        RunFailure failure(text, cause);
+        return {false, {FileStatus::Failed, {}, {}, failure.textWithCause()}, failure};
     }
 
     // A file that ended without a workbook saved.
@@ -353,7 +342,7 @@ class XlsToXlsxRun {
     const XlsToXlsxOptions& options_;
     RunHost& host_;
     Backend& backend_;
-    XlsToXlsxResult result_;
+    RunOutcome& outcome_;
     RunFolders folders_;
     std::mutex outputsMutex_;  // outputs_ is read by the workers
     RunOutputs outputs_;
@@ -373,8 +362,10 @@ std::size_t applicationsFor(std::size_t files, std::size_t jobs, std::size_t bac
     return std::max<std::size_t>(1, std::min({worthStarting, filesAtOnce(jobs), backendMost}));
 }
 
-XlsToXlsxResult runXlsToXlsx(const XlsToXlsxOptions& options, RunHost& host, Backend& backend) {
-    return XlsToXlsxRun(options, host, backend).run();
+RunOutcome runXlsToXlsx(const XlsToXlsxOptions& options, RunHost& host, Backend& backend) {
+    return runUntilFailure(host, [&](RunOutcome& outcome) {
+        return XlsToXlsxRun(options, host, backend, outcome).run();
+    });
 }
 
 }  // namespace tabulon

@@ -12,18 +12,10 @@
 #include <vector>
 
 #include "automation.h"
+#include "run_failure.h"
 #include "run_host.h"
 
 namespace tabulon {
-
-inline constexpr const char* kApplicationMissing = "该功能需电脑中装有微软office2010及以上版本!";
-inline constexpr const char* kSkipUnreadable = "无法正确打开该文件,是否跳过并继续？";
-inline constexpr const char* kXlsxSaveFailed = "保存失败，请检查该路径文件是否被占用!";
-// The cause under the skip question for a workbook our own reader finds encrypted: no
-// application is shown it, since it would ask for the password with nobody to answer.
-inline constexpr const char* kPasswordProtected = "受密码保护";
-// Followed by the input path and, on the next line, the cause.
-inline constexpr const char* kOfficeStopped = "office程序意外停止，转换已中止：";
 
 // The application objects tried, in this order; the first that can be created is used.
 inline constexpr std::array<const char*, 4> kSpreadsheetProgIds = {
@@ -37,11 +29,6 @@ struct XlsToXlsxOptions {
     // Workbooks converted at once, 0 for one per usable core: the most application instances
     // the run starts (see applicationsFor).
     std::size_t jobs = 0;
-};
-
-struct XlsToXlsxResult {
-    bool complete = false;    // every listed file was saved or skipped by the user
-    long long converted = 0;  // workbooks saved in this run
 };
 
 // The path a workbook is saved under, given its input path and its mirrored output path: a name
@@ -63,7 +50,8 @@ std::size_t applicationsFor(std::size_t files, std::size_t jobs, std::size_t bac
 // instance stops during a file, the file is tried once more with a fresh one; a second stop
 // makes the file unreadable (the skip question). The calling thread's apartment is set up for the
 // run and torn down on every way out, after every instance has been asked to quit.
-XlsToXlsxResult runXlsToXlsx(const XlsToXlsxOptions& options, RunHost& host,
-                             automation::Backend& backend);
+// The outcome is complete when every listed file was saved or skipped by the user.
+RunOutcome runXlsToXlsx(const XlsToXlsxOptions& options, RunHost& host,
+                        automation::Backend& backend);
 
 }  // namespace tabulon

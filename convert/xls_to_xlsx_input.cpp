@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "messages.h"
 #include "regular_file.h"
 #include "run_common.h"
 #include "workbook_check.h"

@@ -1,5 +1,7 @@
 #include "xlsx_failure.h"
 
+#include "messages.h"
+
 namespace tabulon {
 
 namespace {
@@ -7,13 +9,13 @@ namespace {
 const char* headline(xlsx::ErrorKind kind) {
     switch (kind) {
         case xlsx::ErrorKind::cannot_open:
-            return "工作簿无法打开";
+            return kWorkbookCannotOpen;
         case xlsx::ErrorKind::not_a_workbook:
-            return "文件不是xlsx工作簿";
+            return kNotAWorkbook;
         case xlsx::ErrorKind::password_protected:
-            return "工作簿有密码保护，无法读取";
+            return kWorkbookPasswordProtected;
         case xlsx::ErrorKind::unsupported_compression:
-            return "工作簿使用了不支持的压缩方式，无法读取";
+            return kWorkbookCompressionUnsupported;
         case xlsx::ErrorKind::corrupt_archive:
         case xlsx::ErrorKind::crc_mismatch:
         case xlsx::ErrorKind::missing_part:
@@ -21,7 +23,7 @@ const char* headline(xlsx::ErrorKind kind) {
         case xlsx::ErrorKind::bad_content:
             break;
     }
-    return "工作簿已损坏，无法读取";
+    return kWorkbookDamaged;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "run_failure.h"
+#include "messages.h"
 #include "xlsx_error.h"
 
 namespace tabulon {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cell_range.h"
+#include "messages.h"
 #include "output_names.h"
 #include "pellkit.h"
 #include "run_common.h"
@@ -44,9 +45,7 @@ std::vector<std::size_t> chosenSheets(const xlsx::Workbook& book, const RunSetti
     if (choice.mode == SheetMode::ByNumber) {
         const auto typed = sheetNumber(choice.numberText);
         if (!typed || *typed < 1)
-            throw RunFailure(
-                kErrTitle,
-                failureText("指定的Sheet序号不是大于0的整数：" + choice.numberText, place));
+            throw RunFailure(failureText(sheetNumberWrongText(choice.numberText), place));
         number = *typed;
     }
     return chooseSheets(sheetListings(book), choice.mode, number, run.options.sheetName);
@@ -56,8 +55,7 @@ void createFolder(const std::filesystem::path& folder, FileWork& work) {
     std::error_code ec;
     work.createFolders(folder, ec);
     if (ec)
-        throw RunFailure(kErrTitle,
-                         folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
+        throw RunFailure(folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
 }
 
 // A sheet's CSV file written whole, waiting for its workbook's turn to take its name.
@@ -83,7 +81,7 @@ void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
     try {
         book.emplace(fsPath(workbookPath));
     } catch (const xlsx::XlsxError& e) {
-        throw RunFailure(kErrTitle, workbookFailureText(e, place));
+        throw RunFailure(workbookFailureText(e, place));
     }
     const std::string fileName = utf8Text(fsPath(workbookPath).filename());
     const std::filesystem::path saveFileDir =
@@ -119,14 +117,13 @@ void commitWorkbook(ConvertedWorkbook& converted, RunOutputs& outputs, FileEnd& 
     if (converted.failure) throw *converted.failure;
 }
 
-XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
-    XlsxToCsvOutcome outcome;
-    if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
+bool convertAll(const XlsxToCsvOptions& options, RunHost& host, RunOutcome& outcome) {
+    checkFolders(options.sourceFolder, options.saveFolder);
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
     const std::vector<std::string> workbooks = runInputs(options.inputs, folders, {"xlsx"}, host);
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
-        throw RunFailure(kErrTitle, kSheetNameIllegal);
+        throw RunFailure(kSheetNameIllegal);
     const RunSettings run{options, folders, splitCellRangeText(options.cellRangeText),
                           outputEncodingName(options.encoding)};
     RunOutputs outputs;
@@ -157,7 +154,7 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
             commitWorkbook(book, outputs, end);
         } catch (const RunFailure& failure) {
             end.status = FileStatus::Failed;
-            end.cause = withSystemCause(failure.text(), failure.cause());
+            end.cause = failure.textWithCause();
             host.fileFinished(index, end);
             throw;
         }
@@ -177,8 +174,7 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     runPool(workbooks.size(), {filesAtOnce(options.jobs), usableCores()}, steps);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     host.setStatus(endMessage(outcome.converted, elapsed.count()));
-    outcome.complete = true;
-    return outcome;
+    return true;
 }
 
 }  // namespace
@@ -188,15 +184,16 @@ std::string outputEncodingName(std::string_view typed) {
     return name == kEncodingPlaceholder ? "gbk" : name;
 }
 
-XlsxToCsvOutcome runXlsxToCsv(const XlsxToCsvOptions& options, RunHost& host) {
-    try {
-        return convertAll(options, host);
-    } catch (const RunFailure& failure) {
-        host.showFailure(failure.title(), failure.text(), failure.cause());
-    } catch (const std::exception& e) {
-        host.showMessage(kErrTitle, failureText("转换意外中断", {}, e.what()));
-    }
-    return {};
+RunOutcome runXlsxToCsv(const XlsxToCsvOptions& options, RunHost& host) {
+    return runUntilFailure(host, [&](RunOutcome& outcome) {
+        try {
+            return convertAll(options, host, outcome);
+        } catch (const RunFailure&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw RunFailure(failureText(kConversionInterrupted, {}, e.what()));
+        }
+    });
 }
 
 }  // namespace tabulon

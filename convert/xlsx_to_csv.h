@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run_failure.h"
 #include "run_host.h"
 #include "sheet_choice.h"
 
@@ -24,9 +25,6 @@ inline constexpr const char* kCellAreasText = "单元格区域";
 
 // The first entry of the encoding box, which stands for gbk.
 inline constexpr const char* kEncodingPlaceholder = "字符编码";
-
-inline constexpr const char* kSheetNameIllegal = "指定工作表名称包含非法字符(:\\/?[])";
-inline constexpr const char* kSaveFailed = "保存失败,字符编码有误或文件被占用!";
 
 enum class CellSelection { UsedCells, Areas };
 
@@ -46,16 +44,11 @@ struct XlsxToCsvOptions {
     std::function<SheetChoice()> sheetChoice = [] { return SheetChoice{}; };
 };
 
-struct XlsxToCsvOutcome {
-    bool complete = false;       // the run ended with the end message
-    std::int64_t converted = 0;  // workbooks converted
-};
-
 // Runs the whole conversion: shows each workbook's path and then the end message through
-// host.setStatus, and every failure in one "Err Message:" box through host.showMessage, after
+// host.setStatus, and every failure in one "Err Message:" box through host.showFailure, after
 // which the run ends. Several workbooks convert at once (run_pool.h) while the host sees them
 // in list order, as one at a time. Never throws.
-XlsxToCsvOutcome runXlsxToCsv(const XlsxToCsvOptions& options, RunHost& host);
+RunOutcome runXlsxToCsv(const XlsxToCsvOptions& options, RunHost& host);
 
 // The output encoding's name: the typed text trimmed at both ends, the placeholder as "gbk".
 std::string outputEncodingName(std::string_view typed);

@@ -259,7 +259,7 @@ class ComConversionTest : public ::testing::Test {
         options = {utf8Text(source), utf8Text(save)};
     }
 
-    XlsToXlsxResult run(std::set<std::string> served = {"Excel.Application"}) {
+    RunOutcome run(std::set<std::string> served = {"Excel.Application"}) {
         backend =
             std::make_unique<TestProgIdBackend>(std::move(served), server.progId(), callTimeout);
         return runXlsToXlsx(options, host, *backend);
@@ -293,7 +293,7 @@ class ComConversionTest : public ::testing::Test {
 };
 
 TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance) {
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     ASSERT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
     expectEveryWorkbookSaved();
@@ -339,7 +339,7 @@ TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance
 }
 
 TEST_F(ComConversionTest, TriesTheProgIdTableInOrderUntilOneIsRegistered) {
-    XlsToXlsxResult result = run({"et.Application"});
+    RunOutcome result = run({"et.Application"});
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
     EXPECT_THAT(backend->tried,
@@ -348,7 +348,7 @@ TEST_F(ComConversionTest, TriesTheProgIdTableInOrderUntilOneIsRegistered) {
 }
 
 TEST_F(ComConversionTest, NoRegisteredApplicationEndsTheRunBeforeAnyFile) {
-    XlsToXlsxResult result = run({});
+    RunOutcome result = run({});
     EXPECT_FALSE(result.complete);
     EXPECT_THAT(host.messages, ElementsAre(kErr + kApplicationMissing));
     EXPECT_EQ(backend->tried.size(), kSpreadsheetProgIds.size());
@@ -379,7 +379,7 @@ TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
 // still asked to quit.
 TEST_F(ComConversionTest, AnOutputFolderThatCannotBeMadeStillQuitsTheApplication) {
     std::ofstream(save / fsPath("子")) << "a file where the folder goes";
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 2);
     EXPECT_THAT(host.messages, ElementsAre(StartsWith(kErr + "保存文件夹无法创建\n文件夹：")));
@@ -392,7 +392,7 @@ TEST_F(ComConversionTest, AnOutputFolderThatCannotBeMadeStillQuitsTheApplication
 TEST_F(ComConversionTest, TextNamedXlsIsUnreadableAndClosedUnsaved) {
     std::ofstream(source / "d.xls", std::ios::binary) << "名称,数量\r\n甲,1\r\n";
     host.answers = {true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
     EXPECT_THAT(host.questions,
@@ -422,7 +422,7 @@ void PrintTo(const Refusal& row, std::ostream* os) { *os << row.name; }
 // The save-failure box: its text, then the cause line of the refused call as the server
 // describes it (Excel's code for a failed call, 0x800A03EC).
 std::string saveFailedBox(const std::string& refusedMember) {
-    return kErr + kXlsxSaveFailed + "\n" + refusedMember + ": 测试服务器按脚本拒绝了 " +
+    return kErr + kXlsToXlsxSaveFailed + "\n" + refusedMember + ": 测试服务器按脚本拒绝了 " +
            refusedMember + " (0x800A03EC)";
 }
 
@@ -432,7 +432,7 @@ TEST_P(ComRefusalTest, EndsAsTheFailureTableSaysAndAlwaysQuits) {
     const Refusal& row = GetParam();
     server.refuse(row.refused);
     host.answers = {row.skip};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_EQ(result.complete, row.complete);
     EXPECT_EQ(result.converted, row.converted);
     if (row.message.empty()) {
@@ -517,7 +517,7 @@ TEST_F(ComConversionTest, AnEncryptedWorkbookIsRefusedBeforeTheApplicationSeesIt
                   source / "enc2.xls");
     server.refuse({"protected enc.xlsx", "protected enc2.xls"});
     host.answers = {true, true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
     EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable + "\n" + kPasswordProtected,
@@ -532,7 +532,7 @@ TEST_F(ComConversionTest, AnEncryptedWorkbookIsRefusedBeforeTheApplicationSeesIt
 TEST_F(ComConversionTest, AProtectedWorkbookFailsAtOnceOnTheDummyPassword) {
     server.refuse({"protected b.XLS"});
     host.answers = {true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 2);
     EXPECT_THAT(host.questions,
@@ -546,7 +546,7 @@ TEST_F(ComConversionTest, AProtectedWorkbookFailsAtOnceOnTheDummyPassword) {
 TEST_F(ComConversionTest, BusyAnswersAreRetriedOnEveryCall) {
     server.refuse({"busy Visible 1", "busy Workbooks 2", "busy Open 3", "busy SaveAs 2",
                    "busy Close 1", "busy Quit 1"});
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
     EXPECT_THAT(host.messages, IsEmpty());
@@ -562,7 +562,7 @@ TEST_F(ComConversionTest, BusyAnswersAreRetriedOnEveryCall) {
 // writes nothing is a save failure with its cause, and leaves no file.
 TEST_F(ComConversionTest, AnApplicationThatAppendsXlsxSavesWhereItIsAsked) {
     server.refuse({"appending SaveAs"});
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
     expectEveryWorkbookSaved();
@@ -572,11 +572,11 @@ TEST_F(ComConversionTest, AnApplicationThatAppendsXlsxSavesWhereItIsAsked) {
 
 TEST_F(ComConversionTest, ASaveThatWritesNothingIsASaveFailureThatLeavesNoFile) {
     server.refuse({"empty SaveAs"});
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 0);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_THAT(host.messages[0], StartsWith(kErr + kXlsxSaveFailed + "\n"));
+    EXPECT_THAT(host.messages[0], StartsWith(kErr + kXlsToXlsxSaveFailed + "\n"));
     EXPECT_THAT(host.messages[0], ::testing::HasSubstr("wrote nothing"));
     EXPECT_THAT(savedNames(), IsEmpty());
     EXPECT_EQ(TestExcelServer::count(server.calls(), "Quit"), 1);
@@ -589,7 +589,7 @@ TEST_F(ComConversionTest, AHungCallEndsTheInstanceAndTheFileIsSkippedAfterTwoSto
     server.refuse({"hang Open b.XLS"});
     host.answers = {true};
     const auto start = std::chrono::steady_clock::now();
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 2);
@@ -624,17 +624,17 @@ class ComPathLimitTest : public ComConversionTest {
 
 TEST_F(ComPathLimitTest, AnOutputOf202CharactersSavesWithinTheLimit) {
     saveDeepFor(202);
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
 }
 
 TEST_F(ComPathLimitTest, ALongerOutputIsRefusedBeforeTheCallWithThePathAndTheLimit) {
     saveDeepFor(203);
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_FALSE(result.complete);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_THAT(host.messages[0], StartsWith(kErr + kXlsxSaveFailed + "\n"));
+    EXPECT_THAT(host.messages[0], StartsWith(kErr + kXlsToXlsxSaveFailed + "\n"));
     EXPECT_THAT(host.messages[0], AllOf(::testing::HasSubstr("219"), ::testing::HasSubstr("218"),
                                         ::testing::HasSubstr(utf8Text(save))));
     std::vector<std::string> log = server.calls();
@@ -645,7 +645,7 @@ TEST_F(ComPathLimitTest, ALongerOutputIsRefusedBeforeTheCallWithThePathAndTheLim
 TEST_F(ComPathLimitTest, AnInputWithSquareBracketsIsUnreadableWithTheCause) {
     std::ofstream(source / "[x].xls", std::ios::binary) << testdoubles::excel21Worksheet("x", 1);
     host.answers = {true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
     ASSERT_EQ(host.questions.size(), 1u);
@@ -660,7 +660,7 @@ TEST_F(ComPathLimitTest, AnInputWithSquareBracketsIsUnreadableWithTheCause) {
 // registered at all adds nothing.
 TEST_F(ComConversionTest, TheLastCreationErrorIsShownUnderTheMissingApplicationMessage) {
     server.refuse({"creation-error 0x800700C1"});
-    XlsToXlsxResult result = run({"Excel.Application"});
+    RunOutcome result = run({"Excel.Application"});
     EXPECT_FALSE(result.complete);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_THAT(host.messages[0],
@@ -699,7 +699,7 @@ TEST_F(ComConversionTest, AnInterruptionEndsTheInstanceAtOnceEvenInAHungCall) {
 TEST_F(ComConversionTest, AnInstanceThatWasAlreadyRunningIsNeitherHiddenNorQuit) {
     server.refuse({"running"});
     HANDLE running = server.startBeforehand();
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete) << ::testing::PrintToString(host.messages);
     EXPECT_EQ(result.converted, 3);
     std::vector<std::string> log = server.calls();

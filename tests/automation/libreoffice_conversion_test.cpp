@@ -93,7 +93,7 @@ class LibreOfficeConversion : public ::testing::Test {
         fs::create_directories((root / "src" / relative).parent_path());
         std::ofstream(root / "src" / relative, std::ios::binary) << bytes;
     }
-    XlsToXlsxResult run() {
+    RunOutcome run() {
         auto backend = automation::makeLibreOfficeBackend({TABULON_OFFICE_HELPER});
         return runXlsToXlsx(options, host, *backend);
     }
@@ -135,7 +135,7 @@ TEST_F(LibreOfficeConversion, ConvertsAGeneratedWorkbookAndRefusesWhatIsNoWorkbo
     writeIn("bad/empty.xls", "");
     host.answers = {true, true, true, true};
 
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
 
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 1);
@@ -160,7 +160,7 @@ TEST_F(LibreOfficeConversion, DamagedXlsxPackagesAreUnopenableAndNothingIsSavedF
         testdoubles::writeDamagedWorkbook(root / "src" / "bad" / name, damage);
     host.answers = {true, true, true};
 
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
 
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 1);
@@ -180,7 +180,7 @@ TEST_F(LibreOfficeConversion, ConvertsCorpusWorkbooksAndRefusesDamagedOnes) {
     for (const char* name : damaged) copyIn(name, fs::path("bad") / name);
     host.answers.assign(std::size(damaged), true);
 
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
 
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
@@ -218,7 +218,7 @@ TEST_F(LibreOfficeConversion, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) 
     writeIn("BOOK.XLS", excel21Worksheet("kept", 1));
     std::string original = contents(root / "src" / "BOOK.XLS");
     options.saveFolder = options.sourceFolder;
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(contents(root / "src" / "BOOK.XLS"), original);
     EXPECT_THAT(sharedStrings(root / "src" / "BOOK.XLS.xlsx"), HasSubstr(">kept<"));
@@ -230,7 +230,7 @@ TEST_F(LibreOfficeConversion, AnXlsxSavedIntoItsOwnFolderIsReplacedWhole) {
     fs::remove(root / "src" / "made.xls");
     fs::rename(root / "save" / "made.xlsx", root / "src" / "book.xlsx");
     options.saveFolder = options.sourceFolder;
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 1);
     EXPECT_TRUE(host.messages.empty()) << host.messages.front();
@@ -254,7 +254,7 @@ TEST_F(LibreOfficeConversion, AWorkbookThatHangsTheOfficeTwiceIsSkippedAndTheRun
     officeOptions.callTimeout = std::chrono::seconds(5);
     auto backend = automation::makeLibreOfficeBackend(officeOptions);
     const auto start = std::chrono::steady_clock::now();
-    XlsToXlsxResult result = runXlsToXlsx(options, host, *backend);
+    RunOutcome result = runXlsToXlsx(options, host, *backend);
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 2);
@@ -272,7 +272,7 @@ TEST_F(LibreOfficeConversion, RelativeFoldersReachTheOfficeAsAbsolutePaths) {
     const fs::path previous = fs::current_path();
     fs::current_path(root);
     options = {"src/", "save"};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     fs::current_path(previous);
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 1);
@@ -287,7 +287,7 @@ TEST_F(LibreOfficeConversion, AFileNameInGbkBytesConvertsUnderTheSameBytes) {
     if (!fs::is_directory(kCorpus)) GTEST_SKIP() << "no sample corpus at " << kCorpus;
     const std::string gbkName = "\xD5\xC5\xC8\xFD";  // 张三 in GBK
     copyIn("lxls_types.xls", fs::path(gbkName + ".xls"));
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 1);
     EXPECT_TRUE(host.questions.empty()) << host.questions.front();
@@ -301,12 +301,12 @@ TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMe
     writeIn("a.xls", excel21Worksheet("a", 1));
     writeIn("b.xls", excel21Worksheet("b", 2));
     fs::create_directories(root / "save" / "a.xlsx" / "in-the-way");
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 0);
     // The cause follows on a line of its own.
     EXPECT_EQ(host.messages,
-              std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsxSaveFailed +
+              std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsToXlsxSaveFailed +
                                        "\ncannot write " + (root / "save" / "a.xlsx").string() +
                                        ": " + std::strerror(EISDIR)});
     EXPECT_FALSE(fs::exists(root / "save" / "b.xlsx"));
@@ -316,10 +316,10 @@ TEST_F(LibreOfficeConversion, AReadOnlySaveFolderIsNamedAsTheCause) {
     writeIn("a.xls", excel21Worksheet("a", 1));
     testdoubles::ScratchMount save(root / "read-only", testdoubles::ScratchMount::Kind::ReadOnly);
     options.saveFolder = utf8Text(save.path());
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
-                                                      kXlsxSaveFailed + "\n没有写入权限"});
+                                                      kXlsToXlsxSaveFailed + "\n没有写入权限"});
     EXPECT_TRUE(fs::is_empty(save.path()));
 }
 
@@ -377,7 +377,7 @@ TEST_P(OfficeSignalledDuringARun, TheWorkbookInWorkIsRetriedWithAFreshOfficeAndS
     officeOptions.callTimeout = std::chrono::seconds(15);
     auto backend = automation::makeLibreOfficeBackend(officeOptions);
 
-    XlsToXlsxResult result = runXlsToXlsx(options, signalling, *backend);
+    RunOutcome result = runXlsToXlsx(options, signalling, *backend);
 
     EXPECT_EQ(signalling.signalled, 1);
     EXPECT_TRUE(result.complete);
@@ -474,7 +474,7 @@ TEST_P(OfficeStops, TheFileIsRetriedOnceWithAFreshOfficeThenSkippedAsUnreadable)
     RecordingHost host;
     host.answers = {true, true};  // the user would skip unreadable files
 
-    XlsToXlsxResult result =
+    RunOutcome result =
         runXlsToXlsx({utf8Text(root / "src"), utf8Text(root / "save")}, host, *backend);
 
     const bool skipped = GetParam().skipped;
@@ -531,7 +531,7 @@ TEST_P(LibreOfficeMissing, TheRunShowsTheMissingApplicationMessageAndWhatToInsta
     }
     RecordingHost host;
     auto backend = automation::makeLibreOfficeBackend({utf8Text(helper)});
-    XlsToXlsxResult result = runXlsToXlsx({utf8Text(root / "src"), utf8Text(root)}, host, *backend);
+    RunOutcome result = runXlsToXlsx({utf8Text(root / "src"), utf8Text(root)}, host, *backend);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
                                                       kApplicationMissing + GetParam().shown});

@@ -54,7 +54,7 @@ class PooledOffices : public ::testing::Test {
         if (!root.empty()) fs::remove_all(root);
     }
 
-    XlsToXlsxResult run(const std::string& save, std::size_t jobs, RecordingHost& host) {
+    RunOutcome run(const std::string& save, std::size_t jobs, RecordingHost& host) {
         fs::create_directories(root / save);
         auto backend = automation::makeLibreOfficeBackend({utf8Text(helper)});
         return runXlsToXlsx({utf8Text(root / "src"), utf8Text(root / save), {}, jobs}, host,
@@ -87,9 +87,9 @@ class PooledOffices : public ::testing::Test {
 
 TEST_F(PooledOffices, ThreeOfficesWriteWhatOneWritesWithTheSameCounts) {
     RecordingHost one, three;
-    XlsToXlsxResult alone = run("one", 1, one);
+    RunOutcome alone = run("one", 1, one);
     ASSERT_EQ(officesStarted(), 1);
-    XlsToXlsxResult pooled = run("three", 3, three);
+    RunOutcome pooled = run("three", 3, three);
     EXPECT_EQ(officesStarted(), 1 + 3);
     EXPECT_TRUE(alone.complete);
     EXPECT_TRUE(pooled.complete);
@@ -114,7 +114,7 @@ TEST_F(PooledOffices, TheSkipQuestionsComeInListOrderAndANoEndsTheRunThere) {
     breakInput("m/e.xls");
     RecordingHost host;
     host.answers = {true, false};
-    XlsToXlsxResult result = run("save", 3, host);
+    RunOutcome result = run("save", 3, host);
     EXPECT_EQ(officesStarted(), 3);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 3);
@@ -130,13 +130,13 @@ TEST_F(PooledOffices, TheFirstFailureInListOrderEndsTheRunAndLeavesNothingOfLate
     fs::create_directories(root / "save" / "m" / "e.xlsx" / "in-the-way");
     RecordingHost host;
     host.answers = {true};
-    XlsToXlsxResult result = run("save", 3, host);
+    RunOutcome result = run("save", 3, host);
     EXPECT_EQ(officesStarted(), 3);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 4);
     EXPECT_TRUE(host.questions.empty());
     EXPECT_THAT(host.messages, ElementsAre(StartsWith(std::string(kErrTitle) + "|" +
-                                                      kXlsxSaveFailed + "\ncannot write " +
+                                                      kXlsToXlsxSaveFailed + "\ncannot write " +
                                                       utf8Text(root / "save" / "m" / "e.xlsx"))));
     std::set<std::string> names;
     for (const auto& [name, text] : saved("save")) names.insert(name);

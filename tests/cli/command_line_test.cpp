@@ -13,6 +13,7 @@
 
 #include "../test_names.h"
 #include "in_process_run.h"
+#include "messages.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 

@@ -10,6 +10,7 @@
 
 #include "in_process_run.h"
 #include "line_end.h"
+#include "messages.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 

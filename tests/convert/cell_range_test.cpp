@@ -5,6 +5,8 @@
 #include <cctype>
 #include <ostream>
 
+#include "messages.h"
+
 namespace tabulon {
 
 void PrintTo(const CellRect& r, std::ostream* os) {

@@ -73,7 +73,7 @@ const Converter kCsvToXlsx{
         options.encoding = kDetectEncoding;
         options.delimiterChoice = kDelimiterComma;
         RunOutcome outcome = runCsvToXlsx(options, host);
-        return Outcome{outcome.completed, outcome.converted};
+        return Outcome{outcome.complete, outcome.converted};
     },
     // The ".csv" rule maps both onto a.xlsx.xlsx.
     {"a.csv.csv", "a.xlsx.csv"},
@@ -89,7 +89,7 @@ const Converter kXlsxToCsv{
         options.sourceFolder = source;
         options.saveFolder = save;
         options.encoding = "utf-8";
-        XlsxToCsvOutcome outcome = runXlsxToCsv(options, host);
+        RunOutcome outcome = runXlsxToCsv(options, host);
         return Outcome{outcome.complete, outcome.converted};
     },
     // Every ".xlsx" leaves the stem: both are "a".
@@ -103,7 +103,7 @@ const Converter kXlsToXlsx{
     [](const std::string& stem) { return stem + ".xlsx"; },
     [](const std::string& source, const std::string& save, RecordingHost& host) {
         testdoubles::ScriptedBackend backend;
-        XlsToXlsxResult result = runXlsToXlsx({source, save}, host, backend);
+        RunOutcome result = runXlsToXlsx({source, save}, host, backend);
         return Outcome{result.complete, result.converted};
     },
     {"a.xls", "a.xlsx"},

@@ -89,7 +89,7 @@ class CsvToXlsx : public ::testing::Test {
 
 TEST_F(CsvToXlsx, EmptySourceFolderEndsAtOnceWithCountZero) {
     RunOutcome outcome = run();
-    EXPECT_TRUE(outcome.completed);
+    EXPECT_TRUE(outcome.complete);
     EXPECT_EQ(outcome.converted, 0);
     ASSERT_EQ(host_.statuses.size(), 1u);
     EXPECT_THAT(host_.statuses[0], FullyMatches("成功转换0个文件，耗时[0-9]+\\.[0-9]+秒!"));
@@ -100,7 +100,7 @@ TEST_F(CsvToXlsx, ConvertsTreeInListOrderWithStatusAndEndMessage) {
     source("a.csv", "x,y\n1,2\n");
     source("sub/b.csv", "");
     RunOutcome outcome = run();
-    EXPECT_TRUE(outcome.completed);
+    EXPECT_TRUE(outcome.complete);
     EXPECT_EQ(outcome.converted, 2);
     ASSERT_EQ(host_.statuses.size(), 3u);
     EXPECT_EQ(host_.statuses[0], sourceText("a.csv"));
@@ -134,7 +134,7 @@ TEST_P(StartChecks, EndTheRunBeforeAnyFile) {
     options_.fixedSheetName = c.name;
     options_.delimiterChoice = c.delimiterChoice;
     RunOutcome outcome = run();
-    EXPECT_FALSE(outcome.completed);
+    EXPECT_FALSE(outcome.complete);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_EQ(host_.messages[0], "Err Message:|" + c.message);
     EXPECT_TRUE(host_.statuses.empty());
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CsvToXlsx, IllegalNameIsNotTestedWhenNotWanted) {
     source("a.csv", "x\n");
     options_.fixedSheetName = "a/b";
-    EXPECT_TRUE(run().completed);
+    EXPECT_TRUE(run().complete);
 }
 
 struct SheetTitleCase {
@@ -179,7 +179,7 @@ TEST_P(SheetTitles, FixedOrDefault) {
     source("a.csv", "x\n");
     options_.fixedSheetNameWanted = GetParam().wanted;
     options_.fixedSheetName = GetParam().name;
-    ASSERT_TRUE(run().completed) << lastMessage();
+    ASSERT_TRUE(run().complete) << lastMessage();
     EXPECT_EQ(readWorkbook(root_ / "save" / "a.xlsx").sheetTitles,
               std::vector<std::string>{GetParam().title});
 }
@@ -205,7 +205,7 @@ TEST_P(Delimiters, SplitFieldsWithQuoting) {
     source("d.csv", c.csv);
     options_.delimiterChoice = c.choice;
     options_.otherDelimiter = c.other;
-    ASSERT_TRUE(run().completed) << lastMessage();
+    ASSERT_TRUE(run().complete) << lastMessage();
     EXPECT_EQ(rowsOf("d.xlsx"), c.rows);
 }
 
@@ -262,11 +262,11 @@ TEST_P(Encodings, FirstPassFallbackAndMessages) {
     options_.encoding = c.choice;
     RunOutcome outcome = run();
     if (c.rows) {
-        ASSERT_TRUE(outcome.completed) << lastMessage();
+        ASSERT_TRUE(outcome.complete) << lastMessage();
         EXPECT_EQ(rowsOf("e.xlsx"), *c.rows);
         return;
     }
-    EXPECT_FALSE(outcome.completed);
+    EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(outcome.converted, 0);
     std::string message = c.message;
     if (std::size_t at = message.find("{e.csv}"); at != std::string::npos) {
@@ -383,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CsvToXlsx, OutputNames) {
     source("Report.CSV", "r\n");
     source("a.csv.csv", "a\n");
-    ASSERT_TRUE(run().completed) << lastMessage();
+    ASSERT_TRUE(run().complete) << lastMessage();
     EXPECT_EQ(saveTree(), (std::vector<std::string>{"Report.CSV", "a.xlsx.xlsx"}));
     EXPECT_EQ(rowsOf("Report.CSV"), (Rows{{"r"}}));
 }
@@ -393,7 +393,7 @@ TEST_F(CsvToXlsx, InputIsNeverOverwrittenWhenSaveFolderIsSourceFolder) {
     source("plain.csv", "p\n");
     options_.saveFolder = options_.sourceFolder;
     RunOutcome outcome = run();
-    ASSERT_TRUE(outcome.completed) << lastMessage();
+    ASSERT_TRUE(outcome.complete) << lastMessage();
     EXPECT_EQ(contents(input), "r,1\n");
     EXPECT_EQ(readWorkbook(root_ / "src" / "Report.CSV.xlsx").rows, (Rows{{"r", "1"}}));
     EXPECT_EQ(readWorkbook(root_ / "src" / "plain.xlsx").rows, (Rows{{"p"}}));
@@ -404,7 +404,7 @@ TEST_F(CsvToXlsx, OnlyTheLeadingSourceFolderTextIsReplaced) {
     fs::create_directories(base / "a" / "data");
     std::ofstream(base / "a" / "data" / "b.csv") << "v\n";
     options_.sourceFolder = base.string();
-    ASSERT_TRUE(run().completed) << lastMessage();
+    ASSERT_TRUE(run().complete) << lastMessage();
     EXPECT_EQ(rowsOf("a/data/b.xlsx"), (Rows{{"v"}}));
 }
 
@@ -415,7 +415,7 @@ TEST_F(CsvToXlsx, SaveFailureEndsTheRunAndKeepsEarlierWorkbooks) {
     // A folder where b.xlsx should go: the workbook cannot take its name.
     fs::create_directories(root_ / "save" / "b.xlsx" / "inside");
     RunOutcome outcome = run();
-    EXPECT_FALSE(outcome.completed);
+    EXPECT_FALSE(outcome.complete);
     EXPECT_EQ(outcome.converted, 1);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_EQ(lastMessage(),
@@ -428,7 +428,7 @@ TEST_F(CsvToXlsx, SaveFailureEndsTheRunAndKeepsEarlierWorkbooks) {
 TEST_F(CsvToXlsx, OutputFolderThatCannotBeCreatedIsNamed) {
     source("sub/x.csv", "x\n");
     std::ofstream(root_ / "save" / "sub") << "a file in the way";
-    EXPECT_FALSE(run().completed);
+    EXPECT_FALSE(run().complete);
     EXPECT_THAT(lastMessage(), ::testing::StartsWith("保存文件夹无法创建\n文件夹：" +
                                                      (root_ / "save" / "sub").string()));
 }
@@ -439,7 +439,7 @@ TEST_F(CsvToXlsx, FileThatCannotBeReadIsNamedWithTheCause) {
     // first page of the address space is never mapped.
     fs::create_symlink("/proc/self/mem", root_ / "src" / "a.csv");
     source("b.csv", "b\n");
-    EXPECT_FALSE(run().completed);
+    EXPECT_FALSE(run().complete);
     ASSERT_EQ(host_.messages.size(), 1u);
     EXPECT_THAT(host_.messages[0], ::testing::StartsWith("Err Message:|"));
     EXPECT_THAT(lastMessage(), HasSubstr("无法读取文件:" + sourceText("a.csv")));
@@ -459,7 +459,7 @@ class Limits : public CsvToXlsx, public ::testing::WithParamInterface<LimitCase>
 TEST_P(Limits, FileThatDoesNotFitASheetIsNamedAndNotSaved) {
     fs::path input = source("big.csv", GetParam().csv);
     RunOutcome outcome = run();
-    EXPECT_FALSE(outcome.completed);
+    EXPECT_FALSE(outcome.complete);
     EXPECT_THAT(lastMessage(), HasSubstr(GetParam().limitText));
     EXPECT_THAT(lastMessage(), HasSubstr(input.make_preferred().string()));
     EXPECT_TRUE(saveTree().empty());
@@ -483,13 +483,13 @@ TEST_F(CsvToXlsx, LimitReachedInAWrongFirstEncodingIsRetriedAsGb18030) {
     for (int i = 0; i < 20'000; ++i) text += "张";
     source("wide.csv", gbk("a," + text + "\n"));
     options_.encoding = "latin1";
-    ASSERT_TRUE(run().completed) << lastMessage();
+    ASSERT_TRUE(run().complete) << lastMessage();
     EXPECT_EQ(rowsOf("wide.xlsx"), (Rows{{"a", text}}));
 }
 
 TEST_F(CsvToXlsx, FullSheetFits) {
     source("full.csv", std::string(1'048'576, '\n'));
-    EXPECT_TRUE(run().completed) << lastMessage();
+    EXPECT_TRUE(run().complete) << lastMessage();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ std::string csvToXlsxMessage(const Folders& folders, const fs::path& save) {
     options.encoding = "utf-8";
     options.delimiterChoice = kDelimiterComma;
     RecordingHost host;
-    EXPECT_FALSE(runCsvToXlsx(options, host).completed);
+    EXPECT_FALSE(runCsvToXlsx(options, host).complete);
     return host.messages.empty() ? std::string() : host.messages.front();
 }
 
@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OutputCauses,
     ::testing::Values(
         CauseCase{"xlsx2csv read-only folder", xlsxToCsvMessage, ScratchMount::Kind::ReadOnly,
-                  std::string(kSaveFailed) + "\n没有写入权限",
-                  std::string(kSaveFailed) + "\n没有写入权限"},
+                  std::string(kXlsxToCsvSaveFailed) + "\n没有写入权限",
+                  std::string(kXlsxToCsvSaveFailed) + "\n没有写入权限"},
         CauseCase{"xlsx2csv full disk", xlsxToCsvMessage, ScratchMount::Kind::Full,
                   "CSV文件写入失败\n工作簿：", "\n工作表：Sheet1\n原因：磁盘已满"},
         CauseCase{"csv2xlsx read-only folder", csvToXlsxMessage, ScratchMount::Kind::ReadOnly,

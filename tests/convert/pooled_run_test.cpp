@@ -91,7 +91,7 @@ bool runCsvToXlsx(const Folders& folders, std::size_t jobs, RunHost& host) {
     options.encoding = kDetectEncoding;
     options.delimiterChoice = kDelimiterComma;
     options.jobs = jobs;
-    return runCsvToXlsx(options, host).completed;
+    return runCsvToXlsx(options, host).complete;
 }
 
 const PooledConverter kXlsxToCsv{"xlsx2csv",          ".xlsx",     writeXlsx, writeXlsxFailingLate,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../test_names.h"
+#include "messages.h"
 #include "recording_host.h"
+#include "run_failure.h"
 
 #include <filesystem>
 #include <vector>
@@ -46,22 +48,44 @@ TEST(CheckFolders, RefusesMissingOrDotFoldersWithTheirOwnMessage) {
     struct Case {
         std::string source, save, message;
     } cases[] = {
-        {".", existing, "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
-        {existing + "/no-such-folder-x", existing,
-         "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
-        {"", existing, "Err Message:|源文件夹路径不存在,请选选择文件夹!"},
-        {existing, ".", "Err Message:|保存文件夹路径不存在,请选选择文件夹!"},
-        {existing, "点击选择转换后保存路径", "Err Message:|保存文件夹路径不存在,请选选择文件夹!"},
+        {".", existing, "源文件夹路径不存在,请选选择文件夹!"},
+        {existing + "/no-such-folder-x", existing, "源文件夹路径不存在,请选选择文件夹!"},
+        {"", existing, "源文件夹路径不存在,请选选择文件夹!"},
+        {existing, ".", "保存文件夹路径不存在,请选选择文件夹!"},
+        {existing, "点击选择转换后保存路径", "保存文件夹路径不存在,请选选择文件夹!"},
     };
     for (const auto& c : cases) {
-        RecordingHost host;
-        EXPECT_FALSE(checkFolders(c.source, c.save, host)) << c.source << " / " << c.save;
-        ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_EQ(host.messages[0], c.message);
+        try {
+            checkFolders(c.source, c.save);
+            ADD_FAILURE() << "accepted " << c.source << " / " << c.save;
+        } catch (const RunFailure& failure) {
+            EXPECT_EQ(failure.text(), c.message);
+            EXPECT_EQ(failure.cause(), "");
+        }
     }
+    EXPECT_NO_THROW(checkFolders(existing, existing));
+}
+
+// A run that a failure ends shows it once, in an "Err Message:" box with the cause where the
+// host shows one, and counts what it converted before; a run that the user ends shows nothing.
+TEST(RunUntilFailure, ShowsTheFailureOnceAndKeepsTheCount) {
     RecordingHost host;
-    EXPECT_TRUE(checkFolders(existing, existing, host));
-    EXPECT_TRUE(host.messages.empty());
+    RunOutcome outcome = runUntilFailure(host, [](RunOutcome& run) -> bool {
+        run.converted = 2;
+        throw RunFailure("保存失败!", "No space left on device");
+    });
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_EQ(outcome.converted, 2);
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Err Message:|保存失败!"});
+
+    RecordingHost quiet;
+    outcome = runUntilFailure(quiet, [](RunOutcome&) { return false; });
+    EXPECT_FALSE(outcome.complete);
+    EXPECT_TRUE(quiet.messages.empty());
+    outcome = runUntilFailure(quiet, [](RunOutcome& run) { return ++run.converted == 1; });
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_EQ(outcome.converted, 1);
+    EXPECT_TRUE(quiet.messages.empty());
 }
 
 }  // namespace

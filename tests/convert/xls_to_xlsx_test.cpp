@@ -58,7 +58,7 @@ class XlsToXlsxRunTest : public ::testing::Test {
     std::string src(const std::string& rel) const { return native(root / "src" / rel); }
     std::string save(const std::string& rel) const { return native(root / "save" / rel); }
     static std::string native(fs::path path) { return utf8Text(path.make_preferred()); }
-    XlsToXlsxResult run() { return runXlsToXlsx(options, host, backend); }
+    RunOutcome run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
     XlsToXlsxOptions options;
@@ -67,7 +67,7 @@ class XlsToXlsxRunTest : public ::testing::Test {
 };
 
 TEST_F(XlsToXlsxRunTest, ConvertsEveryWorkbookWithOneHiddenSilentInstance) {
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
     EXPECT_THAT(
@@ -88,7 +88,7 @@ TEST_F(XlsToXlsxRunTest, ConvertsEveryWorkbookWithOneHiddenSilentInstance) {
 TEST_F(XlsToXlsxRunTest, AnEmptySourceFolderStillStartsAndQuitsTheApplication) {
     fs::remove_all(root / "src");
     fs::create_directories(root / "src");
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_THAT(backend.log, ElementsAre("CoInitialize", "create Excel.Application", "Visible=0",
                                          "DisplayAlerts=0", "Quit", "CoUninitialize"));
@@ -123,7 +123,7 @@ TEST_F(XlsToXlsxRunTest, TriesTheProgIdsInTableOrderAndUsesTheFirstThatWorks) {
 TEST_F(XlsToXlsxRunTest, YesToTheSkipQuestionLeavesTheFileOutAndGoesOn) {
     backend.failing = {"Open " + src("b.XLS")};
     host.answers = {true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 2);
     // The application's words for the cause come under the question.
@@ -136,7 +136,7 @@ TEST_F(XlsToXlsxRunTest, YesToTheSkipQuestionLeavesTheFileOutAndGoesOn) {
 TEST_F(XlsToXlsxRunTest, AnEmptyFileIsUnreadableWithoutBeingOpened) {
     std::ofstream(root / "src" / "a0.xls").flush();
     host.answers = {true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
     EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable));
@@ -157,7 +157,7 @@ class XlsToXlsxDamagedInputTest : public XlsToXlsxRunTest,
 TEST_P(XlsToXlsxDamagedInputTest, ADamagedPackageGetsTheSkipQuestionAndNeverReachesTheOffice) {
     testdoubles::writeDamagedWorkbook(root / "src" / "sub" / "c.xlsx", GetParam().damage);
     host.answers = {true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     bool damaged = GetParam().damage != testdoubles::XlsxDamage::None;
     EXPECT_EQ(result.converted, damaged ? 2 : 3);
@@ -190,7 +190,7 @@ TEST_P(XlsToXlsxRefusedPackageTest, TheSkipQuestionNamesTheCauseAndTheOfficeNeve
     const fs::path workbook = root / "src" / "sub" / "c.xlsx";
     GetParam().write(workbook);
     host.answers = {true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 2);
     ASSERT_EQ(host.questions.size(), 1u);
@@ -233,7 +233,7 @@ TEST_F(XlsToXlsxRunTest, AnXlsWithABrokenRecordChainGetsTheSkipQuestionAndNeverR
     workbook.replace(workbook.size() / 2, 4096, 4096, '\x5A');
     std::ofstream(root / "src" / "a.xls", std::ios::binary) << workbook;
     host.answers = {true};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
     ASSERT_EQ(host.questions.size(), 1u);
@@ -266,13 +266,13 @@ TEST_F(XlsToXlsxRunTest, AFailedSaveIsTheFailedFileOfTheRun) {
     // The application's words follow the window's text, once.
     EXPECT_THAT(host.notices[3],
                 AllOf(StartsWith(std::string("finished 1 failed rows=- outputs= cause=") +
-                                 kXlsxSaveFailed + "\nSaveAs "),
+                                 kXlsToXlsxSaveFailed + "\nSaveAs "),
                       EndsWith("51 failed: scripted failure")));
 }
 
 TEST_F(XlsToXlsxRunTest, ConvertsOnlyTheListedInputsWhenGiven) {
     options.inputs = {src("sub/c.xlsx")};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 1);
     EXPECT_EQ(backend.count("SaveAs " + save("sub/c.xlsx") + " 51"), 1);
@@ -297,7 +297,7 @@ class XlsToXlsxEarlyEndTest : public XlsToXlsxRunTest,
 TEST_P(XlsToXlsxEarlyEndTest, ShowsItsMessageQuitsAndTearsDownOnce) {
     const EarlyEnd& row = GetParam();
     row.arrange(*this);
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, row.converted);
     if (row.message.empty()) {
@@ -343,9 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
                  true, true, 1},
         EarlyEnd{"SaveAsFails",
                  [](XlsToXlsxRunTest& fx) { failing(fx, "SaveAs " + fx.save("b.XLS") + " 51"); },
-                 kErr + kXlsxSaveFailed, false, true, true, 1},
+                 kErr + kXlsToXlsxSaveFailed, false, true, true, 1},
         EarlyEnd{"CloseFails", [](XlsToXlsxRunTest& fx) { failing(fx, "Close"); },
-                 kErr + kXlsxSaveFailed, false, true, true, 0},
+                 kErr + kXlsToXlsxSaveFailed, false, true, true, 0},
         EarlyEnd{"ThreadSetupFails", [](XlsToXlsxRunTest& fx) { failing(fx, "CoInitialize"); },
                  kErr + "无法初始化自动化组件: CoInitialize failed: scripted failure", false, false,
                  false, 0},
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](XlsToXlsxRunTest& fx) {
                      fx.backend.failing = {"SaveAs", "Quit"};
                  },
-                 kErr + kXlsxSaveFailed, false, true, true, 0}),
+                 kErr + kXlsToXlsxSaveFailed, false, true, true, 0}),
     [](const ::testing::TestParamInfo<EarlyEnd>& param) { return param.param.name; });
 
 // The application stopping during a file (its process died or hung past its time limit): the
@@ -381,7 +381,7 @@ TEST_P(XlsToXlsxStopTest, RetriesOnceWithAFreshApplicationThenAsksToSkip) {
                                                : "SaveAs " + save(file) + " 51");
     }
     host.answers = {GetParam().skip};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_EQ(result.complete, GetParam().complete);
     EXPECT_EQ(result.converted, GetParam().converted);
     EXPECT_TRUE(host.messages.empty());
@@ -437,7 +437,7 @@ TEST_F(XlsToXlsxRunTest, AnUnforeseenErrorNamesTheFileAndStillCleansUp) {
             RecordingHost::setStatus(text);
         }
     } failingHost;
-    XlsToXlsxResult result = runXlsToXlsx(options, failingHost, backend);
+    RunOutcome result = runXlsToXlsx(options, failingHost, backend);
     EXPECT_FALSE(result.complete);
     EXPECT_THAT(failingHost.messages,
                 ElementsAre(kErr + "转换失败: " + src("b.XLS") + ": status gone"));
@@ -496,7 +496,7 @@ std::map<std::string, std::string> sourceFiles(const fs::path& folder) {
 
 TEST_F(XlsToXlsxRunTest, AnXlsxSavedIntoItsOwnFolderReplacesItselfThroughAnotherName) {
     options.saveFolder = options.sourceFolder;
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_TRUE(result.complete);
     EXPECT_EQ(result.converted, 3);
     // The application never writes onto the workbook it has open: it saves into a temporary,
@@ -516,9 +516,9 @@ TEST_F(XlsToXlsxRunTest, AnXlsxSavedIntoItsOwnFolderReplacesItselfThroughAnother
 TEST_F(XlsToXlsxRunTest, AFailedSaveInPlaceLeavesTheInputAsItWas) {
     options.saveFolder = options.sourceFolder;
     backend.failing = {"Close " + src("sub/c.xlsx")};
-    XlsToXlsxResult result = run();
+    RunOutcome result = run();
     EXPECT_FALSE(result.complete);
-    EXPECT_THAT(host.messages, ElementsAre(StartsWith(kErr + kXlsxSaveFailed + "\n")));
+    EXPECT_THAT(host.messages, ElementsAre(StartsWith(kErr + kXlsToXlsxSaveFailed + "\n")));
     EXPECT_EQ(testdoubles::contents(root / "src" / "sub" / "c.xlsx"), "x");
     EXPECT_EQ(sourceFiles(root / "src" / "sub"),
               (std::map<std::string, std::string>{{"c.xlsx", "x"}}));
@@ -536,7 +536,7 @@ TEST_F(XlsToXlsxRunTest, AnXlsBesideItsXlsxInTheSourceFolderReplacesItOnEveryRun
     for (int rerun = 0; rerun < 3; ++rerun) {
         ScriptedBackend scripted;
         RecordingHost quiet;
-        XlsToXlsxResult result = runXlsToXlsx(options, quiet, scripted);
+        RunOutcome result = runXlsToXlsx(options, quiet, scripted);
         EXPECT_TRUE(result.complete);
         EXPECT_EQ(result.converted, 2);
         EXPECT_EQ(scripted.count("Open " + src("a.xlsx")), 0) << "run " << rerun;

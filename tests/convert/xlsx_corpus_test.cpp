@@ -60,7 +60,7 @@ TEST(Corpus, EveryWorkbookConvertsOrEndsWithAMessageNamingIt) {
                 options.cellRangeText = mode.cells;
             }
             testdoubles::RecordingHost host;
-            const XlsxToCsvOutcome outcome = runXlsxToCsv(options, host);
+            const RunOutcome outcome = runXlsxToCsv(options, host);
             if (outcome.complete) {
                 ++converted;
                 EXPECT_TRUE(host.messages.empty()) << host.messages.front();

@@ -102,7 +102,7 @@ TEST_P(SheetToCsvText, WritesTheExpectedRecords) {
         options.cellRangeText = c.cells;
     }
     RecordingHost host;
-    const XlsxToCsvOutcome outcome = runXlsxToCsv(options, host);
+    const RunOutcome outcome = runXlsxToCsv(options, host);
     ASSERT_TRUE(host.messages.empty()) << host.messages.front();
     EXPECT_TRUE(outcome.complete);
     EXPECT_EQ(outcome.converted, 1);
@@ -301,7 +301,7 @@ const FailureCase kFailureCases[] = {
     {"whole columns after XFD", oneSheet(row(1, num("A1", "1"))), "A:ZZZ", "utf-8",
      "单元格区域的列字母无法换算为列号：ZZZ\n工作簿：", true},
     {"an encoding the encoder does not know", oneSheet(row(1, num("A1", "1"))), nullptr,
-     "no-such-encoding", kSaveFailed, false},
+     "no-such-encoding", kXlsxToCsvSaveFailed, false},
     {"a character outside gbk", twoRowsThenEmoji(), nullptr, "gbk",
      "单元格中有输出编码gbk无法表示的字符\n工作簿：", true},
     {"a character outside gbk through the placeholder", twoRowsThenEmoji(), nullptr, "字符编码",
@@ -388,8 +388,8 @@ TEST(RunEndsEarly, AnOutputThatCannotBeCreatedEndsTheRunWithItsBox) {
         RecordingHost host;
         EXPECT_FALSE(runXlsxToCsv(optionsFor(folders), host).complete);
         EXPECT_EQ(host.messages,
-                  std::vector<std::string>{std::string(kErrTitle) + "|" + kSaveFailed + "\n" +
-                                           directoryInTheWayCause()});
+                  std::vector<std::string>{std::string(kErrTitle) + "|" + kXlsxToCsvSaveFailed +
+                                           "\n" + directoryInTheWayCause()});
         EXPECT_TRUE(filesUnder(folders.save).empty());
     }
     {
@@ -436,7 +436,7 @@ TEST(XlsxToCsvRun, RefusesMissingFoldersAndTheDotFolder) {
 TEST(XlsxToCsvRun, AFolderWithoutWorkbooksEndsWithTheEndMessage) {
     Folders folders;
     RecordingHost host;
-    const XlsxToCsvOutcome outcome = runXlsxToCsv(optionsFor(folders), host);
+    const RunOutcome outcome = runXlsxToCsv(optionsFor(folders), host);
     EXPECT_TRUE(outcome.complete);
     ASSERT_EQ(host.statuses.size(), 1u);
     EXPECT_TRUE(startsWith(host.statuses[0], "成功转换0个文件，耗时")) << host.statuses[0];
@@ -566,7 +566,7 @@ TEST(XlsxToCsvRun, NamesFilesAfterWorkbookAndSheetInMirroredFolders) {
     std::filesystem::create_directories(inner);
     testdoubles::writeWorkbook(inner / "inner.xlsx", book);
     RecordingHost host;
-    const XlsxToCsvOutcome outcome = runXlsxToCsv(optionsFor(folders), host);
+    const RunOutcome outcome = runXlsxToCsv(optionsFor(folders), host);
     EXPECT_TRUE(outcome.complete) << host.messages.front();
     EXPECT_EQ(outcome.converted, 5);
     const std::string rel = folders.source.relative_path().generic_string() + "/";

@@ -1,0 +1,32 @@
+# cmake -DSOURCE_DIR=... -P convert_includes_no_window.cmake
+# The converter cores serve the window and tabulon-convert alike, so nothing under convert/
+# includes a header of the application module (app/), of the window layout (ui/) or of Qt:
+# the window's glue to the cores lives in app/. A header of convert/ itself wins over a
+# namesake elsewhere, as a quoted include finds it first.
+cmake_policy(SET CMP0057 NEW)
+file(GLOB_RECURSE window_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/app/*.h ${SOURCE_DIR}/ui/*.h)
+set(window_names "")
+foreach(header IN LISTS window_headers)
+    get_filename_component(name ${header} NAME)
+    list(APPEND window_names ${name})
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/convert/*.h ${SOURCE_DIR}/convert/*.cpp)
+foreach(source IN LISTS sources)
+    get_filename_component(name ${source} NAME)
+    list(REMOVE_ITEM window_names ${name})
+endforeach()
+set(found "")
+foreach(source IN LISTS sources)
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" included "${line}")
+        get_filename_component(name "${included}" NAME)
+        if(name IN_LIST window_names OR included MATCHES "^Q|^Qt[A-Za-z]*/")
+            list(APPEND found "${source}: ${line}")
+        endif()
+    endforeach()
+endforeach()
+if(found)
+    list(JOIN found "\n  " text)
+    message(FATAL_ERROR "convert/ includes a window header (the glue belongs in app/):\n  ${text}")
+endif()
