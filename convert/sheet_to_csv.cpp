@@ -125,7 +125,7 @@ class RecordSink : public xlsx::RowSink {
     RecordSink(RowPipeline& pipeline, bool firstRead)
         : pipeline_(pipeline), firstRead_(firstRead) {}
 
-    void start(xlsx::Span) override {
+    void start(Span) override {
         if (started_) {
             // The reader starts over only on the first read of a sheet, before it knows the
             // sheet's rows; the rows delivered before are void.
@@ -146,9 +146,9 @@ class RecordSink : public xlsx::RowSink {
 // The sheet's used range in the terms of the cell-range expressions; none for a sheet
 // without values.
 std::optional<CellRect> usedRect(xlsx::Workbook& book, std::size_t sheet) {
-    const xlsx::CellRect used = book.used_range(sheet);
+    const CellRect used = book.used_range(sheet);
     if (used.empty()) return std::nullopt;
-    return CellRect{used.rows.first, used.rows.last, used.cols.first, used.cols.last};
+    return used;
 }
 
 // The areas to write, each text classified in entry order; the first rejected text ends the
@@ -196,10 +196,7 @@ void readAreas(const SheetToCsv& job, const std::vector<CellArea>& areas, RowPip
         if (!rect) continue;  // whole columns or rows of a sheet without values
         RecordSink sink(pipeline, firstRead);
         firstRead = false;
-        job.book.read(job.sheet,
-                      xlsx::Area::of(
-                          {{rect->firstRow, rect->lastRow}, {rect->firstColumn, rect->lastColumn}}),
-                      sink);
+        job.book.read(job.sheet, xlsx::Area::of(*rect), sink);
     }
 }
 

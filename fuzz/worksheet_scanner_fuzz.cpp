@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace tabulon;
 using namespace tabulon::xlsx;
 
 const SharedStrings& strings() {

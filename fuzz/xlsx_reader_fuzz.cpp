@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace tabulon;
 using namespace tabulon::xlsx;
 
 const std::string package_rels =

@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace tabulon;
 using namespace tabulon::xlsx;
 
 struct Tally final : RowSink {

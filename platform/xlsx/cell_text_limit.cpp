@@ -9,14 +9,14 @@ void append_within_cell_limit(std::string& stored, std::string_view piece) {
 
 void cap_cell_text(std::string& text, std::size_t from) {
     // Fewer bytes than the limit are fewer characters: nothing to count.
-    if (text.size() - from <= max_cell_characters) return;
+    if (text.size() - from <= kMaxCellCharacters) return;
     std::size_t units = 0;
     for (std::size_t i = from; i < text.size(); ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         if ((b & 0xC0) == 0x80) continue;  // a continuation byte
         // A character outside the Basic Multilingual Plane (a 4-byte sequence) is two units.
         const std::size_t width = b >= 0xF0 ? 2 : 1;
-        if (units + width > max_cell_characters) {
+        if (units + width > kMaxCellCharacters) {
             text.resize(i);
             return;
         }

@@ -226,7 +226,7 @@ bool ParallelSheetScanner::next_row(ScannedRow& row, Span wanted) {
             row.number = head.number;
             if (head.number_follows) {
                 // Numbered from the rows before, which the piece's scanner did not see.
-                if (last_given_number_ >= max_row) {
+                if (last_given_number_ >= kMaxRows) {
                     read_alone();
                     continue;
                 }

@@ -185,11 +185,11 @@ struct Slice {
         std::uint32_t row;
         std::uint32_t offset;  // of the text in bytes
         std::uint32_t size;
-        std::uint16_t col;  // max_column fits
+        std::uint16_t col;  // kMaxReferenceColumn fits
         CellKind kind;
         NumberForm number_form;
     };
-    static_assert(max_column <= UINT16_MAX);
+    static_assert(kMaxReferenceColumn <= UINT16_MAX);
     std::vector<Held> cells;  // in document order until sorted
     std::string bytes;
 

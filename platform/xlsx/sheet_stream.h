@@ -38,7 +38,7 @@ class SheetStream {
 
     // Widest recorded dimension trusted without a measuring pass first: every width a sheet
     // can have (A to XFD), since a wide sheet of values read twice costs twice its time.
-    static constexpr std::uint32_t widest_trusted_dimension = 16384;
+    static constexpr std::uint32_t widest_trusted_dimension = kMaxColumns;
     // A dimension far wider than the cells proves wrong at the end of its pass, after rows
     // padded to its width: the guess is given up (and the sheet measured first) once the
     // delivered cells exceed this many plus padding_per_value per value read, so that a

@@ -58,7 +58,7 @@ struct Workbook::Impl {
     std::string workbook_part;
     std::vector<Sheet> sheets;
     std::vector<SheetInfo> infos;
-    DateSystem date_system = DateSystem::from_1900;
+    DateSystem date_system = DateSystem::Excel1900;
     std::string strings_part;
     std::string styles_part;
     bool details_loaded = false;
@@ -126,7 +126,7 @@ struct Workbook::Impl {
             auto source = open_part(workbook_part);
             return WorkbookPart::parse(*source);
         });
-        date_system = book.date1904 ? DateSystem::from_1904 : DateSystem::from_1900;
+        date_system = book.date1904 ? DateSystem::Excel1904 : DateSystem::Excel1900;
         const std::string rels_part = relationships_part_of(workbook_part);
         const auto rels = in_part(rels_part, [&] {
             auto source = open_part(rels_part);

@@ -16,10 +16,6 @@ namespace tabulon::xlsx {
 
 enum class SheetKind : std::uint8_t { worksheet, chartsheet, dialogsheet, macrosheet };
 
-// Serial day numbers count from 1899-12-30 in the 1900 system (Excel's phantom 29 February 1900
-// included) and from 1904-01-01 in the 1904 system.
-enum class DateSystem : std::uint8_t { from_1900, from_1904 };
-
 struct SheetInfo {
     std::string title;  // as the workbook names it (UTF-8)
     SheetKind kind = SheetKind::worksheet;

@@ -138,7 +138,7 @@ void WorksheetScanner::read_to_sheet_data() {
                 }
                 if (main && xml_.local_name() == "dimension" && !dimension_) {
                     if (const auto* ref = xml_.find_attribute("ref"))
-                        dimension_ = parse_rect(ref->value);
+                        dimension_ = parseRect(ref->value);
                 }
                 xml_.skip_element();
                 break;
@@ -188,7 +188,7 @@ bool WorksheetScanner::next_row(ScannedRow& row, Span wanted) {
         std::optional<std::uint32_t> row_from_attribute;
         if (const auto* r = xml_.find_attribute("r")) {
             row_from_attribute = parse_index(trimmed(r->value));
-            if (!row_from_attribute || *row_from_attribute < 1 || *row_from_attribute > max_row)
+            if (!row_from_attribute || *row_from_attribute < 1 || *row_from_attribute > kMaxRows)
                 fail("bad row number \"" + std::string(r->value) + "\"");
             if (!wanted.empty() &&
                 (*row_from_attribute < wanted.first || *row_from_attribute > wanted.last)) {
@@ -218,7 +218,7 @@ bool WorksheetScanner::next_row(ScannedRow& row, Span wanted) {
                      : row_from_cell    ? *row_from_cell
                                         : previous_row_ + 1;
         row.number_follows = !row_from_attribute && !row_from_cell;
-        if (row.number > max_row) fail("more rows than a sheet can hold");
+        if (row.number > kMaxRows) fail("more rows than a sheet can hold");
         previous_row_ = row.number;
         for (std::size_t i = 0; i < row.cells.size(); ++i) {
             const std::size_t offset = arena_refs_[i];
@@ -248,22 +248,22 @@ void WorksheetScanner::read_cell(ScannedRow& row, std::uint32_t& previous_col,
     }
     std::uint32_t col;
     if (r) {
-        const auto ref = parse_cell_ref(trimmed(r->value));
+        const auto ref = parseCellRef(trimmed(r->value));
         if (!ref) fail("bad cell reference \"" + std::string(r->value) + "\"");
         col = ref->col;
-        if (col > last_sheet_column)
+        if (col > kMaxColumns)
             fail("the cell " + std::string(trimmed(r->value)) +
                  " lies beyond column XFD, the last a sheet has");
         if (!row_from_cell) row_from_cell = ref->row;
     } else {
         col = previous_col + 1;
-        if (col > last_sheet_column)
+        if (col > kMaxColumns)
             fail("more cells in a row than a sheet can hold: a cell after column XFD");
     }
     previous_col = col;
     // Memory per row stays bounded: a row holds at most one cell element per column, unless the
     // file repeats cells, which no writer needs to do this often.
-    if (row.cells.size() >= max_column) fail("more cells in a row than a sheet can hold");
+    if (row.cells.size() >= kMaxReferenceColumn) fail("more cells in a row than a sheet can hold");
     const CellType type = cell_type(t ? trimmed(t->value) : std::string_view());
     std::uint32_t style = 0;
     if (s) style = parse_index(trimmed(s->value)).value_or(0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cell_grid.h"
 #include "workbook_parts.h"
 #include "xlsx_cells.h"
 #include "zip_entry.h"
@@ -139,7 +140,9 @@ TEST(ColumnLetters, FirstLastAndEachCarry) {
     for (auto [column, letters] : std::vector<std::pair<std::size_t, std::string>>{
              {0, "A"}, {25, "Z"}, {26, "AA"}, {701, "ZZ"}, {702, "AAA"}, {16'383, "XFD"}}) {
         char out[3];
-        EXPECT_EQ(std::string(out, columnLetters(column, out)), letters) << column;
+        EXPECT_EQ(std::string(out, columnLetters(static_cast<std::uint32_t>(column + 1), out)),
+                  letters)
+            << column;
     }
 }
 

@@ -55,7 +55,7 @@ TEST_P(TargetForms, SheetsFoundThroughRelationshipsInWorkbookOrder) {
     EXPECT_EQ(book.sheets()[1].kind, SheetKind::chartsheet);
     EXPECT_EQ(book.sheets()[2].kind, SheetKind::worksheet);
     EXPECT_TRUE(book.sheets()[2].hidden);
-    EXPECT_EQ(book.date_system(), DateSystem::from_1904);
+    EXPECT_EQ(book.date_system(), DateSystem::Excel1904);
     EXPECT_EQ(book.find_sheet(" Hidden"), 2u);
     EXPECT_EQ(book.find_sheet("Hidden"), std::nullopt);
     EXPECT_EQ(book.find_sheet("data"), std::nullopt);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, TargetForms, ::testing::Values("", "/xl/", "./
 
 TEST(Workbook, DefaultDateSystemIs1900) {
     Workbook book(write_zip(workbook_parts(one_cell)));
-    EXPECT_EQ(book.date_system(), DateSystem::from_1900);
+    EXPECT_EQ(book.date_system(), DateSystem::Excel1900);
 }
 
 std::filesystem::path write_file(const std::string& bytes) {
@@ -261,7 +261,7 @@ TEST(Workbook, DialogSheetReadsAsAWorksheet) {
 
 TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
     std::string cells;
-    for (std::uint32_t i = 0; i <= max_column; ++i) cells += R"(<c r="A1"><v>1</v></c>)";
+    for (std::uint32_t i = 0; i <= kMaxReferenceColumn; ++i) cells += R"(<c r="A1"><v>1</v></c>)";
     Workbook book(write_zip(workbook_parts(worksheet("<row r=\"1\">" + cells + "</row>"))));
     EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
 }

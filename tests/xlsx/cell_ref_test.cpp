@@ -14,7 +14,7 @@ struct RefCase {
 class CellRefs : public ::testing::TestWithParam<RefCase> {};
 
 TEST_P(CellRefs, Parse) {
-    EXPECT_EQ(parse_cell_ref(GetParam().text), GetParam().expected) << GetParam().text;
+    EXPECT_EQ(parseCellRef(GetParam().text), GetParam().expected) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,11 +34,11 @@ INSTANTIATE_TEST_SUITE_P(
                               std::nullopt}));
 
 TEST(Rects, DimensionFormsAndOrder) {
-    EXPECT_EQ(parse_rect("B2:C4"), (CellRect{{2, 4}, {2, 3}}));
-    EXPECT_EQ(parse_rect("C4:B2"), (CellRect{{2, 4}, {2, 3}}));
-    EXPECT_EQ(parse_rect("A1"), (CellRect{{1, 1}, {1, 1}}));
-    EXPECT_EQ(parse_rect("A1:"), std::nullopt);
-    EXPECT_EQ(parse_rect(""), std::nullopt);
+    EXPECT_EQ(parseRect("B2:C4"), (CellRect{{2, 4}, {2, 3}}));
+    EXPECT_EQ(parseRect("C4:B2"), (CellRect{{2, 4}, {2, 3}}));
+    EXPECT_EQ(parseRect("A1"), (CellRect{{1, 1}, {1, 1}}));
+    EXPECT_EQ(parseRect("A1:"), std::nullopt);
+    EXPECT_EQ(parseRect(""), std::nullopt);
 }
 
 TEST(CellNumbers, ParseStoredText) {

@@ -60,7 +60,7 @@ TEST(Areas, EmptySheetGivesNoRowsForUsedSpansButBlanksForRects) {
 
 TEST(Blocks, OwnTheirTextsAndAcceptCornersInAnyOrder) {
     Workbook book(write_zip(workbook_parts(sheet)));
-    const CellBlock block = book.read_block(0, *parse_cell_ref("C2"), *parse_cell_ref("b1"));
+    const CellBlock block = book.read_block(0, *parseCellRef("C2"), *parseCellRef("b1"));
     EXPECT_EQ(block.rect(), (CellRect{{1, 2}, {2, 3}}));
     ASSERT_EQ(block.row_count(), 2u);
     EXPECT_EQ(block.row(0).number, 1u);

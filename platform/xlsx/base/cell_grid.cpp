@@ -1,25 +1,10 @@
+#include "cell_grid.h"
+
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
-#include <string>
 
-#include "cell.h"
+namespace tabulon {
 
-namespace tabulon::xlsx {
-
-double Cell::number() const {
-    std::string_view t = text;
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    double value = 0;
-    const auto result = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Beyond double's range: as strtod does, overflow saturates and underflow goes to zero.
-        return std::strtod(std::string(t).c_str(), nullptr);
-    }
-    return value;
-}
-
-std::optional<std::uint32_t> column_number(std::string_view letters) {
+std::optional<std::uint32_t> columnNumber(std::string_view letters) {
     if (letters.empty() || letters.size() > 3) return std::nullopt;
     std::uint32_t n = 0;
     for (char c : letters) {
@@ -27,11 +12,30 @@ std::optional<std::uint32_t> column_number(std::string_view letters) {
         if (c < 'A' || c > 'Z') return std::nullopt;
         n = n * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
     }
+    if (n > kMaxColumns) return std::nullopt;
     return n;
 }
 
+std::size_t columnLetters(std::uint32_t column, char* out) {
+    char reversed[3];
+    std::size_t count = 0;
+    for (std::uint32_t rest = column; rest > 0 && count < 3; rest = (rest - 1) / 26)
+        reversed[count++] = static_cast<char>('A' + (rest - 1) % 26);
+    for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+    return count;
+}
+
+std::string columnLetters(std::uint32_t column) {
+    char letters[3];
+    return std::string(letters, columnLetters(column, letters));
+}
+
+std::string cellName(std::uint32_t row, std::uint32_t column) {
+    return columnLetters(column) + std::to_string(row);
+}
+
 // One pass, since every cell of a worksheet names its reference.
-std::optional<CellRef> parse_cell_ref(std::string_view text) {
+std::optional<CellRef> parseCellRef(std::string_view text) {
     std::size_t i = 0;
     std::uint32_t col = 0;
     for (; i < text.size() && i <= 3; ++i) {
@@ -55,17 +59,17 @@ std::optional<CellRef> parse_cell_ref(std::string_view text) {
         if (digit > 9) return std::nullopt;
         row = row * 10 + digit;
     }
-    if (row < 1 || row > max_row) return std::nullopt;
+    if (row < 1 || row > kMaxRows) return std::nullopt;
     return CellRef{row, col};
 }
 
-std::optional<CellRect> parse_rect(std::string_view text) {
+std::optional<CellRect> parseRect(std::string_view text) {
     const auto colon = text.find(':');
-    const auto a = parse_cell_ref(text.substr(0, colon));
-    const auto b = colon == std::string_view::npos ? a : parse_cell_ref(text.substr(colon + 1));
+    const auto a = parseCellRef(text.substr(0, colon));
+    const auto b = colon == std::string_view::npos ? a : parseCellRef(text.substr(colon + 1));
     if (!a || !b) return std::nullopt;
     return CellRect{{std::min(a->row, b->row), std::max(a->row, b->row)},
                     {std::min(a->col, b->col), std::max(a->col, b->col)}};
 }
 
-}  // namespace tabulon::xlsx
+}  // namespace tabulon
