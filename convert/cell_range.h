@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "cell_grid.h"
+#include "base/cell_grid.h"
 
 namespace tabulon {
 

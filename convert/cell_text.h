@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cell_grid.h"
+#include "base/cell_grid.h"
 
 namespace tabulon {
 

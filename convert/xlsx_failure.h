@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/xlsx_error.h"
 #include "run_failure.h"
-#include "xlsx_error.h"
 
 namespace tabulon {
 

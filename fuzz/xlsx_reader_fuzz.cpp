@@ -94,12 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Workbook book(file_path());
         for (std::size_t i = 0; i < book.sheets().size(); ++i) {
             Sink sink;
-            book.read(i, Area::used_range(), sink);
-            const CellRect used = book.used_range(i);
+            book.read(i, Area::usedRange(), sink);
+            const CellRect used = book.usedRange(i);
             if (!used.empty() && sink.cols != used.cols) __builtin_trap();
             book.read(i, Area{std::nullopt, Span{2, 3}}, sink);
-            const CellBlock block = book.read_block(i, CellRef{1, 1}, CellRef{3, 2});
-            if (block.row_count() != 3) __builtin_trap();
+            const CellBlock block = book.readBlock(i, CellRef{1, 1}, CellRef{3, 2});
+            if (block.rowCount() != 3) __builtin_trap();
         }
     } catch (const XlsxError&) {
     }

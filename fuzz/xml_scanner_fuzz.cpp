@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "xlsx_error.h"
+#include "base/xlsx_error.h"
 #include "xml_events.h"
 
 namespace {

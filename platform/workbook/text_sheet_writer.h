@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "cell_grid.h"
+#include "base/cell_grid.h"
 #include "output_file.h"
 #include "text_workbook_package.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "cell_grid.h"
+#include "base/cell_grid.h"
 #include "workbook_parts.h"
 
 namespace tabulon::workbook {

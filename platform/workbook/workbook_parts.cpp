@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "cell_grid.h"
+#include "base/cell_grid.h"
 #include "cell_text_scan.h"
 
 namespace tabulon::workbook {

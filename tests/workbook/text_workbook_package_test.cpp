@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cell_grid.h"
+#include "base/cell_grid.h"
 #include "workbook_parts.h"
 #include "xlsx_cells.h"
 #include "zip_entry.h"

@@ -12,8 +12,8 @@
 #include <ostream>
 
 #include "../zip_file_name.h"
+#include "package/zip_archive.h"
 #include "workbook_fixture.h"
-#include "zip_archive.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -55,14 +55,14 @@ TEST_P(TargetForms, SheetsFoundThroughRelationshipsInWorkbookOrder) {
     EXPECT_EQ(book.sheets()[1].kind, SheetKind::chartsheet);
     EXPECT_EQ(book.sheets()[2].kind, SheetKind::worksheet);
     EXPECT_TRUE(book.sheets()[2].hidden);
-    EXPECT_EQ(book.date_system(), DateSystem::Excel1904);
-    EXPECT_EQ(book.find_sheet(" Hidden"), 2u);
-    EXPECT_EQ(book.find_sheet("Hidden"), std::nullopt);
-    EXPECT_EQ(book.find_sheet("data"), std::nullopt);
-    EXPECT_EQ(render(book, 0, Area::used_range()), "start:1-1\n1:#1\n");
-    EXPECT_EQ(render(book, 1, Area::used_range()), "start:0-0\n");
+    EXPECT_EQ(book.dateSystem(), DateSystem::Excel1904);
+    EXPECT_EQ(book.findSheet(" Hidden"), 2u);
+    EXPECT_EQ(book.findSheet("Hidden"), std::nullopt);
+    EXPECT_EQ(book.findSheet("data"), std::nullopt);
+    EXPECT_EQ(render(book, 0, Area::usedRange()), "start:1-1\n1:#1\n");
+    EXPECT_EQ(render(book, 1, Area::usedRange()), "start:0-0\n");
     EXPECT_EQ(render(book, 1, Area::of({{1, 1}, {1, 2}})), "start:1-2\n1:|\n");
-    EXPECT_EQ(render(book, 2, Area::used_range()), "start:2-2\n2:#2\n");
+    EXPECT_EQ(render(book, 2, Area::usedRange()), "start:2-2\n2:#2\n");
 }
 
 // Relative, absolute, and relative with backslashes and other letter case.
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, TargetForms, ::testing::Values("", "/xl/", "./
 
 TEST(Workbook, DefaultDateSystemIs1900) {
     Workbook book(write_zip(workbook_parts(one_cell)));
-    EXPECT_EQ(book.date_system(), DateSystem::Excel1900);
+    EXPECT_EQ(book.dateSystem(), DateSystem::Excel1900);
 }
 
 std::filesystem::path write_file(const std::string& bytes) {
@@ -99,7 +99,7 @@ ErrorKind error_of(const std::function<void()>& f) {
 ErrorKind open_and_read(const std::filesystem::path& path) {
     return error_of([&] {
         Workbook book(path);
-        for (std::size_t i = 0; i < book.sheets().size(); ++i) book.used_range(i);
+        for (std::size_t i = 0; i < book.sheets().size(); ++i) book.usedRange(i);
     });
 }
 
@@ -193,7 +193,7 @@ TEST(Failures, MissingSheetPartNamesThePart) {
     parts.pop_back();  // the worksheet
     try {
         Workbook book(write_zip(parts));
-        book.used_range(0);
+        book.usedRange(0);
         FAIL();
     } catch (const XlsxError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::missing_part);
@@ -210,7 +210,7 @@ TEST(Failures, TruncatedSheetXmlIsAnErrorNotTheEnd) {
     for (std::size_t cut : {whole.size() - 1, whole.size() - 14, whole.size() / 2}) {
         try {
             Workbook book(write_zip(workbook_parts(whole.substr(0, cut))));
-            book.used_range(0);
+            book.usedRange(0);
             ADD_FAILURE() << "accepted a sheet cut at " << cut;
         } catch (const XlsxError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::malformed_xml) << cut;
@@ -223,7 +223,7 @@ TEST(Failures, SharedStringIndexOutOfRangeIsBadContent) {
     Workbook book(write_zip(workbook_parts(
         worksheet(R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"),
         R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si></sst>)")));
-    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
+    EXPECT_EQ(error_of([&] { book.usedRange(0); }), ErrorKind::bad_content);
 }
 
 // A sheet whose relationship leads to a part that is no worksheet is a damaged workbook naming
@@ -239,7 +239,7 @@ TEST_P(SheetPartOfAnotherKind, IsBadContentNamingTheSheet) {
                  GetParam());
     Workbook book(write_zip(parts));
     try {
-        book.used_range(0);
+        book.usedRange(0);
         ADD_FAILURE() << "read " << GetParam() << " as a sheet";
     } catch (const XlsxError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::bad_content);
@@ -256,14 +256,14 @@ TEST(Workbook, DialogSheetReadsAsAWorksheet) {
     auto parts = workbook_parts(
         R"(<dialogsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></dialogsheet>)");
     Workbook book(write_zip(parts));
-    EXPECT_EQ(render(book, 0, Area::used_range()), "start:1-1\n1:#1\n");
+    EXPECT_EQ(render(book, 0, Area::usedRange()), "start:1-1\n1:#1\n");
 }
 
 TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
     std::string cells;
     for (std::uint32_t i = 0; i <= kMaxReferenceColumn; ++i) cells += R"(<c r="A1"><v>1</v></c>)";
     Workbook book(write_zip(workbook_parts(worksheet("<row r=\"1\">" + cells + "</row>"))));
-    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
+    EXPECT_EQ(error_of([&] { book.usedRange(0); }), ErrorKind::bad_content);
 }
 
 struct BeyondTheSheet {
@@ -279,7 +279,7 @@ class CellsBeyondTheSheet : public ::testing::TestWithParam<BeyondTheSheet> {};
 TEST_P(CellsBeyondTheSheet, AreRefusedAsDamagedNamingTheCell) {
     Workbook book(write_zip(workbook_parts(worksheet(GetParam().sheet_data))));
     try {
-        book.used_range(0);
+        book.usedRange(0);
         ADD_FAILURE() << "read a cell beyond the sheet";
     } catch (const XlsxError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::bad_content);
@@ -310,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Workbook, ACellInXfdAndTheLastRowIsRead) {
     Workbook book(write_zip(workbook_parts(worksheet(
         R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>2</v></c></row>)"))));
-    EXPECT_EQ(book.used_range(0), (CellRect{{1, 1048576}, {1, 16384}}));
+    EXPECT_EQ(book.usedRange(0), (CellRect{{1, 1048576}, {1, 16384}}));
 }
 
 // Relabels one entry's compression method in both of its headers, leaving its bytes as they
@@ -345,7 +345,7 @@ TEST(Failures, UnsupportedCompressionIsNamed) {
     relabel_method(path, "xl/worksheets/sheet1.xml", ZIP_CM_BZIP2);
     Workbook book(path);
     try {
-        book.used_range(0);
+        book.usedRange(0);
         ADD_FAILURE() << "read an entry of an unsupported method";
     } catch (const XlsxError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::unsupported_compression);
@@ -363,7 +363,7 @@ TEST(Failures, EncryptedZipEntriesArePasswordProtected) {
         ZIP_EM_AES_256, "secret");
     ASSERT_EQ(zip_close(archive), 0);
     Workbook book(path);
-    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::password_protected);
+    EXPECT_EQ(error_of([&] { book.usedRange(0); }), ErrorKind::password_protected);
 }
 
 // Refused for that reason (no entity expansion), by the scanner and by expat for the small parts.
@@ -376,7 +376,7 @@ TEST(Failures, DoctypeIsRefused) {
     for (const auto& parts : {in_sheet, in_workbook_part}) {
         try {
             Workbook book(write_zip(parts));
-            book.used_range(0);
+            book.usedRange(0);
             ADD_FAILURE() << "accepted a DTD";
         } catch (const XlsxError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::malformed_xml);
@@ -416,7 +416,7 @@ TEST_P(ManyEntries, EachWithBytesOfItsOwnAreNoDamage) {
     std::vector<Part> parts;
     for (int i = 0; i < GetParam(); ++i) parts.push_back({"f" + std::to_string(i), ""});
     const ZipArchive archive(write_zip(parts, Compression::store));
-    EXPECT_EQ(archive.entry_count(), static_cast<std::uint64_t>(GetParam()));
+    EXPECT_EQ(archive.entryCount(), static_cast<std::uint64_t>(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ManyEntries, ::testing::Values(65535, 70000));

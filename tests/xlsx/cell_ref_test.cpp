@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
-#include "cell.h"
+#include "model/cell.h"
 
 namespace tabulon::xlsx {
 namespace {

@@ -63,8 +63,8 @@ class LongCells : public ::testing::TestWithParam<LongCell> {};
 TEST_P(LongCells, GiveTheFirst32767Characters) {
     const auto& c = GetParam();
     Workbook book(write_zip(workbook_parts(c.sheet_xml, c.shared_strings)));
-    const auto block = book.read_block(0, CellRef{1, 1}, CellRef{1, 1});
-    ASSERT_EQ(block.row_count(), 1u);
+    const auto block = book.readBlock(0, CellRef{1, 1}, CellRef{1, 1});
+    ASSERT_EQ(block.rowCount(), 1u);
     const std::string text(block.row(0).cells[0].text);
     EXPECT_EQ(text.size(), c.expected.size());
     EXPECT_TRUE(text == c.expected);
@@ -88,7 +88,7 @@ TEST(SharedStringsBudget, FloodOfEmptyItemsIsRefusedWithinTheBudget) {
     const auto path = write_zip(parts);
     const auto outcome = run_limited(memory_limits, [&] {
         Workbook book(path);
-        render(book, 0, Area::used_range());
+        render(book, 0, Area::usedRange());
     });
     EXPECT_NE(outcome.find("threw: "), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("the shared-strings table holds more items than the workbook's sheets "
@@ -111,7 +111,7 @@ TEST(SharedStringsBudget, OneHugeStringCostsNoMoreThanACell) {
     const auto path = write_zip(parts);
     const auto outcome = run_limited(memory_limits, [&] {
         Workbook book(path);
-        const auto block = book.read_block(0, CellRef{1, 1}, CellRef{1, 1});
+        const auto block = book.readBlock(0, CellRef{1, 1}, CellRef{1, 1});
         if (block.row(0).cells[0].text != std::string(32767, 'e'))
             throw std::runtime_error("A1 is not the first 32,767 characters");
     });
@@ -131,7 +131,7 @@ TEST(SharedStringsBudget, LargeSheetsAllowALargeTable) {
     sheet.repeat = 1'000'000;
     sheet.tail = R"(<row><c t="s"><v>1500000</v></c></row></sheetData></worksheet>)";
     Workbook book(write_zip(parts));
-    const auto block = book.read_block(0, CellRef{1000001, 1}, CellRef{1000001, 1});
+    const auto block = book.readBlock(0, CellRef{1000001, 1}, CellRef{1000001, 1});
     EXPECT_EQ(block.row(0).cells[0].text, "last");
 }
 

@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "base/memory_source.h"
+#include "base/xlsx_error.h"
 #include "limited_run.h"
-#include "memory_source.h"
 #include "workbook_fixture.h"
-#include "xlsx_error.h"
-#include "xml_scanner.h"
+#include "xml/xml_scanner.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -107,7 +107,7 @@ TEST(LongTokens, WorkbookWithHugeCommentsReadsInLinearTime) {
     std::string rows;
     const auto outcome = run_limited(scanner_limits, [&] {
         Workbook book(path);
-        rows = render(book, 0, Area::used_range());
+        rows = render(book, 0, Area::usedRange());
         if (rows != "start:1-1\n1:#1\n2:#2\n") throw std::runtime_error("rows: " + rows);
     });
     EXPECT_EQ(outcome, "");

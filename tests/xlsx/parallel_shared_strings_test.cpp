@@ -1,14 +1,14 @@
 // A shared-strings part parsed in pieces on several threads gives exactly the table or the
 // failure of one parse, wherever the pieces are cut: between items, in comments and CDATA that
 // hold "<si", in a damaged part, past the most items the sheets can refer to.
-#include "parallel_shared_strings.h"
+#include "model/parallel_shared_strings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "memory_source.h"
+#include "base/memory_source.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -88,7 +88,7 @@ TEST_P(PiecesOfSharedStrings, GiveWhatOneParseGives) {
     for (const std::size_t piece_size : {std::size_t{64}, std::size_t{300}, std::size_t{4096}}) {
         for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
             const Outcome in_pieces = outcome([&] {
-                return parse_shared_strings_in_pieces(
+                return parseSharedStringsInPieces(
                     [&] { return std::make_unique<MemorySource>(c.xml, 100); }, c.max_entries,
                     threads, piece_size);
             });

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "memory_source.h"
-#include "parallel_sheet_scanner.h"
+#include "base/memory_source.h"
+#include "sheet/parallel_sheet_scanner.h"
 #include "workbook_fixture.h"
 
 namespace tabulon::xlsx::testing {
@@ -52,7 +52,7 @@ Outcome read_all(const std::function<std::unique_ptr<SheetRows>()>& open) {
     try {
         const auto scanner = open();
         ScannedRow row;
-        while (scanner->next_row(row)) {
+        while (scanner->nextRow(row)) {
             outcome.rows += std::to_string(row.number) + "@" + std::to_string(row.offset) + ":";
             for (const auto& entry : row.cells)
                 outcome.rows += std::to_string(entry.col) + "=" + render_cell(entry.cell) + ";";

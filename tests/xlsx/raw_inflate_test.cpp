@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "raw_inflate.h"
-#include "xlsx_error.h"
+#include "base/xlsx_error.h"
+#include "package/raw_inflate.h"
 
 namespace tabulon::xlsx {
 namespace {
@@ -77,8 +77,8 @@ TEST_P(Inflaters, RefuseDamagedOrCutStreams) {
 
 INSTANTIATE_TEST_SUITE_P(
     Both, Inflaters,
-    ::testing::Values(std::pair<const char*, Factory>{"Default", make_raw_inflater},
-                      std::pair<const char*, Factory>{"Zlib", make_zlib_inflater}),
+    ::testing::Values(std::pair<const char*, Factory>{"Default", makeRawInflater},
+                      std::pair<const char*, Factory>{"Zlib", makeZlibInflater}),
     [](const auto& param_info) { return std::string(param_info.param.first); });
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "memory_source.h"
-#include "sheet_stream.h"
+#include "base/memory_source.h"
+#include "sheet/sheet_stream.h"
 #include "workbook_fixture.h"
 
 namespace tabulon::xlsx::testing {
@@ -30,7 +30,7 @@ TEST_P(Areas, GiveTheirRows) {
 }
 
 const AreaCase area_cases[] = {
-    {"UsedRange", Area::used_range(), "start:1-3\n1:#1||#3\n2:|'b|\n3:||\n4:||\n5:||\n6:||#6\n"},
+    {"UsedRange", Area::usedRange(), "start:1-3\n1:#1||#3\n2:|'b|\n3:||\n4:||\n5:||\n6:||#6\n"},
     {"SingleCell", Area::of({{2, 2}, {2, 2}}), "start:2-2\n2:'b\n"},
     {"RectBeyondTheCells", Area::of({{5, 7}, {3, 4}}), "start:3-4\n5:|\n6:#6|\n7:|\n"},
     {"WholeColumnsTakeUsedRows", Area{std::nullopt, Span{2, 3}},
@@ -46,27 +46,27 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Areas, ::testing::ValuesIn(area_cases),
 
 TEST(Areas, UsedRangeIsMeasured) {
     Workbook book(write_zip(workbook_parts(sheet)));
-    EXPECT_EQ(book.used_range(0), (CellRect{{1, 6}, {1, 3}}));
+    EXPECT_EQ(book.usedRange(0), (CellRect{{1, 6}, {1, 3}}));
     // Measured once; later areas use what the measure found.
     EXPECT_EQ(render(book, 0, Area{Span{6, 6}, std::nullopt}), "start:1-3\n6:||#6\n");
 }
 
 TEST(Areas, EmptySheetGivesNoRowsForUsedSpansButBlanksForRects) {
     Workbook book(write_zip(workbook_parts(worksheet(""))));
-    EXPECT_TRUE(book.used_range(0).empty());
+    EXPECT_TRUE(book.usedRange(0).empty());
     EXPECT_EQ(render(book, 0, Area{Span{1, 2}, std::nullopt}), "start:0-0\n");
     EXPECT_EQ(render(book, 0, Area::of({{1, 2}, {1, 1}})), "start:1-1\n1:\n2:\n");
 }
 
 TEST(Blocks, OwnTheirTextsAndAcceptCornersInAnyOrder) {
     Workbook book(write_zip(workbook_parts(sheet)));
-    const CellBlock block = book.read_block(0, *parseCellRef("C2"), *parseCellRef("b1"));
+    const CellBlock block = book.readBlock(0, *parseCellRef("C2"), *parseCellRef("b1"));
     EXPECT_EQ(block.rect(), (CellRect{{1, 2}, {2, 3}}));
-    ASSERT_EQ(block.row_count(), 2u);
+    ASSERT_EQ(block.rowCount(), 2u);
     EXPECT_EQ(block.row(0).number, 1u);
     EXPECT_EQ(render_cell(block.row(0).cells[1]), "#3");
     EXPECT_EQ(render_cell(block.row(1).cells[0]), "'b");
-    EXPECT_TRUE(block.row(1).cells[1].is_empty());
+    EXPECT_TRUE(block.row(1).cells[1].isEmpty());
 }
 
 struct Recorder final : RowSink {
@@ -122,7 +122,7 @@ std::string rows_xml(const std::vector<int>& numbers) {
 
 TEST(Passes, ExactDimensionNeedsOnePass) {
     const auto run =
-        run_stream(worksheet(rows_xml({1, 2}), R"(<dimension ref="A1:A2"/>)"), Area::used_range());
+        run_stream(worksheet(rows_xml({1, 2}), R"(<dimension ref="A1:A2"/>)"), Area::usedRange());
     EXPECT_EQ(run.passes, 1);
     EXPECT_EQ(run.starts, 1);
     EXPECT_EQ(run.out, "1:#1;\n2:#2;\n");
@@ -130,7 +130,7 @@ TEST(Passes, ExactDimensionNeedsOnePass) {
 
 TEST(Passes, WrongDimensionStartsOver) {
     const auto run =
-        run_stream(worksheet(rows_xml({1, 2}), R"(<dimension ref="A1:B2"/>)"), Area::used_range());
+        run_stream(worksheet(rows_xml({1, 2}), R"(<dimension ref="A1:B2"/>)"), Area::usedRange());
     EXPECT_EQ(run.passes, 2);
     EXPECT_EQ(run.starts, 2);
     EXPECT_EQ(run.out, "1:#1;\n2:#2;\n");
@@ -145,7 +145,7 @@ TEST(Passes, WideExactDimensionNeedsOnePass) {
         data += "</row>";
     }
     const auto run =
-        run_stream(worksheet(data, R"(<dimension ref="A1:BXX2"/>)"), Area::used_range());
+        run_stream(worksheet(data, R"(<dimension ref="A1:BXX2"/>)"), Area::usedRange());
     EXPECT_EQ(run.passes, 1);
     EXPECT_EQ(run.starts, 1);
     EXPECT_EQ(run.cells, 4000u);
@@ -155,7 +155,7 @@ TEST(Passes, DimensionFarWiderThanTheValuesIsGivenUpEarly) {
     // A1 and A200 under a dimension of every column: the guess pads the blank rows between
     // them to 16,384 cells until its allowance is spent, then the sheet is measured.
     const auto run = run_stream(worksheet(rows_xml({1, 200}), R"(<dimension ref="A1:XFD200"/>)"),
-                                Area::used_range());
+                                Area::usedRange());
     std::string expected = "1:#1;\n";
     for (int r = 2; r < 200; ++r) expected += std::to_string(r) + ":;\n";
     expected += "200:#200;\n";
@@ -165,7 +165,7 @@ TEST(Passes, DimensionFarWiderThanTheValuesIsGivenUpEarly) {
 }
 
 TEST(Passes, NoDimensionMeasuresFirst) {
-    const auto run = run_stream(worksheet(rows_xml({1, 2})), Area::used_range());
+    const auto run = run_stream(worksheet(rows_xml({1, 2})), Area::usedRange());
     EXPECT_EQ(run.passes, 2);
     EXPECT_EQ(run.starts, 1);
 }

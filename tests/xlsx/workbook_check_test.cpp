@@ -11,9 +11,9 @@
 #include <string>
 
 #include "../test_names.h"
+#include "base/xlsx_error.h"
 #include "workbook_check.h"
 #include "workbook_fixture.h"
-#include "xlsx_error.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -99,7 +99,7 @@ class WorkbookCheck : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(WorkbookCheck, RefusesWhatTheReaderRefusesNamingThePart) {
     const fs::path path = GetParam().make();
     try {
-        verify_workbook(path);
+        verifyWorkbook(path);
         EXPECT_TRUE(GetParam().kinds.empty()) << "a damaged workbook passed the check";
     } catch (const XlsxError& e) {
         ASSERT_FALSE(GetParam().kinds.empty()) << e.what();

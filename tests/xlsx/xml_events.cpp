@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "memory_source.h"
-#include "xml_scanner.h"
+#include "base/memory_source.h"
+#include "xml/xml_scanner.h"
 
 namespace tabulon::xlsx::testing {
 namespace {

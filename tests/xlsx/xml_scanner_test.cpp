@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "memory_source.h"
-#include "xlsx_error.h"
+#include "base/memory_source.h"
+#include "base/xlsx_error.h"
+#include "xml/xml_scanner.h"
 #include "xml_events.h"
-#include "xml_scanner.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -168,12 +168,12 @@ TEST(Scanner, ResolvesPrefixesToRegisteredNamespaces) {
         R"(<a xmlns="urn:main" xmlns:o="urn:other"><b/><o:b/><c xmlns="urn:other"><d/></c><m:e xmlns:m="urn:main"/></a>)";
     MemorySource source(doc, 5);
     XmlScanner xml(source, 16);
-    xml.map_namespace("urn:main", 1);
-    xml.map_namespace("urn:other", 2);
+    xml.mapNamespace("urn:main", 1);
+    xml.mapNamespace("urn:other", 2);
     std::string seen;
     for (auto t = xml.next(); t != XmlScanner::Token::end_of_document; t = xml.next())
         if (t == XmlScanner::Token::start_element)
-            seen += std::string(xml.local_name()) + std::to_string(xml.ns()) + " ";
+            seen += std::string(xml.localName()) + std::to_string(xml.ns()) + " ";
     EXPECT_EQ(seen, "a1 b1 b2 c2 d2 e1 ");
 }
 
