@@ -15,7 +15,7 @@ class Styles {
     Styles() = default;
     static Styles parse(ByteSource& source);
 
-    NumberForm number_form(std::uint32_t style_index) const {
+    NumberForm numberForm(std::uint32_t style_index) const {
         return style_index < forms_.size() ? forms_[style_index] : NumberForm::plain;
     }
 

@@ -14,7 +14,9 @@ constexpr int main_ns = 1;
 // bounded whatever the file claims.
 constexpr std::size_t max_row_text_bytes = std::size_t{256} << 20;
 
-enum class CellType : std::uint8_t {
+}  // namespace
+
+enum class WorksheetScanner::CellType : std::uint8_t {
     number,
     shared,
     formula_string,
@@ -25,7 +27,7 @@ enum class CellType : std::uint8_t {
     other
 };
 
-CellType cellType(std::string_view t) {
+WorksheetScanner::CellType WorksheetScanner::cellType(std::string_view t) {
     if (t.empty() || t == "n") return CellType::number;
     if (t == "s") return CellType::shared;
     if (t == "str") return CellType::formula_string;
@@ -35,6 +37,8 @@ CellType cellType(std::string_view t) {
     if (t == "d") return CellType::date;
     return CellType::other;
 }
+
+namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -232,87 +236,110 @@ bool WorksheetScanner::nextRow(ScannedRow& row, Span wanted) {
     return false;
 }
 
-void WorksheetScanner::readCell(ScannedRow& row, std::uint32_t& previous_col,
-                                std::optional<std::uint32_t>& row_from_cell) {
-    const XmlScanner::Attribute* r = nullptr;
-    const XmlScanner::Attribute* t = nullptr;
-    const XmlScanner::Attribute* s = nullptr;
-    for (const auto& a : xml_.attributes()) {
+namespace {
+
+// The attributes of a <c> element that the reader uses: its reference, type and style.
+struct CellAttributes {
+    const XmlScanner::Attribute* ref = nullptr;
+    const XmlScanner::Attribute* type = nullptr;
+    const XmlScanner::Attribute* style = nullptr;
+};
+
+CellAttributes cellAttributes(const XmlScanner& xml) {
+    CellAttributes found;
+    for (const auto& a : xml.attributes()) {
         if (a.qname.size() != 1) continue;
         if (a.qname[0] == 'r')
-            r = &a;
+            found.ref = &a;
         else if (a.qname[0] == 't')
-            t = &a;
+            found.type = &a;
         else if (a.qname[0] == 's')
-            s = &a;
+            found.style = &a;
     }
-    std::uint32_t col;
-    if (r) {
-        const auto ref = parseCellRef(trimmed(r->value));
-        if (!ref) fail("bad cell reference \"" + std::string(r->value) + "\"");
-        col = ref->col;
-        if (col > kMaxColumns)
-            fail("the cell " + std::string(trimmed(r->value)) +
-                 " lies beyond column XFD, the last a sheet has");
-        if (!row_from_cell) row_from_cell = ref->row;
-    } else {
-        col = previous_col + 1;
-        if (col > kMaxColumns)
-            fail("more cells in a row than a sheet can hold: a cell after column XFD");
-    }
+    return found;
+}
+
+}  // namespace
+
+void WorksheetScanner::readCell(ScannedRow& row, std::uint32_t& previous_col,
+                                std::optional<std::uint32_t>& row_from_cell) {
+    const CellAttributes attributes = cellAttributes(xml_);
+    const std::uint32_t col = cellColumn(attributes.ref, previous_col, row_from_cell);
     previous_col = col;
     // Memory per row stays bounded: a row holds at most one cell element per column, unless the
     // file repeats cells, which no writer needs to do this often.
     if (row.cells.size() >= kMaxReferenceColumn) fail("more cells in a row than a sheet can hold");
-    const CellType type = cellType(t ? trimmed(t->value) : std::string_view());
+    const CellType type =
+        cellType(attributes.type ? trimmed(attributes.type->value) : std::string_view());
     std::uint32_t style = 0;
-    if (s) style = parseIndex(trimmed(s->value)).value_or(0);
+    if (attributes.style) style = parseIndex(trimmed(attributes.style->value)).value_or(0);
 
+    std::string inline_text;
+    const bool has_inline = readCellChildren(type, inline_text);
+    std::size_t arena_offset = std::string::npos;
+    const Cell cell =
+        typedCell(type, style, has_inline ? &inline_text : nullptr, row, arena_offset);
+    if (row.arena.size() > max_row_text_bytes)
+        fail("a row holds more than " + std::to_string(max_row_text_bytes >> 20) + " MB of text");
+    if (cell.kind != CellKind::empty) row.has_value = true;
+    row.cells.push_back({col, cell});
+    arena_refs_.push_back(arena_offset);
+}
+
+std::uint32_t WorksheetScanner::cellColumn(const XmlScanner::Attribute* ref,
+                                           std::uint32_t previous_col,
+                                           std::optional<std::uint32_t>& row_from_cell) const {
+    if (!ref) {
+        if (previous_col + 1 > kMaxColumns)
+            fail("more cells in a row than a sheet can hold: a cell after column XFD");
+        return previous_col + 1;
+    }
+    const auto place = parseCellRef(trimmed(ref->value));
+    if (!place) fail("bad cell reference \"" + std::string(ref->value) + "\"");
+    if (place->col > kMaxColumns)
+        fail("the cell " + std::string(trimmed(ref->value)) +
+             " lies beyond column XFD, the last a sheet has");
+    if (!row_from_cell) row_from_cell = place->row;
+    return place->col;
+}
+
+bool WorksheetScanner::readCellChildren(CellType type, std::string& inline_text) {
     raw_.clear();
+    if (xml_.selfClosing()) {
+        xml_.next();
+        return false;
+    }
     bool has_value_element = false;
     bool has_inline = false;
-    std::string inline_text;
-    if (!xml_.selfClosing()) {
-        const std::size_t depth = xml_.depth();
-        for (;;) {
-            const auto token = xml_.next();
-            if (token == XmlScanner::Token::end_element && xml_.depth() == depth) break;
-            if (token != XmlScanner::Token::start_element) continue;
-            const bool main = xml_.ns() == main_ns;
-            if (main && xml_.localName() == "v" && !has_value_element) {
-                has_value_element = true;
-                readTextInto(raw_);
-            } else if (main && xml_.localName() == "is" && type == CellType::inline_string) {
-                has_inline = true;
-                readInlineString(inline_text);
-            } else {
-                xml_.skipElement();
-            }
-        }
-    } else {
-        xml_.next();
-    }
-
-    Cell cell;
-    std::size_t arena_offset = std::string::npos;
-    auto keepInArena = [&](std::string_view text, bool unescape) {
-        arena_offset = row.arena.size();
-        if (unescape) {
-            appendUnescaped(row.arena, text);
+    const std::size_t depth = xml_.depth();
+    for (;;) {
+        const auto token = xml_.next();
+        if (token == XmlScanner::Token::end_element && xml_.depth() == depth) break;
+        if (token != XmlScanner::Token::start_element) continue;
+        const bool main = xml_.ns() == main_ns;
+        if (main && xml_.localName() == "v" && !has_value_element) {
+            has_value_element = true;
+            readTextInto(raw_);
+        } else if (main && xml_.localName() == "is" && type == CellType::inline_string) {
+            has_inline = true;
+            readInlineString(inline_text);
         } else {
-            row.arena.append(text);
+            xml_.skipElement();
         }
-        capCellText(row.arena, arena_offset);
-        // The view's data is set once the row is complete; its size is known now.
-        cell.text = std::string_view(raw_.data(), row.arena.size() - arena_offset);
-    };
+    }
+    return has_inline;
+}
+
+Cell WorksheetScanner::typedCell(CellType type, std::uint32_t style, const std::string* inline_text,
+                                 ScannedRow& row, std::size_t& arena_offset) const {
+    Cell cell;
     switch (type) {
         case CellType::number: {
             const auto v = trimmed(raw_);
             if (v.empty()) break;
             cell.kind = isNumberText(v) ? CellKind::number : CellKind::text;
-            if (cell.kind == CellKind::number) cell.number_form = styles_.number_form(style);
-            keepInArena(v, false);
+            if (cell.kind == CellKind::number) cell.number_form = styles_.numberForm(style);
+            arena_offset = keepInArena(row, cell, v, false);
             break;
         }
         case CellType::shared: {
@@ -329,11 +356,10 @@ void WorksheetScanner::readCell(ScannedRow& row, std::uint32_t& previous_col,
         case CellType::inline_string:
         case CellType::formula_string:
         case CellType::other: {
-            const std::string_view v =
-                has_inline ? std::string_view(inline_text) : std::string_view(raw_);
+            const std::string_view v = inline_text ? std::string_view(*inline_text) : raw_;
             if (v.empty()) break;
             cell.kind = CellKind::text;
-            keepInArena(v, true);
+            arena_offset = keepInArena(row, cell, v, true);
             break;
         }
         case CellType::boolean: {
@@ -347,7 +373,7 @@ void WorksheetScanner::readCell(ScannedRow& row, std::uint32_t& previous_col,
                 cell.text = "0";
             } else {
                 cell.kind = CellKind::text;
-                keepInArena(v, false);
+                arena_offset = keepInArena(row, cell, v, false);
             }
             break;
         }
@@ -356,15 +382,25 @@ void WorksheetScanner::readCell(ScannedRow& row, std::uint32_t& previous_col,
             const auto v = trimmed(raw_);
             if (v.empty()) break;
             cell.kind = type == CellType::error ? CellKind::error : CellKind::date_text;
-            keepInArena(v, false);
+            arena_offset = keepInArena(row, cell, v, false);
             break;
         }
     }
-    if (row.arena.size() > max_row_text_bytes)
-        fail("a row holds more than " + std::to_string(max_row_text_bytes >> 20) + " MB of text");
-    if (cell.kind != CellKind::empty) row.has_value = true;
-    row.cells.push_back({col, cell});
-    arena_refs_.push_back(arena_offset);
+    return cell;
+}
+
+std::size_t WorksheetScanner::keepInArena(ScannedRow& row, Cell& cell, std::string_view text,
+                                          bool unescape) const {
+    const std::size_t offset = row.arena.size();
+    if (unescape) {
+        appendUnescaped(row.arena, text);
+    } else {
+        row.arena.append(text);
+    }
+    capCellText(row.arena, offset);
+    // The view's data is set once the row is complete; its size is known now.
+    cell.text = std::string_view(raw_.data(), row.arena.size() - offset);
+    return offset;
 }
 
 void WorksheetScanner::readTextInto(std::string& out) {

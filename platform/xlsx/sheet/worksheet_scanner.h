@@ -49,10 +49,30 @@ class WorksheetScanner final : public SheetRows {
     bool nextRow(ScannedRow& row, Span wanted = {}) override;
 
   private:
+    // What a cell's t attribute says its value is.
+    enum class CellType : std::uint8_t;
+    static CellType cellType(std::string_view t);
+
     void readToSheetData();
     void checkRoot() const;
+    // Reads one <c> into row: its column, its children and its typed value.
     void readCell(ScannedRow& row, std::uint32_t& previous_col,
                   std::optional<std::uint32_t>& row_from_cell);
+    // The cell's column, from its r attribute (ref) or after the cell before; the first cell
+    // that names its row gives row_from_cell.
+    std::uint32_t cellColumn(const XmlScanner::Attribute* ref, std::uint32_t previous_col,
+                             std::optional<std::uint32_t>& row_from_cell) const;
+    // Reads the cell's children: the first <v> into raw_ and, for an inline string, its <is>
+    // into inline_text; true when it had one.
+    bool readCellChildren(CellType type, std::string& inline_text);
+    // The cell's value as its type says, its text kept in the row's arena where it has one of
+    // its own (arena_offset, else npos).
+    Cell typedCell(CellType type, std::uint32_t style, const std::string* inline_text,
+                   ScannedRow& row, std::size_t& arena_offset) const;
+    // Appends text to the row's arena, decoding its _xHHHH_ escapes when unescape is set, cut
+    // to a cell's limit; returns where it begins.
+    std::size_t keepInArena(ScannedRow& row, Cell& cell, std::string_view text,
+                            bool unescape) const;
     void readTextInto(std::string& out);
     void readInlineString(std::string& out);
     void finishDocument();
