@@ -7,20 +7,12 @@
 #include <vector>
 
 #include "workbook.h"
+#include "xlsx_fixture.h"
 
 namespace tabulon::xlsx::testing {
 
-struct Part {
-    std::string name;
-    std::string text;
-    // A large part made at write time without holding it in memory: text, then unit written
-    // repeat times, then tail.
-    std::string unit = {};
-    std::uint64_t repeat = 0;
-    std::string tail = {};
-};
-
-enum class Compression { deflate, store };
+using Part = testdoubles::ZipPart;
+using testdoubles::Compression;
 
 // Writes a zip archive of the given parts to a fresh file in the test's temporary folder.
 std::filesystem::path write_zip(const std::vector<Part>& parts,
