@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 
 namespace tabulon {
@@ -154,35 +153,6 @@ TEST(AreaOnSheet, OnlyBlocksOfCellsStandWithoutTheUsedRange) {
     EXPECT_TRUE(needsUsedRange(parseCellArea("2:3")));
     EXPECT_FALSE(needsUsedRange(parseCellArea("A1:B2")));
 }
-
-struct ColumnCase {
-    const char* letters;
-    std::optional<std::uint32_t> number;
-};
-
-class ColumnLetters : public testing::TestWithParam<ColumnCase> {};
-
-TEST_P(ColumnLetters, CountInBijectiveBase26) {
-    EXPECT_EQ(columnNumber(GetParam().letters), GetParam().number);
-    if (auto number = GetParam().number) {
-        std::string upper = GetParam().letters;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(columnLetters(*number), upper);
-    }
-}
-
-TEST(CellName, JoinsColumnLettersAndRow) {
-    EXPECT_EQ(cellName(7, 2), "B7");
-    EXPECT_EQ(cellName(1048576, 16384), "XFD1048576");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ColumnLetters,
-    testing::Values(ColumnCase{"A", 1}, ColumnCase{"z", 26}, ColumnCase{"AA", 27},
-                    ColumnCase{"AZ", 52}, ColumnCase{"BA", 53}, ColumnCase{"XFD", 16384},
-                    ColumnCase{"XFE", std::nullopt}, ColumnCase{"ZZZ", std::nullopt},
-                    ColumnCase{"", std::nullopt}, ColumnCase{"AAAA", std::nullopt},
-                    ColumnCase{"A1", std::nullopt}, ColumnCase{"Ａ", std::nullopt}));
 
 }  // namespace
 }  // namespace tabulon

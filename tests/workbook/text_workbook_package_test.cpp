@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/cell_grid.h"
 #include "workbook_parts.h"
 #include "xlsx_cells.h"
 #include "zip_entry.h"
@@ -134,16 +133,6 @@ TEST(SheetXml, ASheetOfManyBlocksComesBackInOrder) {
     const fs::path path = writePackage("many_blocks", "Sheet1", cells);
     EXPECT_EQ(testdoubles::readWorkbook(path).rows, expected);
     fs::remove(path);
-}
-
-TEST(ColumnLetters, FirstLastAndEachCarry) {
-    for (auto [column, letters] : std::vector<std::pair<std::size_t, std::string>>{
-             {0, "A"}, {25, "Z"}, {26, "AA"}, {701, "ZZ"}, {702, "AAA"}, {16'383, "XFD"}}) {
-        char out[3];
-        EXPECT_EQ(std::string(out, columnLetters(static_cast<std::uint32_t>(column + 1), out)),
-                  letters)
-            << column;
-    }
 }
 
 }  // namespace

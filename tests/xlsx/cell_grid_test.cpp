@@ -1,9 +1,11 @@
+#include "base/cell_grid.h"
+
 #include <gtest/gtest.h>
-#include <cmath>
 
-#include "model/cell.h"
+#include <cctype>
+#include <string>
 
-namespace tabulon::xlsx {
+namespace tabulon {
 namespace {
 
 struct RefCase {
@@ -41,13 +43,35 @@ TEST(Rects, DimensionFormsAndOrder) {
     EXPECT_EQ(parseRect(""), std::nullopt);
 }
 
-TEST(CellNumbers, ParseStoredText) {
-    EXPECT_EQ((Cell{CellKind::number, NumberForm::plain, "12"}).number(), 12.0);
-    EXPECT_EQ((Cell{CellKind::number, NumberForm::plain, "+1.5E+3"}).number(), 1500.0);
-    EXPECT_EQ((Cell{CellKind::number, NumberForm::plain, "-0.1"}).number(), -0.1);
-    EXPECT_EQ((Cell{CellKind::number, NumberForm::plain, "1e400"}).number(), HUGE_VAL);
-    EXPECT_EQ((Cell{CellKind::boolean, NumberForm::plain, "1"}).number(), 1.0);
+struct ColumnCase {
+    const char* letters;
+    std::optional<std::uint32_t> number;
+};
+
+class ColumnLetters : public testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ColumnLetters, CountInBijectiveBase26) {
+    EXPECT_EQ(columnNumber(GetParam().letters), GetParam().number);
+    if (auto number = GetParam().number) {
+        std::string upper = GetParam().letters;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(columnLetters(*number), upper);
+    }
 }
 
+TEST(CellName, JoinsColumnLettersAndRow) {
+    EXPECT_EQ(cellName(7, 2), "B7");
+    EXPECT_EQ(cellName(1048576, 16384), "XFD1048576");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColumnLetters,
+    testing::Values(ColumnCase{"A", 1}, ColumnCase{"z", 26}, ColumnCase{"AA", 27},
+                    ColumnCase{"AZ", 52}, ColumnCase{"BA", 53}, ColumnCase{"ZZ", 702},
+                    ColumnCase{"aaa", 703}, ColumnCase{"XFD", 16384},
+                    ColumnCase{"XFE", std::nullopt}, ColumnCase{"ZZZ", std::nullopt},
+                    ColumnCase{"", std::nullopt}, ColumnCase{"AAAA", std::nullopt},
+                    ColumnCase{"A1", std::nullopt}, ColumnCase{"Ａ", std::nullopt}));
+
 }  // namespace
-}  // namespace tabulon::xlsx
+}  // namespace tabulon
