@@ -30,19 +30,19 @@ const std::string workbook_rels =
     R"(<Relationship Id="r2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
     R"(<Relationship Id="r3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)";
 
-const std::string& file_path() {
+const std::string& filePath() {
     static const std::string path = "/tmp/xlsx_reader_fuzz_" + std::to_string(getpid()) + ".xlsx";
     return path;
 }
 
-bool write_raw(std::string_view bytes) {
-    std::FILE* file = std::fopen(file_path().c_str(), "wb");
+bool writeRaw(std::string_view bytes) {
+    std::FILE* file = std::fopen(filePath().c_str(), "wb");
     if (!file) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
 
-bool write_workbook(std::string_view input) {
+bool writeWorkbook(std::string_view input) {
     std::vector<std::string> parts(3);
     std::size_t which = 0;
     for (const char c : input) {
@@ -61,7 +61,7 @@ bool write_workbook(std::string_view input) {
         {"xl/styles.xml", &parts[2]},
     };
     int error = 0;
-    zip_t* archive = zip_open(file_path().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(filePath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) return false;
     for (const auto& [name, text] : entries) {
         zip_source_t* source = zip_source_buffer(archive, text->data(), text->size(), 0);
@@ -89,9 +89,9 @@ struct Sink final : RowSink {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const bool is_file = input.starts_with("PK") || input.starts_with("\xD0\xCF\x11\xE0");
-    if (!(is_file ? write_raw(input) : write_workbook(input))) return 0;
+    if (!(is_file ? writeRaw(input) : writeWorkbook(input))) return 0;
     try {
-        Workbook book(file_path());
+        Workbook book(filePath());
         for (std::size_t i = 0; i < book.sheets().size(); ++i) {
             Sink sink;
             book.read(i, Area::usedRange(), sink);

@@ -13,7 +13,7 @@
 namespace tabulon::xlsx {
 namespace {
 
-std::vector<std::filesystem::path> corpus_files() {
+std::vector<std::filesystem::path> corpusFiles() {
     std::vector<std::filesystem::path> files;
     const std::filesystem::path folder = std::filesystem::path(TABULON_CORPUS_DIR) / "xlsx";
     std::error_code ec;
@@ -42,7 +42,7 @@ struct CountingSink final : RowSink {
 };
 
 TEST(Corpus, EveryWorkbookStreamsOrFailsWithATypedError) {
-    const auto files = corpus_files();
+    const auto files = corpusFiles();
     if (files.empty()) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
     std::size_t opened = 0;
     std::size_t with_values = 0;
@@ -108,10 +108,10 @@ TEST(Corpus, StrictFormReadsLikeTransitional) {
     }
 }
 
-using testing::events_by_expat;
-using testing::events_by_scanner;
+using testing::eventsByExpat;
+using testing::eventsByScanner;
 
-std::string whole_entry(const ZipArchive& archive, std::uint64_t index) {
+std::string wholeEntry(const ZipArchive& archive, std::uint64_t index) {
     const auto source = archive.open(index);
     std::string doc;
     char buffer[1 << 16];
@@ -120,7 +120,7 @@ std::string whole_entry(const ZipArchive& archive, std::uint64_t index) {
 }
 
 TEST(Corpus, ScannerAgreesWithExpatOnEveryWorksheetAndSharedStringsPart) {
-    const auto files = corpus_files();
+    const auto files = corpusFiles();
     if (files.empty()) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
     std::size_t compared = 0;
     for (const auto& file : files) {
@@ -138,19 +138,19 @@ TEST(Corpus, ScannerAgreesWithExpatOnEveryWorksheetAndSharedStringsPart) {
             SCOPED_TRACE(file.filename().string() + " " + name);
             std::string doc;
             try {
-                doc = whole_entry(*archive, i);
+                doc = wholeEntry(*archive, i);
             } catch (const XlsxError&) {
                 continue;  // a damaged entry, not an XML question
             }
             ++compared;
-            if (const auto expected = events_by_expat(doc)) {
+            if (const auto expected = eventsByExpat(doc)) {
                 try {
-                    EXPECT_EQ(events_by_scanner(doc), *expected);
+                    EXPECT_EQ(eventsByScanner(doc), *expected);
                 } catch (const XlsxError& e) {
                     ADD_FAILURE() << "the scanner refuses what expat reads: " << e.what();
                 }
             } else {
-                EXPECT_THROW(events_by_scanner(doc), XlsxError) << "expat refuses it";
+                EXPECT_THROW(eventsByScanner(doc), XlsxError) << "expat refuses it";
             }
         }
     }

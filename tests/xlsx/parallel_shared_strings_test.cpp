@@ -101,7 +101,7 @@ TEST_P(PiecesOfSharedStrings, GiveWhatOneParseGives) {
                 std::string(c.name) == "empty_root");
 }
 
-std::string cut_short(std::string xml, std::size_t by) { return xml.substr(0, xml.size() - by); }
+std::string cutShort(std::string xml, std::size_t by) { return xml.substr(0, xml.size() - by); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PiecesOfSharedStrings,
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"other_elements_between",
              part(items(0, 100) + "<extLst><ext><si><t>inside</t></si></ext></extLst>" +
                   items(100, 100))},
-        Case{"damaged_in_an_item", cut_short(part(items(0, 300)), 40)},
-        Case{"damaged_after_the_items", cut_short(part(items(0, 300)), 3)},
+        Case{"damaged_in_an_item", cutShort(part(items(0, 300)), 40)},
+        Case{"damaged_after_the_items", cutShort(part(items(0, 300)), 3)},
         Case{"damaged_late_tag", part(items(0, 300) + "<si><t>a</si>" + items(300, 20))},
         Case{"si_after_the_root", part(items(0, 200)) + "<!-- <si> -->"},
         Case{"more_items_than_the_sheets_hold", part(items(0, 300)), 250},

@@ -6,7 +6,7 @@
 
 namespace tabulon::xlsx::testing {
 
-std::filesystem::path write_zip(const std::vector<Part>& parts, Compression compression) {
+std::filesystem::path writeTempZip(const std::vector<Part>& parts, Compression compression) {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string stem = info ? std::string(info->test_suite_name()) + "_" + info->name() : "fixture";
@@ -18,9 +18,8 @@ std::filesystem::path write_zip(const std::vector<Part>& parts, Compression comp
     return path;
 }
 
-std::vector<Part> workbook_parts(const std::string& sheet_xml,
-                                 const std::string& shared_strings_xml,
-                                 const std::string& styles_xml) {
+std::vector<Part> workbookParts(const std::string& sheet_xml, const std::string& shared_strings_xml,
+                                const std::string& styles_xml) {
     std::string rels =
         R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)";
@@ -50,7 +49,7 @@ std::string worksheet(const std::string& sheet_data, const std::string& before) 
            before + "<sheetData>" + sheet_data + "</sheetData></worksheet>";
 }
 
-std::string render_cell(const Cell& cell) {
+std::string renderCell(const Cell& cell) {
     const std::string text(cell.text);
     switch (cell.kind) {
         case CellKind::empty:
@@ -82,7 +81,7 @@ std::string render(Workbook& book, std::size_t sheet, const Area& area) {
             out += std::to_string(row.number) + ":";
             for (std::size_t i = 0; i < row.cells.size(); ++i) {
                 if (i) out += "|";
-                out += render_cell(row.cells[i]);
+                out += renderCell(row.cells[i]);
             }
             out += "\n";
         }
@@ -91,9 +90,9 @@ std::string render(Workbook& book, std::size_t sheet, const Area& area) {
     return sink.out;
 }
 
-std::string point_record_at(std::string bytes, const std::string& entry, const std::string& target,
-                            std::uint32_t shift) {
-    const auto record_of = [&](const std::string& name) {
+std::string pointRecordAt(std::string bytes, const std::string& entry, const std::string& target,
+                          std::uint32_t shift) {
+    const auto recordOf = [&](const std::string& name) {
         for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos;
              at = bytes.find("PK\x01\x02", at + 1)) {
             const std::size_t length = static_cast<unsigned char>(bytes[at + 28]) |
@@ -103,8 +102,8 @@ std::string point_record_at(std::string bytes, const std::string& entry, const s
         ADD_FAILURE() << "no record of " << name;
         return std::string::npos;
     };
-    const std::size_t from = record_of(entry);
-    const std::size_t to = record_of(target);
+    const std::size_t from = recordOf(entry);
+    const std::size_t to = recordOf(target);
     if (from == std::string::npos || to == std::string::npos) return bytes;
     std::uint32_t offset = 0;
     for (int i = 3; i >= 0; --i)
