@@ -30,7 +30,7 @@ std::optional<std::uint32_t> rowNumber(std::u32string_view digits) {
     std::uint64_t value = 0;
     for (char32_t c : digits) {
         value = value * 10 + static_cast<std::uint64_t>(decimalDigitValue(c));
-        if (value > kMaxSheetRow) return std::nullopt;
+        if (value > kMaxRows) return std::nullopt;
     }
     if (value == 0) return std::nullopt;
     return static_cast<std::uint32_t>(value);
@@ -39,15 +39,10 @@ std::optional<std::uint32_t> rowNumber(std::u32string_view digits) {
 bool isAsciiLetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
 std::optional<std::uint32_t> columnFromLetters(std::u32string_view letters) {
-    if (letters.empty() || letters.size() > 3) return std::nullopt;
-    std::uint32_t value = 0;
-    for (char32_t c : letters) {
-        if (!isAsciiLetter(c)) return std::nullopt;
-        char32_t upper = c >= U'a' ? c - (U'a' - U'A') : c;
-        value = value * 26 + static_cast<std::uint32_t>(upper - U'A' + 1);
-    }
-    if (value > kMaxSheetColumn) return std::nullopt;
-    return value;
+    if (letters.size() > 3 || !std::all_of(letters.begin(), letters.end(), isAsciiLetter))
+        return std::nullopt;
+    const std::string ascii(letters.begin(), letters.end());
+    return columnNumber(ascii);
 }
 
 struct CellReference {
@@ -88,10 +83,6 @@ std::vector<std::string> splitCellRangeText(const std::string& entryText) {
     std::vector<std::string> areas;
     for (const auto& piece : cutAt<char32_t>(text, U',')) areas.push_back(encodeUtf8(piece));
     return areas;
-}
-
-std::optional<std::uint32_t> columnNumber(const std::string& letters) {
-    return columnFromLetters(decodeUtf8(letters));
 }
 
 CellArea parseCellArea(const std::string& areaText) {
@@ -146,27 +137,14 @@ std::optional<CellRect> areaRect(const CellArea& area, const std::optional<CellR
     switch (area.kind) {
         case CellArea::Kind::WholeColumns:
             if (!usedRange) return std::nullopt;
-            return CellRect{usedRange->firstRow, usedRange->lastRow, area.firstColumn,
-                            area.lastColumn};
+            return CellRect{usedRange->rows, {area.firstColumn, area.lastColumn}};
         case CellArea::Kind::WholeRows:
             if (!usedRange) return std::nullopt;
-            return CellRect{area.firstRow, area.lastRow, usedRange->firstColumn,
-                            usedRange->lastColumn};
+            return CellRect{{area.firstRow, area.lastRow}, usedRange->cols};
         case CellArea::Kind::CellBlock:
             break;
     }
-    return CellRect{area.firstRow, area.lastRow, area.firstColumn, area.lastColumn};
-}
-
-std::string columnLetters(std::uint32_t column) {
-    std::string letters;
-    for (; column > 0; column = (column - 1) / 26)
-        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
-    return letters;
-}
-
-std::string cellName(std::uint32_t row, std::uint32_t column) {
-    return columnLetters(column) + std::to_string(row);
+    return CellRect{{area.firstRow, area.lastRow}, {area.firstColumn, area.lastColumn}};
 }
 
 }  // namespace tabulon

@@ -14,20 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "base/cell_grid.h"
+
 namespace tabulon {
-
-// The largest row number a worksheet has, and its last column (XFD).
-inline constexpr std::uint32_t kMaxSheetRow = 1048576;
-inline constexpr std::uint32_t kMaxSheetColumn = 16384;
-
-// A rectangle of a sheet; 1-based and inclusive (column A is 1), first <= last.
-struct CellRect {
-    std::uint32_t firstRow = 1;
-    std::uint32_t lastRow = 1;
-    std::uint32_t firstColumn = 1;
-    std::uint32_t lastColumn = 1;
-    friend bool operator==(const CellRect&, const CellRect&) = default;
-};
 
 // Why an area text names no rectangle.
 enum class CellRangeFault {
@@ -79,13 +68,5 @@ bool needsUsedRange(const CellArea& area);
 // The area's rectangle on a sheet whose used range is `usedRange` (none for a sheet without
 // values). Empty (no value) when whole columns or whole rows meet a sheet without values.
 std::optional<CellRect> areaRect(const CellArea& area, const std::optional<CellRect>& usedRange);
-
-// Column letters A-Z (either case), one to three, as a column number in bijective base 26
-// (A 1, Z 26, AA 27, XFD 16384); none for any other text and for columns after XFD.
-std::optional<std::uint32_t> columnNumber(const std::string& letters);
-
-// The column letters of a column number from 1 (1 A, 27 AA), and a cell's name (B7).
-std::string columnLetters(std::uint32_t column);
-std::string cellName(std::uint32_t row, std::uint32_t column);
 
 }  // namespace tabulon

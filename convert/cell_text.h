@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/cell_grid.h"
+
 namespace tabulon {
 
 // A number stored without a decimal point or exponent: its decimal digits, any length, without
@@ -16,8 +18,6 @@ std::optional<std::string> integerText(std::string_view stored);
 // digit after the point, in exponent form below 1e-4 and from 1e16 up in magnitude (2.5, 0.1,
 // 100.0, 1e-05, 1.5e+16, -0.0); "inf", "-inf" and "nan" for values that are not finite.
 std::string floatText(double value);
-
-enum class DateSystem { Excel1900, Excel1904 };
 
 // A date-formatted number as Excel shows it, rounded to the nearest second (a half second up):
 // "YYYY-MM-DD HH:MM:SS". A value that rounds to less than one day (from 0) is a time of day

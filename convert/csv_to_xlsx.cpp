@@ -113,11 +113,11 @@ class FileConversion {
         parser_.delimiter = delimiter;
         // Memory guards: past these sizes the sheet's limits are exceeded for certain (a
         // UTF-16 unit takes at most three bytes of UTF-8).
-        parser_.maxFieldBytes = workbook::kMaxCellCharacters * 3;
-        parser_.maxFields = workbook::kMaxColumns;
+        parser_.maxFieldBytes = kMaxCellCharacters * 3;
+        parser_.maxFields = kMaxColumns;
         // The reader stops at the first record past the sheet's last row, so that a flood of
         // line ends costs no more than the rows a sheet can hold.
-        parser_.maxRecords = workbook::kMaxRows;
+        parser_.maxRecords = kMaxRows;
     }
 
     // Converts the file and saves it whole under its temporary name; throws RunFailure.

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cell.h"
 #include "cell_text.h"
+#include "model/cell.h"
 
 namespace tabulon {
 

@@ -105,7 +105,7 @@ void RowPipeline::push(const xlsx::Row& row) {
     HeldCell* next = first;
     bool padded = false;
     for (const xlsx::Cell& cell : row.cells) {
-        if (cell.is_empty() && cell.number_form == xlsx::NumberForm::plain && cell.text.empty()) {
+        if (cell.isEmpty() && cell.number_form == xlsx::NumberForm::plain && cell.text.empty()) {
             padded = true;
             if (next != first && next[-1].padding != 0) {
                 ++next[-1].padding;

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "cell.h"
+#include "model/cell.h"
 
 namespace tabulon {
 

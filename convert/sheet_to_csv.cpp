@@ -126,7 +126,7 @@ class RecordSink : public xlsx::RowSink {
     RecordSink(RowPipeline& pipeline, bool firstRead)
         : pipeline_(pipeline), firstRead_(firstRead) {}
 
-    void start(xlsx::Span) override {
+    void start(Span) override {
         if (started_) {
             // The reader starts over only on the first read of a sheet, before it knows the
             // sheet's rows; the rows delivered before are void.
@@ -147,9 +147,9 @@ class RecordSink : public xlsx::RowSink {
 // The sheet's used range in the terms of the cell-range expressions; none for a sheet
 // without values.
 std::optional<CellRect> usedRect(xlsx::Workbook& book, std::size_t sheet) {
-    const xlsx::CellRect used = book.used_range(sheet);
+    const CellRect used = book.usedRange(sheet);
     if (used.empty()) return std::nullopt;
-    return CellRect{used.rows.first, used.rows.last, used.cols.first, used.cols.last};
+    return used;
 }
 
 // The areas to write, each text classified in entry order; the first rejected text ends the
@@ -182,7 +182,7 @@ void readAreas(const SheetToCsv& job, const std::vector<CellArea>& areas, RowPip
     if (job.areaTexts == nullptr) {
         // The used range in one pass where the sheet's recorded dimension proves exact.
         RecordSink sink(pipeline, true);
-        job.book.read(job.sheet, xlsx::Area::used_range(), sink);
+        job.book.read(job.sheet, xlsx::Area::usedRange(), sink);
         return;
     }
     // Whole columns and rows take their other bounds from the used range, measured once before
@@ -196,10 +196,7 @@ void readAreas(const SheetToCsv& job, const std::vector<CellArea>& areas, RowPip
         if (!rect) continue;  // whole columns or rows of a sheet without values
         RecordSink sink(pipeline, firstRead);
         firstRead = false;
-        job.book.read(job.sheet,
-                      xlsx::Area::of(
-                          {{rect->firstRow, rect->lastRow}, {rect->firstColumn, rect->lastColumn}}),
-                      sink);
+        job.book.read(job.sheet, xlsx::Area::of(*rect), sink);
     }
 }
 
@@ -219,7 +216,7 @@ void commitSheetCsv(output::FinishedOutput& file, const std::filesystem::path& t
 
 output::FinishedOutput writeSheetCsv(const SheetToCsv& job) {
     const std::size_t threads = std::clamp<std::size_t>(job.threads, 1, kMostSheetThreads);
-    job.book.set_threads(threads);
+    job.book.setThreads(threads);
     const std::string& title = job.book.sheets()[job.sheet].title;
     FailurePlace place{job.workbookPath, title, {}, {}};
     CsvOutput output(job.outputPath, job.encoding);

@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "base/xlsx_error.h"
 #include "messages.h"
+#include "package/zip_archive.h"
 #include "regular_file.h"
 #include "run_common.h"
 #include "workbook_check.h"
 #include "xls_check.h"
 #include "xls_to_xlsx.h"
-#include "xlsx_error.h"
-#include "zip_archive.h"
 
 namespace tabulon {
 
@@ -35,7 +35,7 @@ std::optional<std::string> readersRefusal(const std::string& path) {
     const bool wholeCheck = hasXlsxExtension(path);
     try {
         if (wholeCheck)
-            xlsx::verify_workbook(fsPath(path));
+            xlsx::verifyWorkbook(fsPath(path));
         else
             xlsx::ZipArchive archive(fsPath(path));
         return std::nullopt;
@@ -50,7 +50,7 @@ std::optional<std::string> readersRefusal(const std::string& path) {
 // sound one and for a file that is no XLS workbook at all (left to the application).
 std::optional<std::string> brokenXlsCause(const std::string& path) {
     try {
-        xlsx::verify_xls_workbook(fsPath(path));
+        xlsx::verifyXlsWorkbook(fsPath(path));
         return std::nullopt;
     } catch (const xlsx::XlsxError& e) {
         return std::string(e.what());

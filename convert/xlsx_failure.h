@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "base/xlsx_error.h"
 #include "messages.h"
-#include "xlsx_error.h"
 
 namespace tabulon {
 

@@ -90,9 +90,7 @@ void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
     createFolder(saveFileDir, work);
 
     const std::vector<std::size_t> sheets = chosenSheets(*book, run, choice, place);
-    const DateSystem dates = book->date_system() == xlsx::DateSystem::from_1904
-                                 ? DateSystem::Excel1904
-                                 : DateSystem::Excel1900;
+    const DateSystem dates = book->dateSystem();
     const bool areas = run.options.cellSelection == CellSelection::Areas;
     converted.sheetChosen = !sheets.empty();
     for (std::size_t sheet : sheets) {

@@ -15,15 +15,15 @@ static void check(bool holds) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string entry(reinterpret_cast<const char*>(data), size);
-    const CellRect used{2, 40, 3, 9};
+    const CellRect used{{2, 40}, {3, 9}};
     for (const auto& text : splitCellRangeText(entry)) {
         try {
             auto rect = areaRect(parseCellArea(text), used);
             check(rect.has_value());
-            check(rect->firstRow >= 1 && rect->firstRow <= rect->lastRow);
-            check(rect->lastRow <= kMaxSheetRow);
-            check(rect->firstColumn >= 1 && rect->firstColumn <= rect->lastColumn);
-            check(rect->lastColumn <= 18278);
+            check(rect->rows.first >= 1 && rect->rows.first <= rect->rows.last);
+            check(rect->rows.last <= kMaxRows);
+            check(rect->cols.first >= 1 && rect->cols.first <= rect->cols.last);
+            check(rect->cols.last <= kMaxColumns);
         } catch (const CellRangeError& e) {
             check(e.areaText() == text);
         }

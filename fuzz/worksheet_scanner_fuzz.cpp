@@ -6,12 +6,13 @@
 #include <optional>
 #include <string_view>
 
-#include "memory_source.h"
-#include "sheet_stream.h"
-#include "xlsx_error.h"
+#include "base/memory_source.h"
+#include "base/xlsx_error.h"
+#include "sheet/sheet_stream.h"
 
 namespace {
 
+using namespace tabulon;
 using namespace tabulon::xlsx;
 
 const SharedStrings& strings() {
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         facts, 4096);
     try {
         OrderedSink sink;
-        stream.read(Area::used_range(), sink);
+        stream.read(Area::usedRange(), sink);
         stream.read(Area::of({{2, 9}, {1, 4}}), sink);
         stream.read(Area{Span{1, 2}, std::nullopt}, sink);
     } catch (const XlsxError&) {

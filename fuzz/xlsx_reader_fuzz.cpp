@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace tabulon;
 using namespace tabulon::xlsx;
 
 const std::string package_rels =
@@ -29,19 +30,19 @@ const std::string workbook_rels =
     R"(<Relationship Id="r2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
     R"(<Relationship Id="r3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)";
 
-const std::string& file_path() {
+const std::string& filePath() {
     static const std::string path = "/tmp/xlsx_reader_fuzz_" + std::to_string(getpid()) + ".xlsx";
     return path;
 }
 
-bool write_raw(std::string_view bytes) {
-    std::FILE* file = std::fopen(file_path().c_str(), "wb");
+bool writeRaw(std::string_view bytes) {
+    std::FILE* file = std::fopen(filePath().c_str(), "wb");
     if (!file) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
 
-bool write_workbook(std::string_view input) {
+bool writeWorkbook(std::string_view input) {
     std::vector<std::string> parts(3);
     std::size_t which = 0;
     for (const char c : input) {
@@ -60,7 +61,7 @@ bool write_workbook(std::string_view input) {
         {"xl/styles.xml", &parts[2]},
     };
     int error = 0;
-    zip_t* archive = zip_open(file_path().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(filePath().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) return false;
     for (const auto& [name, text] : entries) {
         zip_source_t* source = zip_source_buffer(archive, text->data(), text->size(), 0);
@@ -88,17 +89,17 @@ struct Sink final : RowSink {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const bool is_file = input.starts_with("PK") || input.starts_with("\xD0\xCF\x11\xE0");
-    if (!(is_file ? write_raw(input) : write_workbook(input))) return 0;
+    if (!(is_file ? writeRaw(input) : writeWorkbook(input))) return 0;
     try {
-        Workbook book(file_path());
+        Workbook book(filePath());
         for (std::size_t i = 0; i < book.sheets().size(); ++i) {
             Sink sink;
-            book.read(i, Area::used_range(), sink);
-            const CellRect used = book.used_range(i);
+            book.read(i, Area::usedRange(), sink);
+            const CellRect used = book.usedRange(i);
             if (!used.empty() && sink.cols != used.cols) __builtin_trap();
             book.read(i, Area{std::nullopt, Span{2, 3}}, sink);
-            const CellBlock block = book.read_block(i, CellRef{1, 1}, CellRef{3, 2});
-            if (block.row_count() != 3) __builtin_trap();
+            const CellBlock block = book.readBlock(i, CellRef{1, 1}, CellRef{3, 2});
+            if (block.rowCount() != 3) __builtin_trap();
         }
     } catch (const XlsxError&) {
     }

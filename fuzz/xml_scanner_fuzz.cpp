@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "xlsx_error.h"
+#include "base/xlsx_error.h"
 #include "xml_events.h"
 
 namespace {
 
-bool non_ascii_inside_a_tag(const std::string& doc) {
+bool nonAsciiInsideATag(const std::string& doc) {
     bool in_tag = false;
     for (const char c : doc) {
         if (c == '<')
@@ -30,12 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string doc(reinterpret_cast<const char*>(data), size);
     std::string scanned;
     try {
-        scanned = tabulon::xlsx::testing::events_by_scanner(doc, 13, 32);
+        scanned = tabulon::xlsx::testing::eventsByScanner(doc, 13, 32);
     } catch (const tabulon::xlsx::XlsxError&) {
         return 0;
     }
-    const auto expected = tabulon::xlsx::testing::events_by_expat(doc);
-    if (!expected && !non_ascii_inside_a_tag(doc)) __builtin_trap();
+    const auto expected = tabulon::xlsx::testing::eventsByExpat(doc);
+    if (!expected && !nonAsciiInsideATag(doc)) __builtin_trap();
     if (expected && *expected != scanned) __builtin_trap();
     return 0;
 }

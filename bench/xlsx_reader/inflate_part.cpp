@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "xlsx_error.h"
-#include "zip_archive.h"
+#include "base/xlsx_error.h"
+#include "package/zip_archive.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

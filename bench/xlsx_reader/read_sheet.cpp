@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace tabulon;
 using namespace tabulon::xlsx;
 
 struct Tally final : RowSink {
@@ -23,7 +24,7 @@ struct Tally final : RowSink {
     void row(const Row& row) override {
         ++rows;
         for (const Cell& cell : row.cells) {
-            if (cell.is_empty()) continue;
+            if (cell.isEmpty()) continue;
             ++values;
             text_bytes += cell.text.size();
             if (cell.kind == CellKind::number) ++numbers;
@@ -42,14 +43,14 @@ int main(int argc, char** argv) {
     try {
         const auto begin = std::chrono::steady_clock::now();
         Workbook book(argv[1]);
-        book.set_threads(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 4);
+        book.setThreads(argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 4);
         if (sheet >= book.sheets().size()) {
             std::fprintf(stderr, "%s: no sheet %zu (the workbook has %zu)\n", argv[1], sheet,
                          book.sheets().size());
             return 1;
         }
         Tally tally;
-        book.read(sheet, Area::used_range(), tally);
+        book.read(sheet, Area::usedRange(), tally);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
         std::printf("%llu rows, %llu values (%llu numbers), %llu text bytes, %.3f s\n",
                     static_cast<unsigned long long>(tally.rows),

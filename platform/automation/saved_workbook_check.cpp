@@ -4,8 +4,8 @@
 #include <system_error>
 
 #include "automation.h"
+#include "base/xlsx_error.h"
 #include "workbook_check.h"
-#include "xlsx_error.h"
 
 namespace tabulon::automation {
 
@@ -24,7 +24,7 @@ std::string faultOf(const std::string& path) {
     if (ec || bytes == 0)
         return "the application reported the workbook saved but wrote nothing into " + path;
     try {
-        xlsx::verify_workbook(fromUtf8(path));
+        xlsx::verifyWorkbook(fromUtf8(path));
     } catch (const xlsx::XlsxError& e) {
         return "the application saved no whole workbook into " + path + ": " + e.what();
     }

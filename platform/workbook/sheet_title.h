@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-namespace tabulon::workbook {
+#include "base/cell_grid.h"
 
-inline constexpr std::size_t kMaxSheetTitleCharacters = 31;
+namespace tabulon::workbook {
 
 enum class SheetTitleProblem {
     NotUtf8,           // not valid UTF-8 (a name typed in another encoding, such as GBK)

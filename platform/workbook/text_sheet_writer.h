@@ -13,14 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/cell_grid.h"
 #include "output_file.h"
 #include "text_workbook_package.h"
 
 namespace tabulon::workbook {
-
-inline constexpr std::uint64_t kMaxRows = 1'048'576;
-inline constexpr std::size_t kMaxColumns = 16'384;
-inline constexpr std::size_t kMaxCellCharacters = 32'767;
 
 // A text that does not fit a sheet. row and column count from 1 (column 0 for a whole row).
 struct SheetLimitError : std::runtime_error {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/cell_grid.h"
 #include "workbook_parts.h"
 
 namespace tabulon::workbook {
@@ -74,7 +75,7 @@ void TextWorkbookPackage::appendCell(std::uint64_t row, std::size_t column, std:
     firstColumn_ = std::min(firstColumn_, column);
     lastColumn_ = std::max(lastColumn_, column);
     char reference[32];
-    std::size_t letters = columnLetters(column, reference);
+    std::size_t letters = columnLetters(static_cast<std::uint32_t>(column + 1), reference);
     std::copy(rowText_, rowText_ + rowTextSize_, reference + letters);
     appendInlineStringCell(xml_, {reference, letters + rowTextSize_}, text);
     if (xml_.size() >= kDeflateBlock) startBlock();

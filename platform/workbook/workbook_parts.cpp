@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/cell_grid.h"
 #include "cell_text_scan.h"
 
 namespace tabulon::workbook {
@@ -179,24 +180,11 @@ std::string_view sheetTail() {
            "header=\"0.3\" footer=\"0.3\"/></worksheet>";
 }
 
-std::size_t columnLetters(std::size_t column, char* out) {
-    char reversed[3];
-    std::size_t count = 0;
-    std::size_t rest = column + 1;
-    while (rest > 0 && count < 3) {
-        reversed[count++] = static_cast<char>('A' + (rest - 1) % 26);
-        rest = (rest - 1) / 26;
-    }
-    for (std::size_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-    return count;
-}
-
 std::string rangeReference(std::uint64_t firstRow, std::size_t firstColumn, std::uint64_t lastRow,
                            std::size_t lastColumn) {
     if (firstRow == 0) return "A1";
     auto cell = [](std::uint64_t row, std::size_t column) {
-        char letters[3];
-        return std::string(letters, columnLetters(column, letters)) + std::to_string(row);
+        return cellName(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column + 1));
     };
     std::string first = cell(firstRow, firstColumn);
     if (firstRow == lastRow && firstColumn == lastColumn) return first;

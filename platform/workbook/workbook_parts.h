@@ -30,9 +30,6 @@ std::size_t sheetHeadSize();
 std::string_view sheetBodyStart();
 std::string_view sheetTail();
 
-// The column's letters (0 is "A") into out, returning how many were written (1 to 3).
-std::size_t columnLetters(std::size_t column, char* out);
-
 // The range reference of the cells from (firstRow, firstColumn) to (lastRow, lastColumn), rows
 // from 1 and columns from 0; "A1" when the sheet has no cells (firstRow 0).
 std::string rangeReference(std::uint64_t firstRow, std::size_t firstColumn, std::uint64_t lastRow,

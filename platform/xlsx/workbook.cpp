@@ -2,23 +2,23 @@
 
 #include <algorithm>
 
-#include "memory_source.h"
-#include "parallel_shared_strings.h"
-#include "parallel_sheet_scanner.h"
-#include "part_names.h"
-#include "read_ahead_source.h"
-#include "relationships.h"
-#include "shared_strings.h"
-#include "sheet_stream.h"
-#include "styles.h"
-#include "workbook_part.h"
-#include "worksheet_scanner.h"
-#include "zip_archive.h"
+#include "base/memory_source.h"
+#include "model/parallel_shared_strings.h"
+#include "model/shared_strings.h"
+#include "model/styles.h"
+#include "model/workbook_part.h"
+#include "package/part_names.h"
+#include "package/read_ahead_source.h"
+#include "package/relationships.h"
+#include "package/zip_archive.h"
+#include "sheet/parallel_sheet_scanner.h"
+#include "sheet/sheet_stream.h"
+#include "sheet/worksheet_scanner.h"
 
 namespace tabulon::xlsx {
 namespace {
 
-std::string path_text(const std::filesystem::path& path) {
+std::string pathText(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 }
@@ -36,8 +36,8 @@ constexpr std::string_view empty_worksheet =
 constexpr std::uint64_t min_shared_string_cell_bytes = 21;
 constexpr std::uint64_t min_shared_strings_budget = std::uint64_t{1} << 20;
 
-SheetKind kind_of_relationship(std::string_view type) {
-    const auto kind = Relationships::kind_of(type);
+SheetKind kindOfRelationship(std::string_view type) {
+    const auto kind = Relationships::kindOf(type);
     if (kind == "chartsheet") return SheetKind::chartsheet;
     if (kind == "dialogsheet") return SheetKind::dialogsheet;
     if (kind == "xlMacrosheet" || kind == "xlIntlMacrosheet") return SheetKind::macrosheet;
@@ -58,7 +58,7 @@ struct Workbook::Impl {
     std::string workbook_part;
     std::vector<Sheet> sheets;
     std::vector<SheetInfo> infos;
-    DateSystem date_system = DateSystem::from_1900;
+    DateSystem dateSystem = DateSystem::Excel1900;
     std::string strings_part;
     std::string styles_part;
     bool details_loaded = false;
@@ -66,14 +66,14 @@ struct Workbook::Impl {
     Styles styles;
     std::size_t threads = 1;
 
-    explicit Impl(const std::filesystem::path& path) : file(path_text(path)), archive(path) {}
+    explicit Impl(const std::filesystem::path& path) : file(pathText(path)), archive(path) {}
 
-    std::uint64_t part_size(const std::string& part) const {
+    std::uint64_t partSize(const std::string& part) const {
         const auto index = archive.find(part);
-        return index ? archive.recorded_size(*index) : 0;
+        return index ? archive.recordedSize(*index) : 0;
     }
 
-    std::uint64_t part_index(const std::string& part) const {
+    std::uint64_t partIndex(const std::string& part) const {
         const auto index = archive.find(part);
         if (!index)
             throw XlsxError(ErrorKind::missing_part, "the part is missing from the workbook", part);
@@ -81,32 +81,32 @@ struct Workbook::Impl {
     }
 
     // The part's bytes inflated as they are read, on the reading thread.
-    std::unique_ptr<ByteSource> inflate_part(const std::string& part) const {
-        return archive.open(part_index(part));
+    std::unique_ptr<ByteSource> inflatePart(const std::string& part) const {
+        return archive.open(partIndex(part));
     }
 
-    std::unique_ptr<ByteSource> open_part(const std::string& part) const {
-        const std::uint64_t index = part_index(part);
+    std::unique_ptr<ByteSource> openPart(const std::string& part) const {
+        const std::uint64_t index = partIndex(part);
         auto source = archive.open(index);
         // Large parts (worksheets, shared strings) inflate on a thread of their own while the
         // scanner reads, where the reader may use threads; for small ones a thread costs more
         // than it saves.
-        if (threads > 1 && archive.recorded_size(index) >= read_ahead_from_size)
+        if (threads > 1 && archive.recordedSize(index) >= read_ahead_from_size)
             return std::make_unique<ReadAheadSource>(std::move(source));
         return source;
     }
 
     template <typename F>
-    auto in_part(const std::string& part, F&& f) const {
+    auto inPart(const std::string& part, F&& f) const {
         try {
             return f();
         } catch (XlsxError& e) {
-            e.with_part(part);
+            e.withPart(part);
             throw;
         }
     }
 
-    void load_structure() {
+    void loadStructure() {
         // The package's root relationships name the workbook part; packages without them
         // keep it at its usual place.
         workbook_part = "xl/workbook.xml";
@@ -115,21 +115,21 @@ struct Workbook::Impl {
             throw XlsxError(ErrorKind::not_a_workbook,
                             "a zip archive without a workbook part, so not an XLSX workbook");
         if (has_root_relationships) {
-            const auto root = in_part("_rels/.rels", [&] {
-                auto source = open_part("_rels/.rels");
+            const auto root = inPart("_rels/.rels", [&] {
+                auto source = openPart("_rels/.rels");
                 return Relationships::parse(*source, "");
             });
-            if (const auto* office = root.first_of_kind("officeDocument"))
+            if (const auto* office = root.firstOfKind("officeDocument"))
                 workbook_part = office->target;
         }
-        const auto book = in_part(workbook_part, [&] {
-            auto source = open_part(workbook_part);
+        const auto book = inPart(workbook_part, [&] {
+            auto source = openPart(workbook_part);
             return WorkbookPart::parse(*source);
         });
-        date_system = book.date1904 ? DateSystem::from_1904 : DateSystem::from_1900;
-        const std::string rels_part = relationships_part_of(workbook_part);
-        const auto rels = in_part(rels_part, [&] {
-            auto source = open_part(rels_part);
+        dateSystem = book.date1904 ? DateSystem::Excel1904 : DateSystem::Excel1900;
+        const std::string rels_part = relationshipsPartOf(workbook_part);
+        const auto rels = inPart(rels_part, [&] {
+            auto source = openPart(rels_part);
             return Relationships::parse(*source, workbook_part);
         });
         for (const auto& entry : book.sheets) {
@@ -137,24 +137,24 @@ struct Workbook::Impl {
             sheet.info.title = entry.name;
             sheet.info.hidden = entry.hidden;
             sheet.info.very_hidden = entry.very_hidden;
-            if (const auto* r = rels.by_id(entry.relationship_id)) {
-                sheet.info.kind = kind_of_relationship(r->type);
+            if (const auto* r = rels.byId(entry.relationship_id)) {
+                sheet.info.kind = kindOfRelationship(r->type);
                 sheet.part = r->target;
             }
             infos.push_back(sheet.info);
             sheets.push_back(std::move(sheet));
         }
-        if (const auto* r = rels.first_of_kind("sharedStrings")) strings_part = r->target;
-        if (const auto* r = rels.first_of_kind("styles")) styles_part = r->target;
+        if (const auto* r = rels.firstOfKind("sharedStrings")) strings_part = r->target;
+        if (const auto* r = rels.firstOfKind("styles")) styles_part = r->target;
     }
 
     // The most shared-string items that the workbook's sheets can refer to, by their sizes.
-    std::size_t shared_strings_budget() const {
+    std::size_t sharedStringsBudget() const {
         std::uint64_t sheet_bytes = 0;
         for (const auto& sheet : sheets) {
             if (sheet.part.empty()) continue;
             if (const auto index = archive.find(sheet.part)) {
-                const std::uint64_t bound = archive.size_bound(*index);
+                const std::uint64_t bound = archive.sizeBound(*index);
                 sheet_bytes = bound > UINT64_MAX - sheet_bytes ? UINT64_MAX : sheet_bytes + bound;
             }
         }
@@ -164,38 +164,37 @@ struct Workbook::Impl {
     }
 
     // Shared strings and styles, read when the first sheet is.
-    void load_details() {
+    void loadDetails() {
         if (details_loaded) return;
         if (!strings_part.empty() && archive.find(strings_part)) {
-            strings = in_part(strings_part, [&] {
-                if (threads > 1 && part_size(strings_part) >= parallel_from_size)
-                    return parse_shared_strings_in_pieces(
-                        [&] { return inflate_part(strings_part); }, shared_strings_budget(),
-                        threads);
-                auto source = open_part(strings_part);
-                return SharedStrings::parse(*source, shared_strings_budget());
+            strings = inPart(strings_part, [&] {
+                if (threads > 1 && partSize(strings_part) >= parallel_from_size)
+                    return parseSharedStringsInPieces([&] { return inflatePart(strings_part); },
+                                                      sharedStringsBudget(), threads);
+                auto source = openPart(strings_part);
+                return SharedStrings::parse(*source, sharedStringsBudget());
             });
         }
         if (!styles_part.empty() && archive.find(styles_part)) {
-            styles = in_part(styles_part, [&] {
-                auto source = open_part(styles_part);
+            styles = inPart(styles_part, [&] {
+                auto source = openPart(styles_part);
                 return Styles::parse(*source);
             });
         }
         details_loaded = true;
     }
 
-    Sheet& sheet_at(std::size_t index) {
+    Sheet& sheetAt(std::size_t index) {
         if (index >= sheets.size()) throw std::out_of_range("no sheet " + std::to_string(index));
         return sheets[index];
     }
 
     // Runs f with a stream over the sheet; chart sheets read as sheets without cells.
     template <typename F>
-    void with_stream(std::size_t index, F&& f) {
-        Sheet& sheet = sheet_at(index);
+    void withStream(std::size_t index, F&& f) {
+        Sheet& sheet = sheetAt(index);
         try {
-            load_details();
+            loadDetails();
             if (sheet.info.kind == SheetKind::chartsheet) {
                 // A chart sheet holds no cells: it reads as a worksheet without any.
                 SheetStream stream(
@@ -210,20 +209,20 @@ struct Workbook::Impl {
             if (sheet.part.empty())
                 throw XlsxError(ErrorKind::missing_part,
                                 "the workbook's relationships do not name this sheet's part");
-            in_part(sheet.part, [&] {
+            inPart(sheet.part, [&] {
                 SheetStream stream(
                     [&]() -> std::unique_ptr<SheetRows> {
-                        if (threads > 1 && part_size(sheet.part) >= parallel_from_size)
+                        if (threads > 1 && partSize(sheet.part) >= parallel_from_size)
                             return std::make_unique<ParallelSheetScanner>(
-                                [&] { return inflate_part(sheet.part); }, strings, styles, threads);
-                        return std::make_unique<WorksheetScanner>(open_part(sheet.part), strings,
+                                [&] { return inflatePart(sheet.part); }, strings, styles, threads);
+                        return std::make_unique<WorksheetScanner>(openPart(sheet.part), strings,
                                                                   styles);
                     },
                     sheet.facts);
                 f(stream);
             });
         } catch (XlsxError& e) {
-            e.with_sheet(sheet.info.title);
+            e.withSheet(sheet.info.title);
             throw;
         }
     }
@@ -257,9 +256,9 @@ struct CellBlock::BlockSink final : RowSink {
 Workbook::Workbook(const std::filesystem::path& path) {
     try {
         impl_ = std::make_unique<Impl>(path);
-        impl_->load_structure();
+        impl_->loadStructure();
     } catch (XlsxError& e) {
-        e.with_file(path_text(path));
+        e.withFile(pathText(path));
         throw;
     }
 }
@@ -268,24 +267,24 @@ Workbook::~Workbook() = default;
 
 const std::vector<SheetInfo>& Workbook::sheets() const { return impl_->infos; }
 
-std::optional<std::size_t> Workbook::find_sheet(std::string_view title) const {
+std::optional<std::size_t> Workbook::findSheet(std::string_view title) const {
     for (std::size_t i = 0; i < impl_->infos.size(); ++i)
         if (impl_->infos[i].title == title) return i;
     return std::nullopt;
 }
 
-DateSystem Workbook::date_system() const { return impl_->date_system; }
+DateSystem Workbook::dateSystem() const { return impl_->dateSystem; }
 
-void Workbook::set_threads(std::size_t threads) {
+void Workbook::setThreads(std::size_t threads) {
     impl_->threads = std::max<std::size_t>(threads, 1);
 }
 
-CellRect Workbook::used_range(std::size_t sheet) {
+CellRect Workbook::usedRange(std::size_t sheet) {
     CellRect used;
     try {
-        impl_->with_stream(sheet, [&](SheetStream& stream) { used = stream.facts().used; });
+        impl_->withStream(sheet, [&](SheetStream& stream) { used = stream.facts().used; });
     } catch (XlsxError& e) {
-        e.with_file(impl_->file);
+        e.withFile(impl_->file);
         throw;
     }
     return used;
@@ -293,14 +292,14 @@ CellRect Workbook::used_range(std::size_t sheet) {
 
 void Workbook::read(std::size_t sheet, const Area& area, RowSink& sink) {
     try {
-        impl_->with_stream(sheet, [&](SheetStream& stream) { stream.read(area, sink); });
+        impl_->withStream(sheet, [&](SheetStream& stream) { stream.read(area, sink); });
     } catch (XlsxError& e) {
-        e.with_file(impl_->file);
+        e.withFile(impl_->file);
         throw;
     }
 }
 
-CellBlock Workbook::read_block(std::size_t sheet, CellRef corner1, CellRef corner2) {
+CellBlock Workbook::readBlock(std::size_t sheet, CellRef corner1, CellRef corner2) {
     CellBlock block;
     block.rect_ =
         CellRect{{std::min(corner1.row, corner2.row), std::max(corner1.row, corner2.row)},

@@ -8,17 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "area.h"
-#include "cell.h"
-#include "xlsx_error.h"
+#include "base/xlsx_error.h"
+#include "model/cell.h"
+#include "sheet/area.h"
 
 namespace tabulon::xlsx {
 
 enum class SheetKind : std::uint8_t { worksheet, chartsheet, dialogsheet, macrosheet };
-
-// Serial day numbers count from 1899-12-30 in the 1900 system (Excel's phantom 29 February 1900
-// included) and from 1904-01-01 in the 1904 system.
-enum class DateSystem : std::uint8_t { from_1900, from_1904 };
 
 struct SheetInfo {
     std::string title;  // as the workbook names it (UTF-8)
@@ -37,7 +33,7 @@ class CellBlock {
     CellBlock& operator=(const CellBlock&) = delete;
 
     const CellRect& rect() const { return rect_; }
-    std::size_t row_count() const { return rect_.rows.size(); }
+    std::size_t rowCount() const { return rect_.rows.size(); }
     // The i-th row (0-based) of the block, one cell per column.
     Row row(std::size_t i) const;
 
@@ -59,7 +55,7 @@ class CellBlock {
 //             void start(Span cols) override { /* (re)open the output; cols.size() fields */ }
 //             void row(const Row& r) override { /* r.cells[0..] left to right */ }
 //         } writer;
-//         book.read(i, Area::used_range(), writer);
+//         book.read(i, Area::usedRange(), writer);
 //     }
 //
 // Every failure of the file throws XlsxError naming the file, the part, the sheet and the cause.
@@ -75,17 +71,17 @@ class Workbook {
     // All sheets in workbook order: worksheets, chart sheets, dialog and macro sheets.
     const std::vector<SheetInfo>& sheets() const;
     // The sheet whose title equals title exactly (case and spaces count).
-    std::optional<std::size_t> find_sheet(std::string_view title) const;
-    DateSystem date_system() const;
+    std::optional<std::size_t> findSheet(std::string_view title) const;
+    DateSystem dateSystem() const;
 
     // The threads the reader may use. 1 (the default) reads on the calling thread alone; from 2
     // on, large parts (4 MB and more) inflate on a thread of their own and a large sheet part is
     // scanned on this many threads at once, its rows coming as one scanner gives them.
-    void set_threads(std::size_t threads);
+    void setThreads(std::size_t threads);
 
     // Bounding box of the sheet's non-empty cells (a measuring pass, done once per sheet and
     // shared with read()). Empty for a sheet without values and for chart sheets.
-    CellRect used_range(std::size_t sheet);
+    CellRect usedRange(std::size_t sheet);
 
     // Streams the rows of an area top to bottom to sink: rows the file lacks come as rows of
     // empty cells, every row has one cell per column of the area. See RowSink::start for when
@@ -94,7 +90,7 @@ class Workbook {
     void read(std::size_t sheet, const Area& area, RowSink& sink);
 
     // The block between two corner references (in either order), read in full.
-    CellBlock read_block(std::size_t sheet, CellRef corner1, CellRef corner2);
+    CellBlock readBlock(std::size_t sheet, CellRef corner1, CellRef corner2);
 
   private:
     struct Impl;

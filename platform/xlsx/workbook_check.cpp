@@ -4,16 +4,16 @@
 #include <string>
 #include <string_view>
 
-#include "byte_buffer.h"
-#include "expat_part.h"
+#include "base/byte_buffer.h"
+#include "base/xlsx_error.h"
+#include "package/zip_archive.h"
 #include "workbook.h"
-#include "xlsx_error.h"
-#include "zip_archive.h"
+#include "xml/expat_part.h"
 
 namespace tabulon::xlsx {
 namespace {
 
-bool ends_with_ignoring_case(std::string_view text, std::string_view tail) {
+bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
     if (text.size() < tail.size()) return false;
     text.remove_prefix(text.size() - tail.size());
     for (std::size_t i = 0; i < tail.size(); ++i) {
@@ -28,9 +28,9 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view tail) {
 // itself writes them as HTML-like text that is no well-formed XML. So is the folder __MACOSX,
 // where the macOS archiver puts binary resource-fork copies ("._sheet1.xml") of every file;
 // no part of the workbook.
-bool is_xml_part(std::string_view name) {
+bool isXmlPart(std::string_view name) {
     if (name.starts_with("__MACOSX/")) return false;
-    return ends_with_ignoring_case(name, ".xml") || ends_with_ignoring_case(name, ".rels");
+    return endsWithIgnoringCase(name, ".xml") || endsWithIgnoringCase(name, ".rels");
 }
 
 // Well-formedness alone: the events are not needed.
@@ -38,27 +38,27 @@ struct IgnoringHandler : ExpatHandler {
     void start(std::string_view, std::string_view, const Attributes&) override {}
 };
 
-void read_to_end(ByteSource& source) {
+void readToEnd(ByteSource& source) {
     ByteBuffer buffer(64 * 1024);
     while (source.read(buffer.data(), buffer.size()) != 0) {
     }
 }
 
-void verify_entries(const std::filesystem::path& path) {
+void verifyEntries(const std::filesystem::path& path) {
     ZipArchive archive(path);
-    for (std::uint64_t i = 0; i < archive.entry_count(); ++i) {
-        const std::string name = archive.entry_name(i);
+    for (std::uint64_t i = 0; i < archive.entryCount(); ++i) {
+        const std::string name = archive.entryName(i);
         if (!name.empty() && name.back() == '/') continue;  // a folder entry holds no data
         try {
             std::unique_ptr<ByteSource> source = archive.open(i);
-            if (is_xml_part(name)) {
+            if (isXmlPart(name)) {
                 IgnoringHandler handler;
-                parse_with_expat(*source, handler);
+                parseWithExpat(*source, handler);
             } else {
-                read_to_end(*source);
+                readToEnd(*source);
             }
         } catch (XlsxError& e) {
-            e.with_part(name);
+            e.withPart(name);
             throw;
         }
     }
@@ -66,16 +66,16 @@ void verify_entries(const std::filesystem::path& path) {
 
 }  // namespace
 
-void verify_workbook(const std::filesystem::path& path) {
+void verifyWorkbook(const std::filesystem::path& path) {
     {
         Workbook book(path);
-        for (std::size_t i = 0; i < book.sheets().size(); ++i) book.used_range(i);
+        for (std::size_t i = 0; i < book.sheets().size(); ++i) book.usedRange(i);
     }
     try {
-        verify_entries(path);
+        verifyEntries(path);
     } catch (XlsxError& e) {
         const std::u8string text = path.u8string();
-        e.with_file(std::string(text.begin(), text.end()));
+        e.withFile(std::string(text.begin(), text.end()));
         throw;
     }
 }

@@ -11,6 +11,6 @@ namespace tabulon::xlsx {
 // every entry of the archive to its end (CRC-32 and size checked), XML parts (.xml, .rels)
 // parsed for well-formedness. Throws XlsxError naming the file, the part and the cause of the
 // first failure; returns when the reader accepts the whole file.
-void verify_workbook(const std::filesystem::path& path);
+void verifyWorkbook(const std::filesystem::path& path);
 
 }  // namespace tabulon::xlsx

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "biff_record_chain.h"
-#include "compound_file.h"
-#include "compound_file_stream.h"
+#include "base/xlsx_error.h"
+#include "package/biff_record_chain.h"
+#include "package/compound_file.h"
+#include "package/compound_file_stream.h"
 #include "regular_file.h"
-#include "xlsx_error.h"
 
 namespace tabulon::xlsx {
 
@@ -26,14 +26,14 @@ std::string utf8Of(const std::filesystem::path& path) {
 void walk(std::FILE* file) {
     unsigned char first[8]{};
     const std::size_t got = std::fread(first, 1, sizeof first, file);
-    if (got == sizeof first && is_compound_file_signature(first)) {
+    if (got == sizeof first && isCompoundFileSignature(first)) {
         BiffRecordChain chain(true);
         const std::string stream = readCompoundFileStream(
             file, {u"Workbook", u"Book"}, [&chain](std::string_view piece) { chain.take(piece); });
         try {
             chain.finish();
         } catch (XlsxError& e) {
-            e.with_part(stream + " stream");
+            e.withPart(stream + " stream");
             throw;
         }
         return;
@@ -50,14 +50,14 @@ void walk(std::FILE* file) {
 
 }  // namespace
 
-void verify_xls_workbook(const std::filesystem::path& path) {
+void verifyXlsWorkbook(const std::filesystem::path& path) {
     std::string cause;
     std::unique_ptr<std::FILE, FileCloser> file(files::openRegularFileForReading(path, cause));
     try {
         if (!file) throw XlsxError(ErrorKind::cannot_open, cause);
         walk(file.get());
     } catch (XlsxError& e) {
-        e.with_file(utf8Of(path));
+        e.withFile(utf8Of(path));
         throw;
     }
 }

@@ -13,6 +13,6 @@ namespace tabulon::xlsx {
 // XlsxError naming the file, the stream and the cause of the first fault; returns for a sound
 // workbook and for a file that is neither (text or HTML under an .xls name), which is left to
 // the application to judge.
-void verify_xls_workbook(const std::filesystem::path& path);
+void verifyXlsWorkbook(const std::filesystem::path& path);
 
 }  // namespace tabulon::xlsx

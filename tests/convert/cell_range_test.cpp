@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 
 #include "messages.h"
@@ -10,8 +9,8 @@
 namespace tabulon {
 
 void PrintTo(const CellRect& r, std::ostream* os) {
-    *os << "rows " << r.firstRow << "-" << r.lastRow << " columns " << r.firstColumn << "-"
-        << r.lastColumn;
+    *os << "rows " << r.rows.first << "-" << r.rows.last << " columns " << r.cols.first << "-"
+        << r.cols.last;
 }
 
 namespace {
@@ -43,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"\u200bB2", {"\u200bB2"}}));
 
 // The used range of the sheet the areas are evaluated against: rows 3-9, columns B-F.
-constexpr CellRect kUsed{3, 9, 2, 6};
+constexpr CellRect kUsed{{3, 9}, {2, 6}};
 
 struct AreaCase {
     const char* text;
@@ -62,22 +61,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AreaOnSheet,
     testing::Values(
         // Blocks of cells, bounds as written.
-        AreaCase{"B2", {2, 2, 2, 2}}, AreaCase{"A1:D4", {1, 4, 1, 4}},
-        AreaCase{"b2:d4", {2, 4, 2, 4}}, AreaCase{"  b2  :  d4 ", {2, 4, 2, 4}},
-        AreaCase{"A1:C3:E5", {1, 1, 1, 1}}, AreaCase{"Z1:AA1", {1, 1, 26, 27}},
-        AreaCase{"AZ7:BA7", {7, 7, 52, 53}},
-        AreaCase{"XFD1048576", {1048576, 1048576, 16384, 16384}}, AreaCase{"A$1:B$2", {1, 2, 1, 2}},
+        AreaCase{"B2", {{2, 2}, {2, 2}}}, AreaCase{"A1:D4", {{1, 4}, {1, 4}}},
+        AreaCase{"b2:d4", {{2, 4}, {2, 4}}}, AreaCase{"  b2  :  d4 ", {{2, 4}, {2, 4}}},
+        AreaCase{"A1:C3:E5", {{1, 1}, {1, 1}}}, AreaCase{"Z1:AA1", {{1, 1}, {26, 27}}},
+        AreaCase{"AZ7:BA7", {{7, 7}, {52, 53}}},
+        AreaCase{"XFD1048576", {{1048576, 1048576}, {16384, 16384}}},
+        AreaCase{"A$1:B$2", {{1, 2}, {1, 2}}},
         // Row digits of any script.
-        AreaCase{"A１:B３", {1, 3, 1, 2}},
+        AreaCase{"A１:B３", {{1, 3}, {1, 2}}},
         // Reversed bounds name the same rectangle.
-        AreaCase{"D4:A1", {1, 4, 1, 4}}, AreaCase{"A4:D1", {1, 4, 1, 4}},
+        AreaCase{"D4:A1", {{1, 4}, {1, 4}}}, AreaCase{"A4:D1", {{1, 4}, {1, 4}}},
         // Whole columns over the used rows.
-        AreaCase{"C", {3, 9, 3, 3}}, AreaCase{"C:E", {3, 9, 3, 5}}, AreaCase{"e:c", {3, 9, 3, 5}},
-        AreaCase{"A:XFD", {3, 9, 1, 16384}},
+        AreaCase{"C", {{3, 9}, {3, 3}}}, AreaCase{"C:E", {{3, 9}, {3, 5}}},
+        AreaCase{"e:c", {{3, 9}, {3, 5}}}, AreaCase{"A:XFD", {{3, 9}, {1, 16384}}},
         // Whole rows over the used columns, beyond the stored rows too.
-        AreaCase{"2:8", {2, 8, 2, 6}}, AreaCase{"12", {12, 12, 2, 6}},
-        AreaCase{"8:2", {2, 8, 2, 6}}, AreaCase{"１:３", {1, 3, 2, 6}}, AreaCase{"٣", {3, 3, 2, 6}},
-        AreaCase{"1:1048576", {1, 1048576, 2, 6}}));
+        AreaCase{"2:8", {{2, 8}, {2, 6}}}, AreaCase{"12", {{12, 12}, {2, 6}}},
+        AreaCase{"8:2", {{2, 8}, {2, 6}}}, AreaCase{"１:３", {{1, 3}, {2, 6}}},
+        AreaCase{"٣", {{3, 3}, {2, 6}}}, AreaCase{"1:1048576", {{1, 1048576}, {2, 6}}}));
 
 struct FaultCase {
     const char* text;
@@ -147,7 +147,7 @@ TEST(RejectedArea, ColumnLettersFaultNamesTheLettersThatFailed) {
 TEST(AreaOnSheet, WholeColumnsAndRowsOfASheetWithoutValuesAreEmpty) {
     EXPECT_FALSE(areaRect(parseCellArea("C:E"), std::nullopt));
     EXPECT_FALSE(areaRect(parseCellArea("2:8"), std::nullopt));
-    EXPECT_EQ(areaRect(parseCellArea("B2"), std::nullopt), (CellRect{2, 2, 2, 2}));
+    EXPECT_EQ(areaRect(parseCellArea("B2"), std::nullopt), (CellRect{{2, 2}, {2, 2}}));
 }
 
 TEST(AreaOnSheet, OnlyBlocksOfCellsStandWithoutTheUsedRange) {
@@ -155,35 +155,6 @@ TEST(AreaOnSheet, OnlyBlocksOfCellsStandWithoutTheUsedRange) {
     EXPECT_TRUE(needsUsedRange(parseCellArea("2:3")));
     EXPECT_FALSE(needsUsedRange(parseCellArea("A1:B2")));
 }
-
-struct ColumnCase {
-    const char* letters;
-    std::optional<std::uint32_t> number;
-};
-
-class ColumnLetters : public testing::TestWithParam<ColumnCase> {};
-
-TEST_P(ColumnLetters, CountInBijectiveBase26) {
-    EXPECT_EQ(columnNumber(GetParam().letters), GetParam().number);
-    if (auto number = GetParam().number) {
-        std::string upper = GetParam().letters;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_EQ(columnLetters(*number), upper);
-    }
-}
-
-TEST(CellName, JoinsColumnLettersAndRow) {
-    EXPECT_EQ(cellName(7, 2), "B7");
-    EXPECT_EQ(cellName(1048576, 16384), "XFD1048576");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ColumnLetters,
-    testing::Values(ColumnCase{"A", 1}, ColumnCase{"z", 26}, ColumnCase{"AA", 27},
-                    ColumnCase{"AZ", 52}, ColumnCase{"BA", 53}, ColumnCase{"XFD", 16384},
-                    ColumnCase{"XFE", std::nullopt}, ColumnCase{"ZZZ", std::nullopt},
-                    ColumnCase{"", std::nullopt}, ColumnCase{"AAAA", std::nullopt},
-                    ColumnCase{"A1", std::nullopt}, ColumnCase{"Ａ", std::nullopt}));
 
 }  // namespace
 }  // namespace tabulon

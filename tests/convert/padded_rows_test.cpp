@@ -53,7 +53,7 @@ TEST_P(PaddedRows, ConvertOnFourThreadsInBoundedMemory) {
     const auto output = folders.save / "book.csv";
     const std::vector<std::string>* areas = c.areas.empty() ? nullptr : &c.areas;
     // Every row holds 16,384 cells: held whole, 4,000 of them take some 1.5 GB.
-    const std::string outcome = xlsx::testing::run_limited({120, std::uint64_t{1} << 30}, [&] {
+    const std::string outcome = xlsx::testing::runLimited({120, std::uint64_t{1} << 30}, [&] {
         try {
             xlsx::Workbook book(workbook);
             const std::string name = "book.xlsx";

@@ -213,7 +213,7 @@ void writeEntriesSharingBytes(const fs::path& path) {
                                  {"Two", testdoubles::row(1, testdoubles::num("A1", "1")), ""}},
                                 {}});
     const std::string bytes = testdoubles::contents(path);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << xlsx::testing::point_record_at(
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << xlsx::testing::pointRecordAt(
         bytes, "xl/worksheets/sheet2.xml", "xl/worksheets/sheet1.xml", 0);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -56,16 +58,105 @@ std::string escapeXml(const std::string& text) {
     return out;
 }
 
-void addPart(zip_t* archive, const std::string& name, const std::string& text) {
-    // libzip copies the buffer when the archive is closed; keep it alive until then.
-    static thread_local std::vector<std::unique_ptr<std::string>> keep;
-    keep.push_back(std::make_unique<std::string>(text));
-    zip_source_t* source = zip_source_buffer(archive, keep.back()->data(), keep.back()->size(), 0);
-    if (source == nullptr || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0)
-        throw std::runtime_error("cannot add " + name + " to the test workbook");
-}
+// Streams text + unit x repeat + tail to libzip, which deletes it through ZIP_SOURCE_FREE.
+class RepeatedPartReader {
+  public:
+    explicit RepeatedPartReader(const ZipPart& part) : part_(part) { zip_error_init(&error_); }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        auto* self = static_cast<RepeatedPartReader*>(state);
+        switch (command) {
+            case ZIP_SOURCE_OPEN:
+                self->produced_ = 0;
+                return 0;
+            case ZIP_SOURCE_READ:
+                return static_cast<zip_int64_t>(self->read(static_cast<char*>(data), length));
+            case ZIP_SOURCE_CLOSE:
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                auto* st = static_cast<zip_stat_t*>(data);
+                zip_stat_init(st);
+                st->size = self->size();
+                st->valid |= ZIP_STAT_SIZE;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return zip_error_to_data(&self->error_, data, length);
+            case ZIP_SOURCE_FREE:
+                zip_error_fini(&self->error_);
+                delete self;
+                return 0;
+            case ZIP_SOURCE_SUPPORTS:
+                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ,
+                                                      ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                      ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+            default:
+                return -1;
+        }
+    }
+
+  private:
+    std::uint64_t size() const {
+        return part_.text.size() + part_.unit.size() * part_.repeat + part_.tail.size();
+    }
+
+    std::size_t read(char* out, std::uint64_t capacity) {
+        std::size_t written = 0;
+        const std::uint64_t body = part_.unit.size() * part_.repeat;
+        while (written < capacity && produced_ < size()) {
+            std::string_view from;
+            std::uint64_t at = produced_;
+            if (at < part_.text.size()) {
+                from = std::string_view(part_.text).substr(at);
+            } else if ((at -= part_.text.size()) < body) {
+                from = std::string_view(part_.unit).substr(at % part_.unit.size());
+            } else {
+                from = std::string_view(part_.tail).substr(at - body);
+            }
+            const std::size_t n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(from.size(), capacity - written));
+            std::memcpy(out + written, from.data(), n);
+            written += n;
+            produced_ += n;
+        }
+        return written;
+    }
+
+    ZipPart part_;
+    std::uint64_t produced_ = 0;
+    zip_error_t error_;
+};
 
 }  // namespace
+
+void writeZip(const std::filesystem::path& path, const std::vector<ZipPart>& parts,
+              Compression compression) {
+    int error = 0;
+    zip_t* archive = zip_open(zip_file_name(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr) throw std::runtime_error("cannot create " + path.string());
+    for (const auto& part : parts) {
+        zip_source_t* source =
+            part.repeat == 0 ? zip_source_buffer(archive, part.text.data(), part.text.size(), 0)
+                             : zip_source_function(archive, &RepeatedPartReader::callback,
+                                                   new RepeatedPartReader(part));
+        const zip_int64_t index =
+            source == nullptr ? -1
+                              : zip_file_add(archive, part.name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_discard(archive);
+            throw std::runtime_error("cannot add " + part.name + " to " + path.string());
+        }
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                 compression == Compression::store ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 part.repeat == 0 ? 0 : 1);  // large parts: the fastest level
+    }
+    if (zip_close(archive) < 0) {
+        std::string why = zip_strerror(archive);
+        zip_discard(archive);
+        throw std::runtime_error("cannot write " + path.string() + ": " + why);
+    }
+}
 
 void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book) {
     writeWorkbook(path, book, {});
@@ -73,10 +164,7 @@ void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& boo
 
 void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book,
                    const std::vector<std::string>& sheetStates) {
-    int error = 0;
-    zip_t* archive = zip_open(zip_file_name(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr) throw std::runtime_error("cannot create " + path.string());
-
+    std::vector<ZipPart> parts;
     std::ostringstream types, sheets, rels;
     types
         << R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
@@ -106,7 +194,7 @@ void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& boo
             if (!sheet.dimension.empty()) xml += "<dimension ref=\"" + sheet.dimension + "\"/>";
             xml += "<sheetData>" + sheet.sheetData + "</sheetData></worksheet>";
         }
-        addPart(archive, "xl/" + part, xml);
+        parts.push_back({"xl/" + part, xml});
     }
     const std::size_t next = book.sheets.size() + 1;
     rels << R"(<Relationship Id="rId)" << next << R"(" Type=")" << kRel
@@ -122,24 +210,21 @@ void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& boo
         strings << R"(<si><t xml:space="preserve">)" << escapeXml(text) << "</t></si>";
     strings << "</sst>";
 
-    addPart(archive, "[Content_Types].xml", types.str());
-    addPart(archive, "_rels/.rels",
-            std::string(R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns=")") +
-                kPackageRel + R"("><Relationship Id="rId1" Type=")" + kRel +
-                R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
-    addPart(archive, "xl/workbook.xml",
-            std::string(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") + kMain +
-                R"(" xmlns:r=")" + kRel + R"(">)" +
-                (book.date1904 ? R"(<workbookPr date1904="1"/>)" : "") + "<sheets>" + sheets.str() +
-                "</sheets></workbook>");
-    addPart(archive, "xl/_rels/workbook.xml.rels", rels.str());
-    addPart(archive, "xl/styles.xml", kStyles);
-    addPart(archive, "xl/sharedStrings.xml", strings.str());
-    if (zip_close(archive) < 0) {
-        std::string why = zip_strerror(archive);
-        zip_discard(archive);
-        throw std::runtime_error("cannot write " + path.string() + ": " + why);
-    }
+    parts.push_back({"[Content_Types].xml", types.str()});
+    parts.push_back(
+        {"_rels/.rels",
+         std::string(R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns=")") +
+             kPackageRel + R"("><Relationship Id="rId1" Type=")" + kRel +
+             R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"});
+    parts.push_back({"xl/workbook.xml",
+                     std::string(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") +
+                         kMain + R"(" xmlns:r=")" + kRel + R"(">)" +
+                         (book.date1904 ? R"(<workbookPr date1904="1"/>)" : "") + "<sheets>" +
+                         sheets.str() + "</sheets></workbook>"});
+    parts.push_back({"xl/_rels/workbook.xml.rels", rels.str()});
+    parts.push_back({"xl/styles.xml", kStyles});
+    parts.push_back({"xl/sharedStrings.xml", strings.str()});
+    writeZip(path, parts);
 }
 
 std::string row(int number, const std::string& cells) {

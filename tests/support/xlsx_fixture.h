@@ -2,6 +2,7 @@
 // Small workbooks written on the fly for the converter's tests, and a folder pair to convert.
 // Brings the recording host and the file-contents helper along.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,24 @@
 #include "recording_host.h"
 
 namespace tabulon::testdoubles {
+
+// One part of a zip archive written by writeZip.
+struct ZipPart {
+    std::string name;
+    std::string text;
+    // A large part made at write time without holding it in memory: text, then unit written
+    // repeat times, then tail.
+    std::string unit = {};
+    std::uint64_t repeat = 0;
+    std::string tail = {};
+};
+
+enum class Compression { deflate, store };
+
+// Writes a zip archive of the parts, in their order, to path (large parts at the fastest
+// level); throws std::runtime_error naming the file when it cannot be written.
+void writeZip(const std::filesystem::path& path, const std::vector<ZipPart>& parts,
+              Compression compression = Compression::deflate);
 
 struct FixtureSheet {
     std::string title;

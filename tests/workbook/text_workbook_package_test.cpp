@@ -135,13 +135,5 @@ TEST(SheetXml, ASheetOfManyBlocksComesBackInOrder) {
     fs::remove(path);
 }
 
-TEST(ColumnLetters, FirstLastAndEachCarry) {
-    for (auto [column, letters] : std::vector<std::pair<std::size_t, std::string>>{
-             {0, "A"}, {25, "Z"}, {26, "AA"}, {701, "ZZ"}, {702, "AAA"}, {16'383, "XFD"}}) {
-        char out[3];
-        EXPECT_EQ(std::string(out, columnLetters(column, out)), letters) << column;
-    }
-}
-
 }  // namespace
 }  // namespace tabulon::workbook

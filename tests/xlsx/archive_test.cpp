@@ -12,8 +12,8 @@
 #include <ostream>
 
 #include "../zip_file_name.h"
+#include "package/zip_archive.h"
 #include "workbook_fixture.h"
-#include "zip_archive.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 const std::string rel_type = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 const std::string one_cell = worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
 
-std::vector<Part> three_sheet_parts(const std::string& rels_targets_prefix, bool date1904) {
+std::vector<Part> threeSheetParts(const std::string& rels_targets_prefix, bool date1904) {
     const std::string pkg =
         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
     return {
@@ -47,7 +47,7 @@ std::vector<Part> three_sheet_parts(const std::string& rels_targets_prefix, bool
 class TargetForms : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(TargetForms, SheetsFoundThroughRelationshipsInWorkbookOrder) {
-    Workbook book(write_zip(three_sheet_parts(GetParam(), true)));
+    Workbook book(writeTempZip(threeSheetParts(GetParam(), true)));
     ASSERT_EQ(book.sheets().size(), 3u);
     EXPECT_EQ(book.sheets()[0].title, "Data");
     EXPECT_EQ(book.sheets()[0].kind, SheetKind::worksheet);
@@ -55,25 +55,25 @@ TEST_P(TargetForms, SheetsFoundThroughRelationshipsInWorkbookOrder) {
     EXPECT_EQ(book.sheets()[1].kind, SheetKind::chartsheet);
     EXPECT_EQ(book.sheets()[2].kind, SheetKind::worksheet);
     EXPECT_TRUE(book.sheets()[2].hidden);
-    EXPECT_EQ(book.date_system(), DateSystem::from_1904);
-    EXPECT_EQ(book.find_sheet(" Hidden"), 2u);
-    EXPECT_EQ(book.find_sheet("Hidden"), std::nullopt);
-    EXPECT_EQ(book.find_sheet("data"), std::nullopt);
-    EXPECT_EQ(render(book, 0, Area::used_range()), "start:1-1\n1:#1\n");
-    EXPECT_EQ(render(book, 1, Area::used_range()), "start:0-0\n");
+    EXPECT_EQ(book.dateSystem(), DateSystem::Excel1904);
+    EXPECT_EQ(book.findSheet(" Hidden"), 2u);
+    EXPECT_EQ(book.findSheet("Hidden"), std::nullopt);
+    EXPECT_EQ(book.findSheet("data"), std::nullopt);
+    EXPECT_EQ(render(book, 0, Area::usedRange()), "start:1-1\n1:#1\n");
+    EXPECT_EQ(render(book, 1, Area::usedRange()), "start:0-0\n");
     EXPECT_EQ(render(book, 1, Area::of({{1, 1}, {1, 2}})), "start:1-2\n1:|\n");
-    EXPECT_EQ(render(book, 2, Area::used_range()), "start:2-2\n2:#2\n");
+    EXPECT_EQ(render(book, 2, Area::usedRange()), "start:2-2\n2:#2\n");
 }
 
 // Relative, absolute, and relative with backslashes and other letter case.
 INSTANTIATE_TEST_SUITE_P(Targets, TargetForms, ::testing::Values("", "/xl/", "./"));
 
 TEST(Workbook, DefaultDateSystemIs1900) {
-    Workbook book(write_zip(workbook_parts(one_cell)));
-    EXPECT_EQ(book.date_system(), DateSystem::from_1900);
+    Workbook book(writeTempZip(workbookParts(one_cell)));
+    EXPECT_EQ(book.dateSystem(), DateSystem::Excel1900);
 }
 
-std::filesystem::path write_file(const std::string& bytes) {
+std::filesystem::path writeFile(const std::string& bytes) {
     const auto path =
         std::filesystem::path(::testing::TempDir()) /
         (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".xlsx");
@@ -81,12 +81,12 @@ std::filesystem::path write_file(const std::string& bytes) {
     return path;
 }
 
-std::string read_file(const std::filesystem::path& path) {
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-ErrorKind error_of(const std::function<void()>& f) {
+ErrorKind errorOf(const std::function<void()>& f) {
     try {
         f();
     } catch (const XlsxError& e) {
@@ -96,10 +96,10 @@ ErrorKind error_of(const std::function<void()>& f) {
     return ErrorKind::bad_content;
 }
 
-ErrorKind open_and_read(const std::filesystem::path& path) {
-    return error_of([&] {
+ErrorKind openAndRead(const std::filesystem::path& path) {
+    return errorOf([&] {
         Workbook book(path);
-        for (std::size_t i = 0; i < book.sheets().size(); ++i) book.used_range(i);
+        for (std::size_t i = 0; i < book.sheets().size(); ++i) book.usedRange(i);
     });
 }
 
@@ -110,7 +110,7 @@ TEST(Failures, AFifoCannotBeOpenedAndDoesNotBlock) {
         std::filesystem::temp_directory_path() / ("archive-fifo-" + std::to_string(getpid()));
     std::filesystem::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(open_and_read(fifo), ErrorKind::cannot_open);
+    EXPECT_EQ(openAndRead(fifo), ErrorKind::cannot_open);
     std::filesystem::remove(fifo);
 }
 #endif
@@ -118,29 +118,29 @@ TEST(Failures, AFifoCannotBeOpenedAndDoesNotBlock) {
 TEST(Failures, EncryptedWorkbookIsPasswordProtected) {
     std::string ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     ole += std::string(600, '\0') + std::string("E\0n\0c\0r\0y\0p\0t\0i\0o\0n\0I\0n\0f\0o\0", 28);
-    EXPECT_EQ(open_and_read(write_file(ole)), ErrorKind::password_protected);
+    EXPECT_EQ(openAndRead(writeFile(ole)), ErrorKind::password_protected);
 }
 
 TEST(Failures, OtherCompoundFileIsNotAWorkbook) {
-    EXPECT_EQ(open_and_read(write_file(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
-                                       std::string(600, 'x'))),
+    EXPECT_EQ(openAndRead(writeFile(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                                    std::string(600, 'x'))),
               ErrorKind::not_a_workbook);
 }
 
 TEST(Failures, TextFileIsNotAWorkbook) {
-    EXPECT_EQ(open_and_read(write_file("a,b,c\n1,2,3\n")), ErrorKind::not_a_workbook);
+    EXPECT_EQ(openAndRead(writeFile("a,b,c\n1,2,3\n")), ErrorKind::not_a_workbook);
 }
 
 TEST(Failures, ZipWithoutWorkbookPartIsNotAWorkbook) {
     EXPECT_EQ(
-        open_and_read(write_zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                                 {"content.xml", "<office:document-content/>"}})),
+        openAndRead(writeTempZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                  {"content.xml", "<office:document-content/>"}})),
         ErrorKind::not_a_workbook);
 }
 
 TEST(Failures, PackageOfAnotherOfficeKindIsNotAWorkbook) {
     EXPECT_EQ(
-        open_and_read(write_zip({
+        openAndRead(writeTempZip({
             {"_rels/.rels",
              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
              R"(<Relationship Id="rId1" Target="ppt/presentation.xml" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"/>)"
@@ -152,7 +152,7 @@ TEST(Failures, PackageOfAnotherOfficeKindIsNotAWorkbook) {
 }
 
 TEST(Failures, MissingFileCannotBeOpened) {
-    EXPECT_EQ(open_and_read("/nonexistent/folder/book.xlsx"), ErrorKind::cannot_open);
+    EXPECT_EQ(openAndRead("/nonexistent/folder/book.xlsx"), ErrorKind::cannot_open);
 }
 
 TEST(Failures, CorruptedStoredDataFailsTheCrcCheck) {
@@ -162,12 +162,12 @@ TEST(Failures, CorruptedStoredDataFailsTheCrcCheck) {
         for (int i = 2; i <= filler_rows; ++i)
             rows += "<row r=\"" + std::to_string(i) + "\"><c r=\"B" + std::to_string(i) +
                     "\"><v>7</v></c></row>";
-        const auto path = write_zip(workbook_parts(worksheet(rows)), Compression::store);
-        std::string bytes = read_file(path);
+        const auto path = writeTempZip(workbookParts(worksheet(rows)), Compression::store);
+        std::string bytes = readFile(path);
         const auto at = bytes.find("123456");
         ASSERT_NE(at, std::string::npos);
         bytes[at] = '9';
-        EXPECT_EQ(open_and_read(write_file(bytes)), ErrorKind::crc_mismatch) << filler_rows;
+        EXPECT_EQ(openAndRead(writeFile(bytes)), ErrorKind::crc_mismatch) << filler_rows;
     }
 }
 
@@ -176,24 +176,24 @@ TEST(Failures, CorruptedDeflateDataIsReported) {
     for (int i = 1; i <= 2000; ++i)
         big += "<row r=\"" + std::to_string(i) + "\"><c r=\"A" + std::to_string(i) + "\"><v>" +
                std::to_string(i * 7919) + "</v></c></row>";
-    auto parts = workbook_parts(worksheet(big));
-    const auto path = write_zip(parts);
-    std::string bytes = read_file(path);
+    auto parts = workbookParts(worksheet(big));
+    const auto path = writeTempZip(parts);
+    std::string bytes = readFile(path);
     // The sheet is the largest entry; damage the middle of the file.
     for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
         bytes[i] = static_cast<char>(~bytes[i]);
-    const ErrorKind kind = open_and_read(write_file(bytes));
+    const ErrorKind kind = openAndRead(writeFile(bytes));
     EXPECT_TRUE(kind == ErrorKind::corrupt_archive || kind == ErrorKind::crc_mismatch ||
                 kind == ErrorKind::malformed_xml)
         << static_cast<int>(kind);
 }
 
 TEST(Failures, MissingSheetPartNamesThePart) {
-    auto parts = workbook_parts(one_cell);
+    auto parts = workbookParts(one_cell);
     parts.pop_back();  // the worksheet
     try {
-        Workbook book(write_zip(parts));
-        book.used_range(0);
+        Workbook book(writeTempZip(parts));
+        book.usedRange(0);
         FAIL();
     } catch (const XlsxError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::missing_part);
@@ -209,8 +209,8 @@ TEST(Failures, TruncatedSheetXmlIsAnErrorNotTheEnd) {
         R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)");
     for (std::size_t cut : {whole.size() - 1, whole.size() - 14, whole.size() / 2}) {
         try {
-            Workbook book(write_zip(workbook_parts(whole.substr(0, cut))));
-            book.used_range(0);
+            Workbook book(writeTempZip(workbookParts(whole.substr(0, cut))));
+            book.usedRange(0);
             ADD_FAILURE() << "accepted a sheet cut at " << cut;
         } catch (const XlsxError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::malformed_xml) << cut;
@@ -220,10 +220,10 @@ TEST(Failures, TruncatedSheetXmlIsAnErrorNotTheEnd) {
 }
 
 TEST(Failures, SharedStringIndexOutOfRangeIsBadContent) {
-    Workbook book(write_zip(workbook_parts(
+    Workbook book(writeTempZip(workbookParts(
         worksheet(R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"),
         R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si></sst>)")));
-    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
+    EXPECT_EQ(errorOf([&] { book.usedRange(0); }), ErrorKind::bad_content);
 }
 
 // A sheet whose relationship leads to a part that is no worksheet is a damaged workbook naming
@@ -231,15 +231,15 @@ TEST(Failures, SharedStringIndexOutOfRangeIsBadContent) {
 class SheetPartOfAnotherKind : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SheetPartOfAnotherKind, IsBadContentNamingTheSheet) {
-    auto parts = workbook_parts(
+    auto parts = workbookParts(
         one_cell,
         R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>a</t></si></sst>)");
     auto& rels = parts[2].text;
     rels.replace(rels.find("worksheets/sheet1.xml"), std::string("worksheets/sheet1.xml").size(),
                  GetParam());
-    Workbook book(write_zip(parts));
+    Workbook book(writeTempZip(parts));
     try {
-        book.used_range(0);
+        book.usedRange(0);
         ADD_FAILURE() << "read " << GetParam() << " as a sheet";
     } catch (const XlsxError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::bad_content);
@@ -253,17 +253,17 @@ INSTANTIATE_TEST_SUITE_P(Targets, SheetPartOfAnotherKind,
                                            "/_rels/.rels", "sharedStrings.xml"));
 
 TEST(Workbook, DialogSheetReadsAsAWorksheet) {
-    auto parts = workbook_parts(
+    auto parts = workbookParts(
         R"(<dialogsheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></dialogsheet>)");
-    Workbook book(write_zip(parts));
-    EXPECT_EQ(render(book, 0, Area::used_range()), "start:1-1\n1:#1\n");
+    Workbook book(writeTempZip(parts));
+    EXPECT_EQ(render(book, 0, Area::usedRange()), "start:1-1\n1:#1\n");
 }
 
 TEST(Failures, RowOfEndlesslyRepeatedCellsIsRefusedNotHeld) {
     std::string cells;
-    for (std::uint32_t i = 0; i <= max_column; ++i) cells += R"(<c r="A1"><v>1</v></c>)";
-    Workbook book(write_zip(workbook_parts(worksheet("<row r=\"1\">" + cells + "</row>"))));
-    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::bad_content);
+    for (std::uint32_t i = 0; i <= kMaxReferenceColumn; ++i) cells += R"(<c r="A1"><v>1</v></c>)";
+    Workbook book(writeTempZip(workbookParts(worksheet("<row r=\"1\">" + cells + "</row>"))));
+    EXPECT_EQ(errorOf([&] { book.usedRange(0); }), ErrorKind::bad_content);
 }
 
 struct BeyondTheSheet {
@@ -277,9 +277,9 @@ void PrintTo(const BeyondTheSheet& c, std::ostream* out) { *out << c.what; }
 class CellsBeyondTheSheet : public ::testing::TestWithParam<BeyondTheSheet> {};
 
 TEST_P(CellsBeyondTheSheet, AreRefusedAsDamagedNamingTheCell) {
-    Workbook book(write_zip(workbook_parts(worksheet(GetParam().sheet_data))));
+    Workbook book(writeTempZip(workbookParts(worksheet(GetParam().sheet_data))));
     try {
-        book.used_range(0);
+        book.usedRange(0);
         ADD_FAILURE() << "read a cell beyond the sheet";
     } catch (const XlsxError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::bad_content);
@@ -287,7 +287,7 @@ TEST_P(CellsBeyondTheSheet, AreRefusedAsDamagedNamingTheCell) {
     }
 }
 
-std::string cells_without_references(int count) {
+std::string cellsWithoutReferences(int count) {
     std::string cells;
     for (int i = 0; i < count; ++i) cells += "<c><v>1</v></c>";
     return cells;
@@ -304,19 +304,19 @@ INSTANTIATE_TEST_SUITE_P(
         BeyondTheSheet{"RowNumberAfterTheLast", R"(<row r="1048577"><c><v>1</v></c></row>)",
                        "1048577"},
         BeyondTheSheet{"CellAfterXfdWithoutReferences",
-                       "<row r=\"1\">" + cells_without_references(16385) + "</row>", "XFD"}),
+                       "<row r=\"1\">" + cellsWithoutReferences(16385) + "</row>", "XFD"}),
     [](const auto& test) { return std::string(test.param.what); });
 
 TEST(Workbook, ACellInXfdAndTheLastRowIsRead) {
-    Workbook book(write_zip(workbook_parts(worksheet(
+    Workbook book(writeTempZip(workbookParts(worksheet(
         R"(<row r="1"><c r="XFD1"><v>1</v></c></row><row r="1048576"><c r="A1048576"><v>2</v></c></row>)"))));
-    EXPECT_EQ(book.used_range(0), (CellRect{{1, 1048576}, {1, 16384}}));
+    EXPECT_EQ(book.usedRange(0), (CellRect{{1, 1048576}, {1, 16384}}));
 }
 
 // Relabels one entry's compression method in both of its headers, leaving its bytes as they
 // are: an archive whose method this build's libzip may not even know how to write.
-void relabel_method(const std::filesystem::path& path, const std::string& entry,
-                    std::uint16_t method) {
+void relabelMethod(const std::filesystem::path& path, const std::string& entry,
+                   std::uint16_t method) {
     std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
@@ -341,11 +341,11 @@ void relabel_method(const std::filesystem::path& path, const std::string& entry,
 }
 
 TEST(Failures, UnsupportedCompressionIsNamed) {
-    const auto path = write_zip(workbook_parts(one_cell));
-    relabel_method(path, "xl/worksheets/sheet1.xml", ZIP_CM_BZIP2);
+    const auto path = writeTempZip(workbookParts(one_cell));
+    relabelMethod(path, "xl/worksheets/sheet1.xml", ZIP_CM_BZIP2);
     Workbook book(path);
     try {
-        book.used_range(0);
+        book.usedRange(0);
         ADD_FAILURE() << "read an entry of an unsupported method";
     } catch (const XlsxError& e) {
         EXPECT_EQ(e.kind(), ErrorKind::unsupported_compression);
@@ -355,7 +355,7 @@ TEST(Failures, UnsupportedCompressionIsNamed) {
 
 TEST(Failures, EncryptedZipEntriesArePasswordProtected) {
     if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) GTEST_SKIP() << "libzip without AES";
-    const auto path = write_zip(workbook_parts(one_cell));
+    const auto path = writeTempZip(workbookParts(one_cell));
     zip_t* archive = zip_open(zip_file_name(path).c_str(), 0, nullptr);
     ASSERT_NE(archive, nullptr);
     zip_file_set_encryption(
@@ -363,20 +363,20 @@ TEST(Failures, EncryptedZipEntriesArePasswordProtected) {
         ZIP_EM_AES_256, "secret");
     ASSERT_EQ(zip_close(archive), 0);
     Workbook book(path);
-    EXPECT_EQ(error_of([&] { book.used_range(0); }), ErrorKind::password_protected);
+    EXPECT_EQ(errorOf([&] { book.usedRange(0); }), ErrorKind::password_protected);
 }
 
 // Refused for that reason (no entity expansion), by the scanner and by expat for the small parts.
 TEST(Failures, DoctypeIsRefused) {
     const std::string doctype = R"(<!DOCTYPE x [<!ENTITY a "aaaa">]>)";
-    auto in_sheet = workbook_parts(R"(<?xml version="1.0"?>)" + doctype +
-                                   one_cell.substr(one_cell.find("<worksheet")));
-    auto in_workbook_part = workbook_parts(one_cell);
+    auto in_sheet = workbookParts(R"(<?xml version="1.0"?>)" + doctype +
+                                  one_cell.substr(one_cell.find("<worksheet")));
+    auto in_workbook_part = workbookParts(one_cell);
     in_workbook_part[1].text.insert(in_workbook_part[1].text.find("?>") + 2, doctype);
     for (const auto& parts : {in_sheet, in_workbook_part}) {
         try {
-            Workbook book(write_zip(parts));
-            book.used_range(0);
+            Workbook book(writeTempZip(parts));
+            book.usedRange(0);
             ADD_FAILURE() << "accepted a DTD";
         } catch (const XlsxError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::malformed_xml);
@@ -388,13 +388,13 @@ TEST(Failures, DoctypeIsRefused) {
 class OverlappingEntries : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(OverlappingEntries, RefuseThePackageAsDamagedNamingBothBeforeAnySheetIsRead) {
-    auto parts = workbook_parts(one_cell);
+    auto parts = workbookParts(one_cell);
     parts.push_back({"xl/worksheets/sheet2.xml", one_cell});
-    const std::string bytes = read_file(write_zip(parts, Compression::store));
+    const std::string bytes = readFile(writeTempZip(parts, Compression::store));
     const auto path = std::filesystem::path(::testing::TempDir()) /
                       ("overlapping_" + std::to_string(GetParam()) + ".xlsx");
-    std::ofstream(path, std::ios::binary) << point_record_at(
-        bytes, "xl/worksheets/sheet2.xml", "xl/worksheets/sheet1.xml", GetParam());
+    std::ofstream(path, std::ios::binary)
+        << pointRecordAt(bytes, "xl/worksheets/sheet2.xml", "xl/worksheets/sheet1.xml", GetParam());
     try {
         Workbook book(path);
         ADD_FAILURE() << "opened a package whose entries share bytes";
@@ -415,8 +415,8 @@ class ManyEntries : public ::testing::TestWithParam<int> {};
 TEST_P(ManyEntries, EachWithBytesOfItsOwnAreNoDamage) {
     std::vector<Part> parts;
     for (int i = 0; i < GetParam(); ++i) parts.push_back({"f" + std::to_string(i), ""});
-    const ZipArchive archive(write_zip(parts, Compression::store));
-    EXPECT_EQ(archive.entry_count(), static_cast<std::uint64_t>(GetParam()));
+    const ZipArchive archive(writeTempZip(parts, Compression::store));
+    EXPECT_EQ(archive.entryCount(), static_cast<std::uint64_t>(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ManyEntries, ::testing::Values(65535, 70000));

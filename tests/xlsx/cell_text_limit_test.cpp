@@ -62,9 +62,9 @@ class LongCells : public ::testing::TestWithParam<LongCell> {};
 
 TEST_P(LongCells, GiveTheFirst32767Characters) {
     const auto& c = GetParam();
-    Workbook book(write_zip(workbook_parts(c.sheet_xml, c.shared_strings)));
-    const auto block = book.read_block(0, CellRef{1, 1}, CellRef{1, 1});
-    ASSERT_EQ(block.row_count(), 1u);
+    Workbook book(writeTempZip(workbookParts(c.sheet_xml, c.shared_strings)));
+    const auto block = book.readBlock(0, CellRef{1, 1}, CellRef{1, 1});
+    ASSERT_EQ(block.rowCount(), 1u);
     const std::string text(block.row(0).cells[0].text);
     EXPECT_EQ(text.size(), c.expected.size());
     EXPECT_TRUE(text == c.expected);
@@ -78,17 +78,17 @@ constexpr Limits memory_limits{20, std::uint64_t{256} << 20};
 
 TEST(SharedStringsBudget, FloodOfEmptyItemsIsRefusedWithinTheBudget) {
     // 50 million <si/> deflate to a few hundred KB; the one sheet can refer to a handful.
-    auto parts = workbook_parts(shared_a1, sst(""));
+    auto parts = workbookParts(shared_a1, sst(""));
     auto& strings = parts.back();
     strings.text = sst("");
     strings.text.resize(strings.text.size() - std::string("</sst>").size());
     strings.unit = "<si/>";
     strings.repeat = 50'000'000;
     strings.tail = "</sst>";
-    const auto path = write_zip(parts);
-    const auto outcome = run_limited(memory_limits, [&] {
+    const auto path = writeTempZip(parts);
+    const auto outcome = runLimited(memory_limits, [&] {
         Workbook book(path);
-        render(book, 0, Area::used_range());
+        render(book, 0, Area::usedRange());
     });
     EXPECT_NE(outcome.find("threw: "), std::string::npos) << outcome;
     EXPECT_NE(outcome.find("the shared-strings table holds more items than the workbook's sheets "
@@ -101,17 +101,17 @@ TEST(SharedStringsBudget, FloodOfEmptyItemsIsRefusedWithinTheBudget) {
 TEST(SharedStringsBudget, OneHugeStringCostsNoMoreThanACell) {
     // About 200 MB of text in runs of 64 KB, as one item.
     const std::string run = "<r><t>" + std::string(64 * 1024, 'e') + "</t></r>";
-    auto parts = workbook_parts(shared_a1, sst(""));
+    auto parts = workbookParts(shared_a1, sst(""));
     auto& strings = parts.back();
     strings.text =
         std::string(R"(<?xml version="1.0" encoding="UTF-8"?><sst xmlns=")") + main_ns + "\"><si>";
     strings.unit = run;
     strings.repeat = 3200;
     strings.tail = "</si></sst>";
-    const auto path = write_zip(parts);
-    const auto outcome = run_limited(memory_limits, [&] {
+    const auto path = writeTempZip(parts);
+    const auto outcome = runLimited(memory_limits, [&] {
         Workbook book(path);
-        const auto block = book.read_block(0, CellRef{1, 1}, CellRef{1, 1});
+        const auto block = book.readBlock(0, CellRef{1, 1}, CellRef{1, 1});
         if (block.row(0).cells[0].text != std::string(32767, 'e'))
             throw std::runtime_error("A1 is not the first 32,767 characters");
     });
@@ -123,15 +123,15 @@ TEST(SharedStringsBudget, LargeSheetsAllowALargeTable) {
     std::string items;
     items.reserve(1'500'000 * 5);
     for (int i = 0; i < 1'500'000; ++i) items += "<si/>";
-    auto parts = workbook_parts(shared_a1, sst(items + "<si><t>last</t></si>"));
+    auto parts = workbookParts(shared_a1, sst(items + "<si><t>last</t></si>"));
     auto& sheet = parts[3];
     sheet.text = worksheet("").substr(
         0, worksheet("").size() - std::string("</sheetData></worksheet>").size());
     sheet.unit = R"(<row><c t="s"><v>0</v></c></row>)";
     sheet.repeat = 1'000'000;
     sheet.tail = R"(<row><c t="s"><v>1500000</v></c></row></sheetData></worksheet>)";
-    Workbook book(write_zip(parts));
-    const auto block = book.read_block(0, CellRef{1000001, 1}, CellRef{1000001, 1});
+    Workbook book(writeTempZip(parts));
+    const auto block = book.readBlock(0, CellRef{1000001, 1}, CellRef{1000001, 1});
     EXPECT_EQ(block.row(0).cells[0].text, "last");
 }
 

@@ -5,15 +5,15 @@
 
 #include <filesystem>
 
+#include "package/zip_archive.h"
 #include "workbook.h"
 #include "workbook_fixture.h"
 #include "xml_events.h"
-#include "zip_archive.h"
 
 namespace tabulon::xlsx {
 namespace {
 
-std::vector<std::filesystem::path> corpus_files() {
+std::vector<std::filesystem::path> corpusFiles() {
     std::vector<std::filesystem::path> files;
     const std::filesystem::path folder = std::filesystem::path(TABULON_CORPUS_DIR) / "xlsx";
     std::error_code ec;
@@ -37,12 +37,12 @@ struct CountingSink final : RowSink {
     void row(const Row& row) override {
         ++rows;
         EXPECT_EQ(row.cells.size(), cols.size());
-        for (const auto& cell : row.cells) values += cell.is_empty() ? 0 : 1;
+        for (const auto& cell : row.cells) values += cell.isEmpty() ? 0 : 1;
     }
 };
 
 TEST(Corpus, EveryWorkbookStreamsOrFailsWithATypedError) {
-    const auto files = corpus_files();
+    const auto files = corpusFiles();
     if (files.empty()) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
     std::size_t opened = 0;
     std::size_t with_values = 0;
@@ -54,9 +54,9 @@ TEST(Corpus, EveryWorkbookStreamsOrFailsWithATypedError) {
             ++opened;
             bool any_value = false;
             for (std::size_t i = 0; i < book.sheets().size(); ++i) {
-                const CellRect used = book.used_range(i);
+                const CellRect used = book.usedRange(i);
                 CountingSink sink;
-                book.read(i, Area::used_range(), sink);
+                book.read(i, Area::usedRange(), sink);
                 EXPECT_EQ(sink.rows, used.rows.size());
                 EXPECT_EQ(sink.cols, used.cols);
                 if (!used.empty()) {
@@ -85,7 +85,7 @@ TEST(Corpus, StaleDimensionLosesNoRows) {
     if (!std::filesystem::exists(file)) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
     Workbook book(file);
     CountingSink sink;
-    book.read(0, Area::used_range(), sink);
+    book.read(0, Area::usedRange(), sink);
     EXPECT_EQ(sink.rows, 3258u);
     EXPECT_GT(sink.cols.size(), 1u);
 }
@@ -100,7 +100,7 @@ TEST(Corpus, StrictFormReadsLikeTransitional) {
         GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
     Workbook a(transitional);
     Workbook b(strict);
-    EXPECT_EQ(b.used_range(0), (CellRect{{1, 30}, {1, 6}}));
+    EXPECT_EQ(b.usedRange(0), (CellRect{{1, 30}, {1, 6}}));
     for (const Span cols : {Span{1, 2}, Span{5, 5}}) {
         const std::string rows = testing::render(a, 0, Area{std::nullopt, cols});
         EXPECT_GT(rows.size(), 150u);  // 30 rows of values
@@ -108,10 +108,10 @@ TEST(Corpus, StrictFormReadsLikeTransitional) {
     }
 }
 
-using testing::events_by_expat;
-using testing::events_by_scanner;
+using testing::eventsByExpat;
+using testing::eventsByScanner;
 
-std::string whole_entry(const ZipArchive& archive, std::uint64_t index) {
+std::string wholeEntry(const ZipArchive& archive, std::uint64_t index) {
     const auto source = archive.open(index);
     std::string doc;
     char buffer[1 << 16];
@@ -120,7 +120,7 @@ std::string whole_entry(const ZipArchive& archive, std::uint64_t index) {
 }
 
 TEST(Corpus, ScannerAgreesWithExpatOnEveryWorksheetAndSharedStringsPart) {
-    const auto files = corpus_files();
+    const auto files = corpusFiles();
     if (files.empty()) GTEST_SKIP() << "no corpus at " << TABULON_CORPUS_DIR;
     std::size_t compared = 0;
     for (const auto& file : files) {
@@ -130,27 +130,27 @@ TEST(Corpus, ScannerAgreesWithExpatOnEveryWorksheetAndSharedStringsPart) {
         } catch (const XlsxError&) {
             continue;  // not a zip: the test above covers it
         }
-        for (std::uint64_t i = 0; i < archive->entry_count(); ++i) {
-            const std::string name = ZipArchive::normalized_name(archive->entry_name(i));
+        for (std::uint64_t i = 0; i < archive->entryCount(); ++i) {
+            const std::string name = ZipArchive::normalizedName(archive->entryName(i));
             const bool large_part = name.find("worksheets/") != std::string::npos ||
                                     name.find("sharedstrings") != std::string::npos;
             if (!large_part || !name.ends_with(".xml")) continue;
             SCOPED_TRACE(file.filename().string() + " " + name);
             std::string doc;
             try {
-                doc = whole_entry(*archive, i);
+                doc = wholeEntry(*archive, i);
             } catch (const XlsxError&) {
                 continue;  // a damaged entry, not an XML question
             }
             ++compared;
-            if (const auto expected = events_by_expat(doc)) {
+            if (const auto expected = eventsByExpat(doc)) {
                 try {
-                    EXPECT_EQ(events_by_scanner(doc), *expected);
+                    EXPECT_EQ(eventsByScanner(doc), *expected);
                 } catch (const XlsxError& e) {
                     ADD_FAILURE() << "the scanner refuses what expat reads: " << e.what();
                 }
             } else {
-                EXPECT_THROW(events_by_scanner(doc), XlsxError) << "expat refuses it";
+                EXPECT_THROW(eventsByScanner(doc), XlsxError) << "expat refuses it";
             }
         }
     }

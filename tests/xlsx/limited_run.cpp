@@ -18,7 +18,7 @@ namespace tabulon::xlsx::testing {
 
 // Windows has no fork, and a job object's limits cannot be lifted from the test process once
 // set: the work runs here, unbounded, and its outcome is reported the same way.
-std::string run_limited(const Limits&, const std::function<void()>& work) {
+std::string runLimited(const Limits&, const std::function<void()>& work) {
     try {
         work();
     } catch (const std::bad_alloc&) {
@@ -47,7 +47,7 @@ constexpr bool sanitized = false;
 constexpr bool sanitized = false;
 #endif
 
-std::uint64_t mapped_bytes() {
+std::uint64_t mappedBytes() {
     unsigned long long pages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
@@ -57,12 +57,12 @@ std::uint64_t mapped_bytes() {
 }
 
 // The soft limit: the CPU limit's SIGXCPU comes before the hard limit's SIGKILL.
-void set_limit(int resource, rlim_t value) {
+void setLimit(int resource, rlim_t value) {
     const rlimit limit{value, resource == RLIMIT_CPU ? value + 1 : value};
     setrlimit(resource, &limit);
 }
 
-[[noreturn]] void report_and_exit(int fd, const std::string& text, int code) {
+[[noreturn]] void reportAndExit(int fd, const std::string& text, int code) {
     const ssize_t written = write(fd, text.data(), text.size());
     static_cast<void>(written);
     _exit(code);
@@ -70,7 +70,7 @@ void set_limit(int resource, rlim_t value) {
 
 }  // namespace
 
-std::string run_limited(const Limits& limits, const std::function<void()>& work) {
+std::string runLimited(const Limits& limits, const std::function<void()>& work) {
     int channel[2];
     if (pipe(channel) != 0) return "cannot create a pipe";
     std::fflush(nullptr);
@@ -78,14 +78,14 @@ std::string run_limited(const Limits& limits, const std::function<void()>& work)
     if (child < 0) return "cannot fork";
     if (child == 0) {
         close(channel[0]);
-        set_limit(RLIMIT_CPU, limits.cpu_seconds * (sanitized ? 10 : 1));
-        if (!sanitized) set_limit(RLIMIT_AS, mapped_bytes() + limits.extra_address_space);
+        setLimit(RLIMIT_CPU, limits.cpu_seconds * (sanitized ? 10 : 1));
+        if (!sanitized) setLimit(RLIMIT_AS, mappedBytes() + limits.extra_address_space);
         try {
             work();
         } catch (const std::bad_alloc&) {
-            report_and_exit(channel[1], "out of memory", 3);
+            reportAndExit(channel[1], "out of memory", 3);
         } catch (const std::exception& e) {
-            report_and_exit(channel[1], std::string("threw: ") + e.what(), 2);
+            reportAndExit(channel[1], std::string("threw: ") + e.what(), 2);
         }
         _exit(0);
     }

@@ -17,6 +17,6 @@ struct Limits {
 // Runs work in a forked child under the limits (on Windows, in this process without them). Returns
 // "" when the work returned, the what() of an exception it threw prefixed with "threw: ", or what
 // ended the child ("CPU time limit", "out of memory", "signal N").
-std::string run_limited(const Limits& limits, const std::function<void()>& work);
+std::string runLimited(const Limits& limits, const std::function<void()>& work);
 
 }  // namespace tabulon::xlsx::testing

@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "base/memory_source.h"
+#include "base/xlsx_error.h"
 #include "limited_run.h"
-#include "memory_source.h"
 #include "workbook_fixture.h"
-#include "xlsx_error.h"
-#include "xml_scanner.h"
+#include "xml/xml_scanner.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -43,7 +43,7 @@ TEST_P(LongTokens, ScanInLinearTime) {
     std::string doc = c.head;
     while (doc.size() < token_bytes) doc += c.unit;
     doc += c.tail;
-    const auto outcome = run_limited(scanner_limits, [&] {
+    const auto outcome = runLimited(scanner_limits, [&] {
         MemorySource source(doc, 16 * 1024);
         XmlScanner xml(source);
         std::size_t text_bytes = 0;
@@ -68,7 +68,7 @@ TEST_P(LongBodies, OfAnyLengthCostAWindowOfMemory) {
     std::string doc = c.head;
     while (doc.size() < (100u << 20)) doc += c.unit;
     doc += c.tail;
-    const auto outcome = run_limited({5, std::uint64_t{48} << 20}, [&] {
+    const auto outcome = runLimited({5, std::uint64_t{48} << 20}, [&] {
         MemorySource source(doc, 64 * 1024);
         XmlScanner xml(source);
         while (xml.next() != XmlScanner::Token::end_of_document) {
@@ -96,18 +96,18 @@ INSTANTIATE_TEST_SUITE_P(Kinds, LongBodies,
 // A worksheet with comments of tens of MB between its rows, read from a workbook (whose large
 // parts inflate on a thread of their own and arrive in chunks).
 TEST(LongTokens, WorkbookWithHugeCommentsReadsInLinearTime) {
-    auto parts = workbook_parts("");
+    auto parts = workbookParts("");
     auto& sheet = parts[3];
     sheet.text = worksheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><!--");
     sheet.unit = "- ";
     sheet.repeat = token_bytes / 2;
     sheet.tail = "--><row r=\"2\"><c r=\"A2\"><v>2</v></c></row></sheetData></worksheet>";
     sheet.text.resize(sheet.text.size() - std::string("</sheetData></worksheet>").size());
-    const auto path = write_zip(parts);
+    const auto path = writeTempZip(parts);
     std::string rows;
-    const auto outcome = run_limited(scanner_limits, [&] {
+    const auto outcome = runLimited(scanner_limits, [&] {
         Workbook book(path);
-        rows = render(book, 0, Area::used_range());
+        rows = render(book, 0, Area::usedRange());
         if (rows != "start:1-1\n1:#1\n2:#2\n") throw std::runtime_error("rows: " + rows);
     });
     EXPECT_EQ(outcome, "");

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "number_format.h"
+#include "model/number_format.h"
 
 namespace tabulon::xlsx {
 namespace {
@@ -13,7 +13,7 @@ struct CodeCase {
 class FormatCodes : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(FormatCodes, DateWhenFormatLettersStandOutsideLiterals) {
-    EXPECT_EQ(is_date_format_code(GetParam().code), GetParam().is_date) << GetParam().code;
+    EXPECT_EQ(isDateFormatCode(GetParam().code), GetParam().is_date) << GetParam().code;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,8 +35,7 @@ struct ElapsedCase {
 class ElapsedCodes : public ::testing::TestWithParam<ElapsedCase> {};
 
 TEST_P(ElapsedCodes, ElapsedWhenABracketHoldsOnlyOneTimeUnitLetter) {
-    EXPECT_EQ(is_elapsed_time_format_code(GetParam().code), GetParam().is_elapsed)
-        << GetParam().code;
+    EXPECT_EQ(isElapsedTimeFormatCode(GetParam().code), GetParam().is_elapsed) << GetParam().code;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,14 +56,14 @@ TEST(BuiltInFormats, DateIdsAreExactlyTheDateAndTimeOnes) {
     for (std::uint32_t id = 0; id < 200; ++id) {
         const bool expected = (id >= 14 && id <= 22) || (id >= 27 && id <= 36) ||
                               (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-        EXPECT_EQ(is_builtin_date_format(id), expected) << id;
+        EXPECT_EQ(isBuiltinDateFormat(id), expected) << id;
     }
 }
 
 TEST(BuiltInFormats, OnlyFortySixIsAnElapsedTime) {
     // 46 is [h]:mm:ss; its neighbours 45 (mm:ss) and 47 (mm:ss.0) show a time of day.
     for (std::uint32_t id = 0; id < 200; ++id)
-        EXPECT_EQ(is_builtin_elapsed_time_format(id), id == 46) << id;
+        EXPECT_EQ(isBuiltinElapsedTimeFormat(id), id == 46) << id;
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // A shared-strings part parsed in pieces on several threads gives exactly the table or the
 // failure of one parse, wherever the pieces are cut: between items, in comments and CDATA that
 // hold "<si", in a damaged part, past the most items the sheets can refer to.
-#include "parallel_shared_strings.h"
+#include "model/parallel_shared_strings.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "memory_source.h"
+#include "base/memory_source.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -88,7 +88,7 @@ TEST_P(PiecesOfSharedStrings, GiveWhatOneParseGives) {
     for (const std::size_t piece_size : {std::size_t{64}, std::size_t{300}, std::size_t{4096}}) {
         for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
             const Outcome in_pieces = outcome([&] {
-                return parse_shared_strings_in_pieces(
+                return parseSharedStringsInPieces(
                     [&] { return std::make_unique<MemorySource>(c.xml, 100); }, c.max_entries,
                     threads, piece_size);
             });
@@ -101,7 +101,7 @@ TEST_P(PiecesOfSharedStrings, GiveWhatOneParseGives) {
                 std::string(c.name) == "empty_root");
 }
 
-std::string cut_short(std::string xml, std::size_t by) { return xml.substr(0, xml.size() - by); }
+std::string cutShort(std::string xml, std::size_t by) { return xml.substr(0, xml.size() - by); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PiecesOfSharedStrings,
@@ -115,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"other_elements_between",
              part(items(0, 100) + "<extLst><ext><si><t>inside</t></si></ext></extLst>" +
                   items(100, 100))},
-        Case{"damaged_in_an_item", cut_short(part(items(0, 300)), 40)},
-        Case{"damaged_after_the_items", cut_short(part(items(0, 300)), 3)},
+        Case{"damaged_in_an_item", cutShort(part(items(0, 300)), 40)},
+        Case{"damaged_after_the_items", cutShort(part(items(0, 300)), 3)},
         Case{"damaged_late_tag", part(items(0, 300) + "<si><t>a</si>" + items(300, 20))},
         Case{"si_after_the_root", part(items(0, 200)) + "<!-- <si> -->"},
         Case{"more_items_than_the_sheets_hold", part(items(0, 300)), 250},

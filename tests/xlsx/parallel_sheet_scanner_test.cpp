@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "memory_source.h"
-#include "parallel_sheet_scanner.h"
+#include "base/memory_source.h"
+#include "sheet/parallel_sheet_scanner.h"
 #include "workbook_fixture.h"
 
 namespace tabulon::xlsx::testing {
@@ -36,7 +36,7 @@ std::string rows(int first, int n, Numbers numbers = Numbers::rows_and_cells) {
 }
 
 // A worksheet with more elements after its <sheetData>.
-std::string with_after_sheet_data(const std::string& sheet_data, const std::string& after) {
+std::string withAfterSheetData(const std::string& sheet_data, const std::string& after) {
     std::string xml = worksheet(sheet_data);
     const std::string root_end = "</worksheet>";
     return xml.insert(xml.size() - root_end.size(), after);
@@ -47,15 +47,15 @@ struct Outcome {
     std::string failure;
 };
 
-Outcome read_all(const std::function<std::unique_ptr<SheetRows>()>& open) {
+Outcome readAll(const std::function<std::unique_ptr<SheetRows>()>& open) {
     Outcome outcome;
     try {
         const auto scanner = open();
         ScannedRow row;
-        while (scanner->next_row(row)) {
+        while (scanner->nextRow(row)) {
             outcome.rows += std::to_string(row.number) + "@" + std::to_string(row.offset) + ":";
             for (const auto& entry : row.cells)
-                outcome.rows += std::to_string(entry.col) + "=" + render_cell(entry.cell) + ";";
+                outcome.rows += std::to_string(entry.col) + "=" + renderCell(entry.cell) + ";";
             outcome.rows += "\n";
         }
     } catch (const std::exception& e) {
@@ -80,15 +80,15 @@ TEST_P(PiecesOfASheet, GiveWhatOneScannerGives) {
     const std::string table = std::string("<sst xmlns=\"") + main_ns +
                               "\"><si><t>s0</t></si><si><t>s,1</t></si>" +
                               "<si><r><t>s</t></r><r><t>2</t></r></si></sst>";
-    MemorySource strings_source(table);
-    const SharedStrings strings = SharedStrings::parse(strings_source, 100);
+    MemorySource stringsSource(table);
+    const SharedStrings strings = SharedStrings::parse(stringsSource, 100);
     const Styles styles;
     const std::string& xml = sheet.xml;
-    const Outcome one = read_all([&] {
+    const Outcome one = readAll([&] {
         return std::make_unique<WorksheetScanner>(std::make_unique<MemorySource>(xml), strings,
                                                   styles);
     });
-    const Outcome pieces = read_all([&] {
+    const Outcome pieces = readAll([&] {
         return std::make_unique<ParallelSheetScanner>(
             // Small reads, so that a "<row" is also cut between two of them.
             [&] { return std::make_unique<MemorySource>(xml, 7); }, strings, styles, threads,
@@ -119,9 +119,8 @@ const SheetCase sheet_cases[] = {
          "<row r=\"3\" xmlns=\"urn:other\"><c><v>3</v></c></row>" + std::string(300, ' ') +
          "<row xmlns:y=\"" + main_ns + "\" r=\"4\"><y:c><y:v>4</y:v></y:c></row>" +
          "</x:sheetData></x:worksheet>"},
-    {"RowsAfterTheSheetData",
-     with_after_sheet_data(rows(1, 30),
-                           "<extLst>" + std::string(300, ' ') + "<row r=\"2\"/></extLst>")},
+    {"RowsAfterTheSheetData", withAfterSheetData(rows(1, 30), "<extLst>" + std::string(300, ' ') +
+                                                                  "<row r=\"2\"/></extLst>")},
     {"BadTagAfterManyPieces",
      worksheet(rows(1, 80) + "<row r=\"81\"><c><v>1</v></c></rw>" + rows(82, 5))},
     {"CutOff", worksheet(rows(1, 80)).substr(0, worksheet(rows(1, 80)).size() / 3 * 2)},

@@ -1,6 +1,6 @@
 // The pieces of a part hold its bytes in order, each cut just before a start tag, whether each
 // is inflated into a buffer of its own or into one of an earlier piece, large or small.
-#include "piece_cutter.h"
+#include "xml/piece_cutter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_source.h"
+#include "base/memory_source.h"
 
 namespace tabulon::xlsx::testing {
 namespace {

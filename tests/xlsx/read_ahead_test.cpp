@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "memory_source.h"
-#include "read_ahead_source.h"
-#include "xlsx_error.h"
+#include "base/memory_source.h"
+#include "base/xlsx_error.h"
+#include "package/read_ahead_source.h"
 
 namespace tabulon::xlsx {
 namespace {

@@ -35,8 +35,8 @@ class ReaderCases : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReaderCases, DeliversUsedRange) {
     const auto& c = GetParam();
-    Workbook book(write_zip(workbook_parts(c.sheet_xml, c.shared_strings, c.styles)));
-    EXPECT_EQ(render(book, 0, Area::used_range()), c.expected);
+    Workbook book(writeTempZip(workbookParts(c.sheet_xml, c.shared_strings, c.styles)));
+    EXPECT_EQ(render(book, 0, Area::usedRange()), c.expected);
 }
 
 const ReaderCase reader_cases[] = {

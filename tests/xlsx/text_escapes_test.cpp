@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text_escapes.h"
+#include "xml/text_escapes.h"
 
 namespace tabulon::xlsx {
 namespace {
@@ -14,7 +14,7 @@ class Escapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(Escapes, Decode) {
     std::string out;
-    append_unescaped(out, GetParam().in);
+    appendUnescaped(out, GetParam().in);
     EXPECT_EQ(out, GetParam().out);
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "../test_names.h"
+#include "base/xlsx_error.h"
 #include "workbook_check.h"
 #include "workbook_fixture.h"
-#include "xlsx_error.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -35,7 +35,7 @@ const std::string kSheet = worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)
 // A sound one-sheet workbook with one more part beside it, which no converter reads.
 std::vector<Part> withExtraPart(const std::string& name, const std::string& text,
                                 const std::string& sheet = kSheet) {
-    std::vector<Part> parts = workbook_parts(sheet);
+    std::vector<Part> parts = workbookParts(sheet);
     parts.push_back({name, text});
     return parts;
 }
@@ -50,8 +50,8 @@ std::string manyRows() {
 }
 
 fs::path wrongCrc() {
-    fs::path path =
-        write_zip(withExtraPart("docProps/core.xml", "<core>MARK123</core>"), Compression::store);
+    fs::path path = writeTempZip(withExtraPart("docProps/core.xml", "<core>MARK123</core>"),
+                                 Compression::store);
     std::string bytes = readBytes(path);
     bytes[bytes.find("MARK123")] = 'W';
     return rewritten(path, bytes);
@@ -59,7 +59,7 @@ fs::path wrongCrc() {
 
 fs::path corruptDeflateStream() {
     fs::path path =
-        write_zip(withExtraPart("customXml/item1.xml", "<data>" + manyRows() + "</data>"));
+        writeTempZip(withExtraPart("customXml/item1.xml", "<data>" + manyRows() + "</data>"));
     std::string bytes = readBytes(path);
     for (std::size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i)
         bytes[i] = static_cast<char>(~bytes[i]);
@@ -67,23 +67,23 @@ fs::path corruptDeflateStream() {
 }
 
 fs::path cutOffXml() {
-    return write_zip(withExtraPart("docProps/app.xml", "<Properties><Company>Acme</Comp"));
+    return writeTempZip(withExtraPart("docProps/app.xml", "<Properties><Company>Acme</Comp"));
 }
 
 fs::path cutOffWorksheet() {
     std::string sheet = worksheet(manyRows());
-    return write_zip(workbook_parts(sheet.substr(0, sheet.size() / 2)));
+    return writeTempZip(workbookParts(sheet.substr(0, sheet.size() / 2)));
 }
 
 // Two directory records for one entry's bytes.
 fs::path overlappingEntries() {
-    fs::path path = write_zip(withExtraPart("xl/worksheets/sheet2.xml", kSheet));
-    return rewritten(path, point_record_at(readBytes(path), "xl/worksheets/sheet2.xml",
-                                           "xl/worksheets/sheet1.xml", 0));
+    fs::path path = writeTempZip(withExtraPart("xl/worksheets/sheet2.xml", kSheet));
+    return rewritten(path, pointRecordAt(readBytes(path), "xl/worksheets/sheet2.xml",
+                                         "xl/worksheets/sheet1.xml", 0));
 }
 
 fs::path sound() {
-    return write_zip(withExtraPart(
+    return writeTempZip(withExtraPart(
         "xl/media/image1.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(3000, '\x07')));
 }
 
@@ -99,7 +99,7 @@ class WorkbookCheck : public ::testing::TestWithParam<CheckCase> {};
 TEST_P(WorkbookCheck, RefusesWhatTheReaderRefusesNamingThePart) {
     const fs::path path = GetParam().make();
     try {
-        verify_workbook(path);
+        verifyWorkbook(path);
         EXPECT_TRUE(GetParam().kinds.empty()) << "a damaged workbook passed the check";
     } catch (const XlsxError& e) {
         ASSERT_FALSE(GetParam().kinds.empty()) << e.what();
@@ -117,8 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"a sound workbook with a binary part", sound, {}, ""},
         CheckCase{"macOS resource fork copies beside the parts",
                   [] {
-                      return write_zip(withExtraPart("__MACOSX/xl/._workbook.xml",
-                                                     std::string("\0\5\26\7\0\2", 6)));
+                      return writeTempZip(withExtraPart("__MACOSX/xl/._workbook.xml",
+                                                        std::string("\0\5\26\7\0\2", 6)));
                   },
                   {},
                   ""},
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"entries sharing bytes", overlappingEntries, {ErrorKind::corrupt_archive}, ""},
         CheckCase{"a cell beyond column XFD",
                   [] {
-                      return write_zip(workbook_parts(
-                          worksheet(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")));
+                      return writeTempZip(
+                          workbookParts(worksheet(R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)")));
                   },
                   {ErrorKind::bad_content},
                   "xl/worksheets/sheet1.xml"},

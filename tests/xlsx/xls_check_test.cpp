@@ -12,16 +12,16 @@
 #include <string>
 
 #include "../test_names.h"
+#include "base/xlsx_error.h"
 #include "biff8_workbook.h"
 #include "tiny_workbook.h"
-#include "xlsx_error.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tabulon::testdoubles::biff8Workbook;
 using tabulon::testdoubles::biff8WorkbookStream;
-using tabulon::xlsx::verify_xls_workbook;
+using tabulon::xlsx::verifyXlsWorkbook;
 using tabulon::xlsx::XlsxError;
 
 class XlsCheck : public ::testing::Test {
@@ -41,7 +41,7 @@ class XlsCheck : public ::testing::Test {
     // The cause of the refusal, empty when the file passes.
     std::string refusal(const std::string& bytes) const {
         try {
-            verify_xls_workbook(write(bytes));
+            verifyXlsWorkbook(write(bytes));
             return "";
         } catch (const XlsxError& e) {
             EXPECT_NE(std::string(e.what()).find("book.xls"), std::string::npos) << e.what();
@@ -131,7 +131,7 @@ TEST(XlsCheckCorpus, PassesTheSoundOnesAndRefusesTheDamagedOnes) {
         const std::string name = entry.path().filename().string();
         bool refused = false;
         try {
-            verify_xls_workbook(entry.path());
+            verifyXlsWorkbook(entry.path());
         } catch (const XlsxError& e) {
             refused = true;
             EXPECT_TRUE(damaged.count(name)) << e.what();

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "memory_source.h"
-#include "xml_scanner.h"
+#include "base/memory_source.h"
+#include "xml/xml_scanner.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -34,7 +34,7 @@ struct Events {
 
 }  // namespace
 
-std::optional<std::string> events_by_expat(const std::string& doc) {
+std::optional<std::string> eventsByExpat(const std::string& doc) {
     Events events;
     XML_Parser parser = XML_ParserCreate(nullptr);
     XML_SetUserData(parser, &events);
@@ -58,7 +58,7 @@ std::optional<std::string> events_by_expat(const std::string& doc) {
     return events.out;
 }
 
-std::string events_by_scanner(const std::string& doc, std::size_t piece, std::size_t window) {
+std::string eventsByScanner(const std::string& doc, std::size_t piece, std::size_t window) {
     MemorySource source(doc, piece);
     XmlScanner xml(source, window);
     Events events;

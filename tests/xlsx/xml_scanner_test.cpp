@@ -4,15 +4,15 @@
 
 #include <cstring>
 
-#include "memory_source.h"
-#include "xlsx_error.h"
+#include "base/memory_source.h"
+#include "base/xlsx_error.h"
+#include "xml/xml_scanner.h"
 #include "xml_events.h"
-#include "xml_scanner.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
 
-std::string long_document() {
+std::string longDocument() {
     std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sheetData xmlns=\"urn:x\">";
     for (int i = 0; i < 300; ++i) {
         const std::string n = std::to_string(i);
@@ -55,18 +55,18 @@ const std::string valid_documents[] = {
     "<a b='&#0000000065;'>&#x00000000004E2D;</a>",
     "<!--<m>\r\xEF\xBB\xB7\r</m--><m>\r\r\xEF\xBB\xB7\r</m><?p \xE4\xB8\xAD?>\r",
     "<\xE4\xB8\xAD\xE6\x96\x87 \xE5\xB1\x9E='v'/>",
-    long_document(),
+    longDocument(),
 };
 
 class ScannerMatchesExpat : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ScannerMatchesExpat, SameEventsWhateverTheBufferSizes) {
     const std::string& doc = GetParam();
-    const auto expected = events_by_expat(doc);
+    const auto expected = eventsByExpat(doc);
     ASSERT_TRUE(expected) << "the oracle refuses the document";
     for (const auto& [piece, window] :
          {std::pair<std::size_t, std::size_t>{1u << 20, 1u << 16}, {1, 16}, {7, 17}, {3, 64}})
-        EXPECT_EQ(events_by_scanner(doc, piece, window), *expected)
+        EXPECT_EQ(eventsByScanner(doc, piece, window), *expected)
             << "piece " << piece << " window " << window;
 }
 
@@ -77,8 +77,8 @@ TEST(Scanner, EveryTruncationIsAnError) {
         const std::size_t step = doc.size() > 2000 ? 97 : 1;
         for (std::size_t cut = 0; cut < doc.size(); cut += step) {
             const std::string part = doc.substr(0, cut);
-            if (events_by_expat(part)) continue;  // only trailing white space or comments were cut
-            EXPECT_THROW(events_by_scanner(part, 1u << 20, 1u << 16), XlsxError)
+            if (eventsByExpat(part)) continue;  // only trailing white space or comments were cut
+            EXPECT_THROW(eventsByScanner(part, 1u << 20, 1u << 16), XlsxError)
                 << "cut " << cut << " of " << doc.substr(0, 60);
         }
     }
@@ -96,11 +96,11 @@ class ScannerRefuses : public ::testing::TestWithParam<Malformed> {};
 TEST_P(ScannerRefuses, MalformedDocument) {
     const auto& c = GetParam();
     if (c.expat_refuses) {
-        ASSERT_FALSE(events_by_expat(c.doc)) << "the oracle accepts it";
+        ASSERT_FALSE(eventsByExpat(c.doc)) << "the oracle accepts it";
     }
     for (const std::size_t piece : {std::size_t{1} << 20, std::size_t{1}}) {
         try {
-            events_by_scanner(c.doc, piece, 16);
+            eventsByScanner(c.doc, piece, 16);
             ADD_FAILURE() << "accepted " << c.doc;
         } catch (const XlsxError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::malformed_xml);
@@ -168,19 +168,19 @@ TEST(Scanner, ResolvesPrefixesToRegisteredNamespaces) {
         R"(<a xmlns="urn:main" xmlns:o="urn:other"><b/><o:b/><c xmlns="urn:other"><d/></c><m:e xmlns:m="urn:main"/></a>)";
     MemorySource source(doc, 5);
     XmlScanner xml(source, 16);
-    xml.map_namespace("urn:main", 1);
-    xml.map_namespace("urn:other", 2);
+    xml.mapNamespace("urn:main", 1);
+    xml.mapNamespace("urn:other", 2);
     std::string seen;
     for (auto t = xml.next(); t != XmlScanner::Token::end_of_document; t = xml.next())
         if (t == XmlScanner::Token::start_element)
-            seen += std::string(xml.local_name()) + std::to_string(xml.ns()) + " ";
+            seen += std::string(xml.localName()) + std::to_string(xml.ns()) + " ";
     EXPECT_EQ(seen, "a1 b1 b2 c2 d2 e1 ");
 }
 
 TEST(Scanner, ReportsTheByteOffsetOfTheFault) {
     const std::string doc = "<a><b>ok</b><c>&bad;</c></a>";
     try {
-        events_by_scanner(doc, 4, 16);
+        eventsByScanner(doc, 4, 16);
         FAIL();
     } catch (const XlsxError& e) {
         EXPECT_NE(e.cause().find("at byte 15"), std::string::npos) << e.cause();
