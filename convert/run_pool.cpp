@@ -71,6 +71,7 @@ class Pool {
 
   private:
     void work(std::size_t worker) {
+        if (steps_.prepare) steps_.prepare(worker);
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] {
@@ -144,6 +145,7 @@ class Pool {
 bool runInline(std::size_t count, const PoolShape& shape, const PoolSteps& steps) {
     const std::atomic<bool> never{false};
     PoolFolders folders(steps.host);
+    if (steps.prepare) steps.prepare(0);
     for (std::size_t index = 0; index < count; ++index) {
         steps.begin(index);
         if (steps.take) steps.take(index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,39 @@ class ApplicationInstance {
     std::unique_ptr<Application> app_;
 };
 
+// The first application start of a run to end, on whichever worker: the run's first file waits
+// for it, and a failed one ends the run before any file, as when no application is installed.
+class FirstStart {
+  public:
+    // The first call counts; a start that failed gives its failure.
+    void ended(std::optional<AutomationError> failure) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (over_) return;
+        over_ = true;
+        failure_ = std::move(failure);
+        changed_.notify_all();
+    }
+
+    // Waits for the first start to end; throws its failure as NoApplication. Every worker's
+    // start ends (each within the backend's own time limit), so the wait does too.
+    void awaitSuccess() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return over_; });
+        if (failure_) throw NoApplication{*failure_};
+    }
+
+    // Why the run has no application at all.
+    struct NoApplication {
+        AutomationError cause;
+    };
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool over_ = false;
+    std::optional<AutomationError> failure_;
+};
+
 // How one workbook's conversion ended on its worker, kept for its turn.
 struct ConvertedFile {
     enum class Kind { Saved, AlreadyWritten, Unopenable, Failed } kind = Kind::Failed;
@@ -125,24 +159,22 @@ class XlsToXlsxRun {
     }
 
   private:
-    // Everything between the apartment's set-up and its tear-down; false on an early end. The
-    // first instance starts before the first file, on this thread; the others start on their
-    // workers when their first file comes.
+    // Everything between the apartment's set-up and its tear-down; false on an early end. Every
+    // instance starts at once, each on the worker that keeps it (on this thread when there is
+    // one), before that worker takes a file: a worker whose office is ready takes the next file
+    // while the others still start. The first file waits for the first start to end.
     bool convertAll(const std::vector<std::string>& files) {
         ThreadApartment apartment(backend_);
         std::vector<ApplicationInstance> apps(
             applicationsFor(files.size(), options_.jobs, backend_.instancesAtOnce()));
-        try {
-            startApplication(apps[0]);
-        } catch (const AutomationError& e) {
-            host_.showMessage(kErrTitle, kApplicationMissing + backend_.missingApplicationNote(e));
-            return false;
-        }
+        FirstStart firstStart;
         std::vector<std::optional<ConvertedFile>> converted(files.size());
         std::size_t inTurn = 0;
         PoolSteps steps;
         steps.host = &host_;
+        steps.prepare = [&](std::size_t worker) { firstStart.ended(startFailure(apps[worker])); };
         steps.begin = [&](std::size_t index) {
+            if (index == 0) firstStart.awaitSuccess();
             inTurn = index;
             announceFileInWork(host_, files, index);
         };
@@ -160,6 +192,12 @@ class XlsToXlsxRun {
         bool complete = false;
         try {
             complete = runPool(files.size(), {apps.size(), usableCores()}, steps);
+            // An empty list has no first file to wait for the start.
+            firstStart.awaitSuccess();
+        } catch (const FirstStart::NoApplication& none) {
+            host_.showMessage(kErrTitle,
+                              kApplicationMissing + backend_.missingApplicationNote(none.cause));
+            complete = false;
         } catch (const std::exception& e) {
             // The host failed (the window gone, say): the run ends at the file in its turn.
             const std::string text = "转换失败: " + files[inTurn] + ": " + e.what();
@@ -191,6 +229,22 @@ class XlsToXlsxRun {
         if (!app) throw *last;
         app->setVisible(false);
         app->setDisplayAlerts(false);
+    }
+
+    // startApplication on a worker of the run: its failure, with `app` left empty, so that the
+    // worker's first file tries once more and fails with the file named.
+    std::optional<AutomationError> startFailure(ApplicationInstance& app) noexcept {
+        try {
+            startApplication(app);
+            return std::nullopt;
+        } catch (const AutomationError& e) {
+            app.quit();
+            return e;
+        } catch (const std::exception& e) {
+            app.quit();
+            return AutomationError(automation::Failure::StartFailed, "cannot start the application",
+                                   e.what());
+        }
     }
 
     // On a worker: the workbook saved by the worker's own instance into a temporary beside its
@@ -231,7 +285,7 @@ class XlsToXlsxRun {
     // died or hung past its time limit), the file is tried once more with a fresh application;
     // a file that stops that one as well is unreadable (the skip question, with the cause), and
     // the next file gets a fresh application. When no fresh one starts, the run ends with the
-    // office-stopped message. An instance not started yet starts here.
+    // office-stopped message. An instance whose start failed tries once more here.
     ConvertedFile::Kind convertRetrying(ApplicationInstance& app, const std::string& input,
                                         const std::string& savePath, ConvertedFile& file) {
         if (!app) {
