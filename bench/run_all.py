@@ -311,7 +311,7 @@ class Bench:
         rows.append(Row("floor: office start and quit (ours on an empty folder)", "floor",
                         self.ours("xls2xlsx", empty, out), out, slow=True))
         self.case(f"XLS→XLSX, {count} small files", rows,
-                  targets=[("one soffice call ÷ ours", rows[1].name, "peer", 1.3 if count <= 20 else 3.0)])
+                  targets=[("one soffice call ÷ ours", rows[1].name, "peer", 1.3 if count <= 20 else 8.0)])
 
     # --- tables ------------------------------------------------------------------------------
 

@@ -60,6 +60,11 @@ struct PoolSteps {
     // keeps from one file to the next (an office application, which starts while the other
     // workers' start too), given the worker's number. Never throws.
     std::function<void(std::size_t)> prepare;
+    // Optional. On each worker once it has no file left to take (every file taken, or the run
+    // ended), while the run's thread may still finish earlier files (with jobs 1 on the calling
+    // thread after the last file's finish): lets go of what `prepare` readied, given the
+    // worker's number. Never throws.
+    std::function<void(std::size_t)> release;
     // On the run's thread, in list order: the file is the first one not yet finished (the
     // status line shows it, the host hears that it started). An exception it throws ends the
     // run there and is thrown from runPool.

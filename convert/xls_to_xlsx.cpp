@@ -162,7 +162,8 @@ class XlsToXlsxRun {
     // Everything between the apartment's set-up and its tear-down; false on an early end. Every
     // instance starts at once, each on the worker that keeps it (on this thread when there is
     // one), before that worker takes a file: a worker whose office is ready takes the next file
-    // while the others still start. The first file waits for the first start to end.
+    // while the others still start. The first file waits for the first start to end. Each
+    // instance quits on its worker once no file is left for it.
     bool convertAll(const std::vector<std::string>& files) {
         ThreadApartment apartment(backend_);
         std::vector<ApplicationInstance> apps(
@@ -173,6 +174,8 @@ class XlsToXlsxRun {
         PoolSteps steps;
         steps.host = &host_;
         steps.prepare = [&](std::size_t worker) { firstStart.ended(startFailure(apps[worker])); };
+        // A worker with no file left quits its instance, at the same time as the others do.
+        steps.release = [&](std::size_t worker) { apps[worker].quit(); };
         steps.begin = [&](std::size_t index) {
             if (index == 0) firstStart.awaitSuccess();
             inTurn = index;
@@ -204,6 +207,7 @@ class XlsToXlsxRun {
             host_.showMessage(kErrTitle, text);
             host_.fileFinished(inTurn, {FileStatus::Failed, {}, {}, text});
         }
+        // Whatever a worker has not quit: the run ended by an exception, or on this thread.
         for (ApplicationInstance& app : apps) app.quit();
         return complete;
     }

@@ -147,10 +147,11 @@ TEST(UsableCores, ZeroJobsMeansOnePerUsableCoreAtMostTwoOnWindows) {
     EXPECT_EQ(filesAtOnce(3), 3u);
 }
 
-// Each worker readies itself once, on its own thread, before its first file; the workers do so
-// at the same time (every prepare waits, bounded, for all of them to have begun), and a run of
-// one job or of no file prepares once on the calling thread.
-TEST(RunPool, EveryWorkerPreparesOnceAtItsStartWhileTheOthersDo) {
+// Each worker readies itself once, on its own thread, before its first file, and lets go once
+// after its last; the workers prepare at the same time (every prepare waits, bounded, for all
+// of them to have begun), and a run of one job or of no file prepares and releases once on the
+// calling thread.
+TEST(RunPool, EveryWorkerPreparesOnceAtItsStartWhileTheOthersDoAndReleasesAtItsEnd) {
     struct Case {
         std::size_t jobs, count, preparing;
     };
@@ -160,9 +161,14 @@ TEST(RunPool, EveryWorkerPreparesOnceAtItsStartWhileTheOthersDo) {
         PoolSteps steps = run.steps();
         std::mutex mutex;
         std::condition_variable allBegun;
-        std::map<std::size_t, std::thread::id> prepared;  // worker -> its thread
+        std::map<std::size_t, std::thread::id> prepared, released;  // worker -> its thread
         std::size_t begun = 0;
         bool together = true, convertedUnprepared = false;
+        steps.release = [&](std::size_t worker) {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(released.count(worker), 0u);
+            released[worker] = std::this_thread::get_id();
+        };
         steps.prepare = [&](std::size_t worker) {
             std::unique_lock lock(mutex);
             ++begun;
@@ -177,8 +183,9 @@ TEST(RunPool, EveryWorkerPreparesOnceAtItsStartWhileTheOthersDo) {
             {
                 std::lock_guard lock(mutex);
                 auto found = prepared.find(work.worker());
-                convertedUnprepared |=
-                    found == prepared.end() || found->second != std::this_thread::get_id();
+                convertedUnprepared |= found == prepared.end() ||
+                                       found->second != std::this_thread::get_id() ||
+                                       released.count(work.worker()) != 0;
             }
             convert(index, work);
         };
@@ -186,6 +193,7 @@ TEST(RunPool, EveryWorkerPreparesOnceAtItsStartWhileTheOthersDo) {
         EXPECT_TRUE(together);
         EXPECT_FALSE(convertedUnprepared);
         EXPECT_EQ(prepared.size(), c.preparing);
+        EXPECT_EQ(released, prepared);
         if (c.preparing == 1) {
             EXPECT_EQ(prepared.begin()->second, run.caller);
         }
