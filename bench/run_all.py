@@ -115,7 +115,8 @@ class Bench:
         out = row.out or os.path.join(self.work, "out")
         command = row.command
         if self.pin and not command.startswith("taskset "):
-            command = f"taskset -c {q(self.pin)} {command}"
+            # Through a shell, so that a command that is a shell loop is pinned as well.
+            command = f"taskset -c {q(self.pin)} sh -c {q(command)}"
         quiet = f"{{ {command}; }} > /dev/null 2>> {q(stderr)}"
         timed = f"/usr/bin/time -a -o {q(times)} -f '%e %U %S %M' sh -c {q(quiet)}"
         done = subprocess.run(
