@@ -115,7 +115,8 @@ class Bench:
         out = row.out or os.path.join(self.work, "out")
         command = row.command
         if self.pin and not command.startswith("taskset "):
-            command = f"taskset -c {q(self.pin)} {command}"
+            # Through a shell, so that a command that is a shell loop is pinned as well.
+            command = f"taskset -c {q(self.pin)} sh -c {q(command)}"
         quiet = f"{{ {command}; }} > /dev/null 2>> {q(stderr)}"
         timed = f"/usr/bin/time -a -o {q(times)} -f '%e %U %S %M' sh -c {q(quiet)}"
         done = subprocess.run(
@@ -311,7 +312,7 @@ class Bench:
         rows.append(Row("floor: office start and quit (ours on an empty folder)", "floor",
                         self.ours("xls2xlsx", empty, out), out, slow=True))
         self.case(f"XLS→XLSX, {count} small files", rows,
-                  targets=[("one soffice call ÷ ours", rows[1].name, "peer", 1.3 if count <= 20 else 3.0)])
+                  targets=[("one soffice call ÷ ours", rows[1].name, "peer", 1.3 if count <= 20 else 8.0)])
 
     # --- tables ------------------------------------------------------------------------------
 

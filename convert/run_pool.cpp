@@ -71,6 +71,12 @@ class Pool {
 
   private:
     void work(std::size_t worker) {
+        if (steps_.prepare) steps_.prepare(worker);
+        convertFiles(worker);
+        if (steps_.release) steps_.release(worker);
+    }
+
+    void convertFiles(std::size_t worker) {
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] {
@@ -144,14 +150,17 @@ class Pool {
 bool runInline(std::size_t count, const PoolShape& shape, const PoolSteps& steps) {
     const std::atomic<bool> never{false};
     PoolFolders folders(steps.host);
-    for (std::size_t index = 0; index < count; ++index) {
+    if (steps.prepare) steps.prepare(0);
+    bool complete = true;
+    for (std::size_t index = 0; index < count && complete; ++index) {
         steps.begin(index);
         if (steps.take) steps.take(index);
         FileWork work(index, 0, std::max<std::size_t>(1, shape.cores), never, folders);
         steps.convert(index, work);
-        if (!steps.finish(index)) return false;
+        complete = steps.finish(index);
     }
-    return true;
+    if (steps.release) steps.release(0);
+    return complete;
 }
 
 }  // namespace

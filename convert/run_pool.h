@@ -55,8 +55,19 @@ class FileWork {
 
 // The steps of one run's files; each is given the file's index in the run's list.
 struct PoolSteps {
+    // Optional. On each worker as it starts, before it takes its first file (with jobs 1 on the
+    // calling thread before the first file, also when there is none): readies what the worker
+    // keeps from one file to the next (an office application, which starts while the other
+    // workers' start too), given the worker's number. Never throws.
+    std::function<void(std::size_t)> prepare;
+    // Optional. On each worker once it has no file left to take (every file taken, or the run
+    // ended), while the run's thread may still finish earlier files (with jobs 1 on the calling
+    // thread after the last file's finish): lets go of what `prepare` readied, given the
+    // worker's number. Never throws.
+    std::function<void(std::size_t)> release;
     // On the run's thread, in list order: the file is the first one not yet finished (the
-    // status line shows it, the host hears that it started).
+    // status line shows it, the host hears that it started). An exception it throws ends the
+    // run there and is thrown from runPool.
     std::function<void(std::size_t)> begin;
     // Optional. As a worker takes the file, one file at a time and in list order: reads what
     // a file must read in list order (a window option that a change during a run applies to

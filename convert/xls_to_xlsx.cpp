@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,39 @@ class ApplicationInstance {
     std::unique_ptr<Application> app_;
 };
 
+// The first application start of a run to end, on whichever worker: the run's first file waits
+// for it, and a failed one ends the run before any file, as when no application is installed.
+class FirstStart {
+  public:
+    // The first call counts; a start that failed gives its failure.
+    void ended(std::optional<AutomationError> failure) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (over_) return;
+        over_ = true;
+        failure_ = std::move(failure);
+        changed_.notify_all();
+    }
+
+    // Waits for the first start to end; throws its failure as NoApplication. Every worker's
+    // start ends (each within the backend's own time limit), so the wait does too.
+    void awaitSuccess() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return over_; });
+        if (failure_) throw NoApplication{*failure_};
+    }
+
+    // Why the run has no application at all.
+    struct NoApplication {
+        AutomationError cause;
+    };
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool over_ = false;
+    std::optional<AutomationError> failure_;
+};
+
 // How one workbook's conversion ended on its worker, kept for its turn.
 struct ConvertedFile {
     enum class Kind { Saved, AlreadyWritten, Unopenable, Failed } kind = Kind::Failed;
@@ -117,23 +151,26 @@ class XlsToXlsxRun {
 
   private:
     // Everything between the apartment's set-up and its tear-down; false when the user ends the
-    // run at a workbook that cannot be opened. The first instance starts before the first file,
-    // on this thread; the others start on their workers when their first file comes. Every
-    // instance is asked to quit, and the apartment torn down, before a failure's box shows.
+    // run at a workbook that cannot be opened. Every instance starts at once, each on the worker
+    // that keeps it (on this thread when there is one), before that worker takes a file: a worker
+    // whose office is ready takes the next file while the others still start. The first file
+    // waits for the first start to end. Each instance quits on its worker once no file is left
+    // for it; every instance is asked to quit, and the apartment torn down, before a failure's
+    // box shows.
     bool convertAll(const std::vector<std::string>& files) {
         ThreadApartment apartment(backend_);
         std::vector<ApplicationInstance> apps(
             applicationsFor(files.size(), options_.jobs, backend_.instancesAtOnce()));
-        try {
-            startApplication(apps[0]);
-        } catch (const AutomationError& e) {
-            throw RunFailure(kApplicationMissing + backend_.missingApplicationNote(e));
-        }
+        FirstStart firstStart;
         std::vector<std::optional<ConvertedFile>> converted(files.size());
         std::size_t inTurn = 0;
         PoolSteps steps;
         steps.host = &host_;
+        steps.prepare = [&](std::size_t worker) { firstStart.ended(startFailure(apps[worker])); };
+        // A worker with no file left quits its instance, at the same time as the others do.
+        steps.release = [&](std::size_t worker) { apps[worker].quit(); };
         steps.begin = [&](std::size_t index) {
+            if (index == 0) firstStart.awaitSuccess();
             inTurn = index;
             announceFileInWork(host_, files, index);
         };
@@ -149,8 +186,13 @@ class XlsToXlsxRun {
             return result.goOn;
         };
         steps.drop = [&](std::size_t index) { converted[index].reset(); };
+        bool complete = false;
         try {
-            return runPool(files.size(), {apps.size(), usableCores()}, steps);
+            complete = runPool(files.size(), {apps.size(), usableCores()}, steps);
+            // An empty list has no first file to wait for the start.
+            firstStart.awaitSuccess();
+        } catch (const FirstStart::NoApplication& none) {
+            throw RunFailure(kApplicationMissing + backend_.missingApplicationNote(none.cause));
         } catch (const RunFailure&) {
             throw;
         } catch (const std::exception& e) {
@@ -159,6 +201,9 @@ class XlsToXlsxRun {
             host_.fileFinished(inTurn, {FileStatus::Failed, {}, {}, text});
             throw RunFailure(text);
         }
+        // Whatever a worker has not quit: the run ended on this thread.
+        for (ApplicationInstance& app : apps) app.quit();
+        return complete;
     }
 
     // Puts into `app` a fresh application, hidden and silent, created from the first ProgID that
@@ -182,6 +227,22 @@ class XlsToXlsxRun {
         if (!app) throw *last;
         app->setVisible(false);
         app->setDisplayAlerts(false);
+    }
+
+    // startApplication on a worker of the run: its failure, with `app` left empty, so that the
+    // worker's first file tries once more and fails with the file named.
+    std::optional<AutomationError> startFailure(ApplicationInstance& app) noexcept {
+        try {
+            startApplication(app);
+            return std::nullopt;
+        } catch (const AutomationError& e) {
+            app.quit();
+            return e;
+        } catch (const std::exception& e) {
+            app.quit();
+            return AutomationError(automation::Failure::StartFailed, "cannot start the application",
+                                   e.what());
+        }
     }
 
     // On a worker: the workbook saved by the worker's own instance into a temporary beside its
@@ -222,7 +283,7 @@ class XlsToXlsxRun {
     // died or hung past its time limit), the file is tried once more with a fresh application;
     // a file that stops that one as well is unreadable (the skip question, with the cause), and
     // the next file gets a fresh application. When no fresh one starts, the run ends with the
-    // office-stopped message. An instance not started yet starts here.
+    // office-stopped message. An instance whose start failed tries once more here.
     ConvertedFile::Kind convertRetrying(ApplicationInstance& app, const std::string& input,
                                         const std::string& savePath, ConvertedFile& file) {
         if (!app) {

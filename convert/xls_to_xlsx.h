@@ -42,7 +42,8 @@ std::string xlsxSavePath(const std::string& inputPath, const std::string& mirror
 inline constexpr std::size_t kFilesPerApplication = 4;
 std::size_t applicationsFor(std::size_t files, std::size_t jobs, std::size_t backendMost);
 
-// The whole run: folder check, file list, the first application instance, then per file the
+// The whole run: folder check, file list, every application instance starting at once (the
+// first file waits for the first of them), then per file the
 // status line, the output folder, Open, SaveAs (FileFormat 51) into a temporary beside the
 // output, Close, and the temporary put in place; ends with the end message on the status line,
 // or with a message box naming the cause. What the user sees (status line, questions, messages,

@@ -19,7 +19,7 @@ build_packages=(
   libgtest-dev libgmock-dev libreoffice-dev libcli11-dev
 )
 test_packages=(
-  clang-format clang libclang-rt-14-dev mingw-w64
+  clang-format shellcheck clang libclang-rt-14-dev mingw-w64
   xvfb xauth x11-utils imagemagick
   hyperfine time python3-openpyxl python3-xlsxwriter xlsx2csv libxlsxwriter-dev desktop-file-utils file
   groff-base man-db

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Stages of a long script, each announced with its start and closed with its length and the
 # processor time its commands took (user + system, summed over every core): sourced by
 # scripts/test.sh. `stage NAME COMMAND [ARGUMENTS...]` runs one stage; `stage_table` prints

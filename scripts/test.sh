@@ -13,7 +13,12 @@ stage "packages" scripts/install-deps.sh run build test
 # Widgets draw off screen: the tests need no display.
 export QT_QPA_PLATFORM=offscreen
 
-format() { git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; }
+# The C++ format, and the shell scripts free of shellcheck's warnings and errors (its notes
+# on style are left to judgement).
+format() {
+    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+    shellcheck --severity=warning scripts/*.sh scripts/windows/*.sh
+}
 stage "format" format
 
 stage "build" scripts/build.sh build -DTABULON_WERROR=ON

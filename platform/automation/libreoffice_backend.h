@@ -28,9 +28,4 @@ struct LibreOfficeOptions {
 
 std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options = {});
 
-// Moves a file saved in the staging folder to its place, replacing what is there; a move
-// across file systems copies into a hidden file beside the target first, so the target is
-// never left half-written. Throws AutomationError (Failure::Save).
-void moveIntoPlace(const std::string& staged, const std::string& target);
-
 }  // namespace tabulon::automation

@@ -52,8 +52,6 @@ class CsvWriter {
     // Deletes what was written (after a failure); never throws.
     void discard() noexcept;
 
-    std::uint64_t recordsWritten() const { return records_; }
-
   private:
     static void appendField(std::string& out, std::string_view field);
     void flushBlock();

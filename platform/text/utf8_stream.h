@@ -17,9 +17,6 @@ class Utf8Stream {
     // a cut character when last is true.
     void feed(std::string_view input, bool last, const std::function<void(std::string_view)>& sink);
 
-    // Bytes accepted so far (whole characters plus a cut one waiting).
-    std::uint64_t bytesSeen() const { return offset_ + carry_.size(); }
-
   private:
     std::string carry_;         // the first bytes of a character cut at the last chunk's end
     std::uint64_t offset_ = 0;  // input offset of the first byte not yet handed on

@@ -62,8 +62,6 @@ class TextSheetWriter {
     // after a failure.
     output::FinishedOutput finish();
 
-    std::uint64_t rowsWritten() const { return rows_; }
-
   private:
     void discard() noexcept;
 

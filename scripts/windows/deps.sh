@@ -14,7 +14,7 @@ mkdir -p "$prefix"/{bin,lib,include} "$work"
 unpack() {
   local name=$1 dsc
   dsc=$(ls "$sources"/"$name"_*.dsc)
-  rm -rf "$work/$name"
+  rm -rf "${work:?}/${name:?}"
   dpkg-source --no-check -x "$dsc" "$work/$name"
   cd "$work/$name"
 }

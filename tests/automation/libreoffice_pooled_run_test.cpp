@@ -144,5 +144,36 @@ TEST_F(PooledOffices, TheFirstFailureInListOrderEndsTheRunAndLeavesNothingOfLate
     EXPECT_FALSE(fs::exists(root / "save" / "z"));
 }
 
+// Every office of a run starts at once, before any of them has a file: here each helper waits
+// (10 s at most, then gives up as an office that does not start) until all three have been
+// started, so a run that started one office before the others would end without converting.
+TEST_F(PooledOffices, TheOfficesOfARunStartAtOnce) {
+    std::ofstream(helper, std::ios::trunc)
+        << "#!/bin/sh\necho \"$2\" >> \"$0.starts\"\ntries=0\n"
+        << "while [ \"$(wc -l < \"$0.starts\")\" -lt 3 ]; do\n"
+        << "  tries=$((tries + 1)); [ $tries -le 200 ] || exit 1; sleep 0.05\ndone\n"
+        << "exec '" << TABULON_OFFICE_HELPER << "' \"$@\"\n";
+    RecordingHost host;
+    RunOutcome result = run("save", 3, host);
+    EXPECT_TRUE(result.complete);
+    EXPECT_EQ(result.converted, 9);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(officesStarted(), 3);
+}
+
+// Offices that cannot start end the run before its first file, as one office does: the one
+// message, the status line untouched, nothing saved.
+TEST_F(PooledOffices, OfficesThatCannotStartEndTheRunBeforeItsFirstFile) {
+    helper = root / "no-such-helper";
+    RecordingHost host;
+    RunOutcome result = run("save", 3, host);
+    EXPECT_FALSE(result.complete);
+    EXPECT_EQ(result.converted, 0);
+    EXPECT_THAT(host.messages,
+                ElementsAre(StartsWith(std::string(kErrTitle) + "|" + kApplicationMissing)));
+    EXPECT_TRUE(host.statuses.empty());
+    EXPECT_TRUE(fs::is_empty(root / "save"));
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "file_contents.h"
-#include "libreoffice_backend.h"
+#include "move_into_place.h"
 #include "scratch_mount.h"
 
 namespace tabulon::automation {

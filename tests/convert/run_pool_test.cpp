@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -143,6 +145,61 @@ TEST(UsableCores, ZeroJobsMeansOnePerUsableCoreAtMostTwoOnWindows) {
     EXPECT_EQ(filesAtOnce(0), usableCores());
 #endif
     EXPECT_EQ(filesAtOnce(3), 3u);
+}
+
+// Each worker readies itself once, on its own thread, before its first file, and lets go once
+// after its last; the workers prepare at the same time (every prepare waits, bounded, for all
+// of them to have begun), and a run of one job or of no file prepares and releases once on the
+// calling thread.
+TEST(RunPool, EveryWorkerPreparesOnceAtItsStartWhileTheOthersDoAndReleasesAtItsEnd) {
+    struct Case {
+        std::size_t jobs, count, preparing;
+    };
+    for (const Case& c : {Case{4, 30, 4}, Case{3, 2, 2}, Case{1, 5, 1}, Case{4, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.jobs << " jobs, " << c.count << " files");
+        RecordedRun run(c.count);
+        PoolSteps steps = run.steps();
+        std::mutex mutex;
+        std::condition_variable allBegun;
+        std::map<std::size_t, std::thread::id> prepared, released;  // worker -> its thread
+        std::size_t begun = 0;
+        bool together = true, convertedUnprepared = false;
+        steps.release = [&](std::size_t worker) {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(released.count(worker), 0u);
+            released[worker] = std::this_thread::get_id();
+        };
+        steps.prepare = [&](std::size_t worker) {
+            std::unique_lock lock(mutex);
+            ++begun;
+            allBegun.notify_all();
+            together &= allBegun.wait_for(lock, std::chrono::seconds(10),
+                                          [&] { return begun == c.preparing; });
+            EXPECT_EQ(prepared.count(worker), 0u);
+            prepared[worker] = std::this_thread::get_id();
+        };
+        const auto convert = steps.convert;
+        steps.convert = [&](std::size_t index, FileWork& work) {
+            {
+                std::lock_guard lock(mutex);
+                auto found = prepared.find(work.worker());
+                convertedUnprepared |= found == prepared.end() ||
+                                       found->second != std::this_thread::get_id() ||
+                                       released.count(work.worker()) != 0;
+            }
+            convert(index, work);
+        };
+        ASSERT_TRUE(runPool(c.count, {c.jobs, 4}, steps));
+        EXPECT_TRUE(together);
+        EXPECT_FALSE(convertedUnprepared);
+        EXPECT_EQ(prepared.size(), c.preparing);
+        EXPECT_EQ(released, prepared);
+        if (c.preparing == 1) {
+            EXPECT_EQ(prepared.begin()->second, run.caller);
+        }
+        EXPECT_EQ(run.calls,
+                  c.count ? beginAndFinishUpTo(c.count - 1) : std::vector<std::string>{});
+    }
 }
 
 }  // namespace
