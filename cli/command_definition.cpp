@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "codec.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
@@ -42,8 +43,8 @@ std::vector<fs::path> missingFolders(const fs::path& save) {
 bool prepareSaveFolder(const Folders& typed, const Folders& folders,
                        std::vector<fs::path>& created) {
     std::error_code ec;
-    if (folders.save.empty() || !fs::exists(fsPath(folders.source), ec)) return true;
-    const fs::path save = fsPath(folders.save);
+    if (folders.save.empty() || !fs::exists(files::pathFromUtf8(folders.source), ec)) return true;
+    const fs::path save = files::pathFromUtf8(folders.save);
     if (fs::is_directory(save, ec)) return true;
     created = missingFolders(save);
     fs::create_directories(save, ec);
@@ -72,11 +73,11 @@ std::optional<std::size_t> jobsNumber(const std::string& text) {
 
 SourceInputs sourceInputs(const std::string& source) {
     std::error_code ec;
-    const fs::path file = fsPath(source);
+    const fs::path file = files::pathFromUtf8(source);
     if (!fs::is_regular_file(file, ec)) return {source, {}, {}};
     // Listed as the converters list a folder's files: under the absolute, normalised folder.
     const fs::path folder = normalFolder(fs::absolute(file, ec).parent_path());
-    return {utf8Text(folder), {utf8Text(folder / file.filename())}, {}};
+    return {files::utf8FromPath(folder), {files::utf8FromPath(folder / file.filename())}, {}};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "path_text.h"
 #include "run_common.h"
 #include "run_folders.h"
 #include "run_outputs.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 // case of its key on Windows, whose file systems ignore case.
 fs::path resolved(const std::string& text) {
     std::error_code ec;
-    const fs::path path = normalFolder(fsPath(text));
+    const fs::path path = normalFolder(files::pathFromUtf8(text));
     const fs::path real = fs::weakly_canonical(path, ec);
     return fs::path(pathKey(ec ? path : real));
 }
@@ -37,7 +38,7 @@ bool isInside(const fs::path& path, const fs::path& folder) {
 }
 
 bool hasExtension(const fs::path& path, const std::string& extension) {
-    std::string own = utf8Text(path.extension());
+    std::string own = files::utf8FromPath(path.extension());
     std::transform(own.begin(), own.end(), own.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return own == "." + extension;
@@ -53,8 +54,8 @@ void checkNotStandardStream(const std::string& text, const char* role) {
 
 void checkSaveIsAFolder(const RunPlacesTyped& places) {
     std::error_code ec;
-    if (fs::exists(fsPath(places.save), ec) ||
-        !hasExtension(fsPath(places.save), places.outputExtension))
+    if (fs::exists(files::pathFromUtf8(places.save), ec) ||
+        !hasExtension(files::pathFromUtf8(places.save), places.outputExtension))
         return;
     throw UsageError("保存路径应为文件夹", "SAVE '" + places.save +
                                                "' is the folder that receives the outputs, but "
@@ -89,7 +90,7 @@ void checkRunPlaces(const RunPlacesTyped& places) {
 }
 
 std::string absoluteFolderText(const std::string& folder) {
-    return folder.empty() ? folder : utf8Text(normalFolder(fsPath(folder)));
+    return folder.empty() ? folder : files::utf8FromPath(normalFolder(files::pathFromUtf8(folder)));
 }
 
 }  // namespace tabulon::cli

@@ -14,6 +14,7 @@
 #include "csv_errors.h"
 #include "detect.h"
 #include "detecting_decoder.h"
+#include "path_text.h"
 #include "read_ahead_reader.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -73,10 +74,12 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 // replaced by ".xlsx". An input is never overwritten: when that path is the input itself (a
 // name without ".csv" while the save folder is the source folder), ".xlsx" is appended.
 fs::path outputPathFor(const std::string& input, const RunFolders& folders) {
-    fs::path mirrored = mirroredPath(fsPath(input), folders);
-    std::string name = utf8Text(fsPath(input).filename());
-    fs::path output = mirrored.parent_path() / fsPath(replacedAll(name, ".csv", ".xlsx"));
-    if (isSameFile(fsPath(input), output)) output = mirrored.parent_path() / fsPath(name + ".xlsx");
+    fs::path mirrored = mirroredPath(files::pathFromUtf8(input), folders);
+    std::string name = files::utf8FromPath(files::pathFromUtf8(input).filename());
+    fs::path output =
+        mirrored.parent_path() / files::pathFromUtf8(replacedAll(name, ".csv", ".xlsx"));
+    if (isSameFile(files::pathFromUtf8(input), output))
+        output = mirrored.parent_path() / files::pathFromUtf8(name + ".xlsx");
     return output;
 }
 
@@ -126,7 +129,7 @@ class FileConversion {
                    const std::string& delimiter, const std::string& encodingChoice, FileWork& work,
                    RowCounter& rows)
         : inputText_(input),
-          input_(fsPath(input)),
+          input_(files::pathFromUtf8(input)),
           output_(std::move(output)),
           encodingChoice_(encodingChoice),
           title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()),
@@ -166,8 +169,8 @@ class FileConversion {
         std::error_code error;
         work_.createFolders(folder, error);
         if (error)
-            throw RunEnd{
-                folderFailureText(kSaveFolderNotCreated, utf8Text(folder), error.message())};
+            throw RunEnd{folderFailureText(kSaveFolderNotCreated, files::utf8FromPath(folder),
+                                           error.message())};
 
         // Each reading covers the whole file. A detected file is read in the first bytes'
         // guess when it settles the question, else in what a window from the first non-ASCII
@@ -361,7 +364,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         FileEnd fileEnd;
         fileEnd.rows = file.rows;
         try {
-            fileEnd.outputs.push_back(utf8Text(commitFile(file, outputs)));
+            fileEnd.outputs.push_back(files::utf8FromPath(commitFile(file, outputs)));
         } catch (const RunEnd& end) {
             fileEnd.status = FileStatus::Failed;
             fileEnd.cause = withSystemCause(end.message, end.cause);

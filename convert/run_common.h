@@ -16,12 +16,6 @@ inline constexpr const char* kSaveFolderMissing = "保存文件夹路径不存�
 // Followed by the path of a temporary that a killed run left, removed by this run.
 inline constexpr const char* kAbandonedTemporaryRemoved = "已删除被中断的转换留下的临时文件：";
 
-// A UTF-8 path text as the file system's path type (wide on Windows).
-std::filesystem::path fsPath(const std::string& utf8);
-
-// The UTF-8 text of a file-system path.
-std::string utf8Text(const std::filesystem::path& path);
-
 // True when both folder texts name existing folders (and neither is exactly ".");
 // otherwise shows the message of the first that fails and returns false.
 bool checkFolders(const std::string& sourceFolder, const std::string& saveFolder, RunHost& host);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <system_error>
 
+#include "path_text.h"
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -76,14 +77,15 @@ fs::path normalFolder(const fs::path& folder) {
 }
 
 RunFolders absoluteFolders(const std::string& sourceFolder, const std::string& saveFolder) {
-    return {normalFolder(fsPath(sourceFolder)), normalFolder(fsPath(saveFolder))};
+    return {normalFolder(files::pathFromUtf8(sourceFolder)),
+            normalFolder(files::pathFromUtf8(saveFolder))};
 }
 
 fs::path mirroredPath(const fs::path& input, const RunFolders& folders) {
     fs::path relative = pathBelow(input, folders.source);
     if (relative.empty())
-        throw RunFailure(kErrTitle, "文件不在源文件夹内:" + utf8Text(input) +
-                                        "\n源文件夹:" + utf8Text(folders.source));
+        throw RunFailure(kErrTitle, "文件不在源文件夹内:" + files::utf8FromPath(input) +
+                                        "\n源文件夹:" + files::utf8FromPath(folders.source));
     return folders.save / relative;
 }
 
@@ -102,9 +104,9 @@ std::vector<std::string> runInputs(const std::vector<std::string>& inputs,
     std::vector<pellkit::UnreadablePath> unreadable;
     std::vector<std::string> files;
     try {
-        files = pellkit::get_files_list(utf8Text(folders.source), extensions,
-                                        saveInside ? utf8Text(folders.save) : std::string(),
-                                        &unreadable);
+        files = pellkit::get_files_list(
+            files::utf8FromPath(folders.source), extensions,
+            saveInside ? files::utf8FromPath(folders.save) : std::string(), &unreadable);
     } catch (const pellkit::ListError& e) {
         throw RunFailure(kErrTitle,
                          folderFailureText(kSourceFolderUnreadable, e.folder(), e.cause()));

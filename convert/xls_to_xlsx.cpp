@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
@@ -37,7 +38,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 bool isSameFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
     std::error_code ec;
-    return std::filesystem::equivalent(fsPath(a), fsPath(b), ec);
+    return std::filesystem::equivalent(files::pathFromUtf8(a), files::pathFromUtf8(b), ec);
 }
 
 // The skip question, with the cause on a line of its own under it where there is one.
@@ -202,17 +203,18 @@ class XlsToXlsxRun {
         if (wasWritten(input)) return ended(ConvertedFile::Kind::AlreadyWritten);
         ConvertedFile file;
         try {
-            const std::string output = utf8Text(mirroredPath(fsPath(input), folders_));
-            const std::filesystem::path folder = fsPath(output).parent_path();
+            const std::string output =
+                files::utf8FromPath(mirroredPath(files::pathFromUtf8(input), folders_));
+            const std::filesystem::path folder = files::pathFromUtf8(output).parent_path();
             std::error_code ec;
             work.createFolders(folder, ec);
             if (ec)
-                return ended(
-                    ConvertedFile::Kind::Failed,
-                    folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
+                return ended(ConvertedFile::Kind::Failed,
+                             folderFailureText(kSaveFolderNotCreated, files::utf8FromPath(folder),
+                                               ec.message()));
             if (std::optional<std::string> refusal = refusalOfInput(input))
                 return ended(ConvertedFile::Kind::Unopenable, {}, *refusal);
-            file.target = fsPath(xlsxSavePath(input, output));
+            file.target = files::pathFromUtf8(xlsxSavePath(input, output));
             try {
                 file.saved = output::OutputFile(file.target, output::TemporaryForm::Xlsx).finish();
             } catch (const output::OutputError& e) {
@@ -220,7 +222,8 @@ class XlsToXlsxRun {
                              withWriteCause(kXlsxSaveFailed, e.fault(), e.systemMessage()),
                              e.what());
             }
-            file.kind = convertRetrying(app, input, utf8Text(file.saved.temporary()), file);
+            file.kind =
+                convertRetrying(app, input, files::utf8FromPath(file.saved.temporary()), file);
         } catch (const std::exception& e) {
             return ended(ConvertedFile::Kind::Failed, "转换失败: " + input + ": " + e.what());
         }
@@ -321,7 +324,7 @@ class XlsToXlsxRun {
             return endWith(withWriteCause(kXlsxSaveFailed, e.fault(), cause), cause);
         }
         ++result_.converted;
-        return {true, {FileStatus::Converted, {utf8Text(target)}, {}, {}}};
+        return {true, {FileStatus::Converted, {files::utf8FromPath(target)}, {}, {}}};
     }
 
     // Shows the failure that ends the run at this file.
@@ -347,7 +350,7 @@ class XlsToXlsxRun {
     // True once a file of this run has been put in place under `input`'s name.
     bool wasWritten(const std::string& input) {
         std::lock_guard<std::mutex> lock(outputsMutex_);
-        return outputs_.isTaken(fsPath(input));
+        return outputs_.isTaken(files::pathFromUtf8(input));
     }
 
     const XlsToXlsxOptions& options_;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "path_text.h"
 #include "regular_file.h"
 #include "run_common.h"
 #include "workbook_check.h"
@@ -19,7 +20,7 @@ namespace {
 // A non-empty regular file that can be read.
 bool isReadableNonEmptyFile(const std::string& path) {
     std::string cause;
-    std::FILE* file = files::openRegularFileForReading(fsPath(path), cause);
+    std::FILE* file = files::openRegularFileForReading(files::pathFromUtf8(path), cause);
     if (!file) return false;
     char byte = 0;
     bool empty = std::fread(&byte, 1, 1, file) == 0;
@@ -34,9 +35,9 @@ std::optional<std::string> readersRefusal(const std::string& path) {
     const bool wholeCheck = hasXlsxExtension(path);
     try {
         if (wholeCheck)
-            xlsx::verify_workbook(fsPath(path));
+            xlsx::verify_workbook(files::pathFromUtf8(path));
         else
-            xlsx::ZipArchive archive(fsPath(path));
+            xlsx::ZipArchive archive(files::pathFromUtf8(path));
         return std::nullopt;
     } catch (const xlsx::XlsxError& e) {
         if (e.kind() == xlsx::ErrorKind::password_protected) return kPasswordProtected;
@@ -49,7 +50,7 @@ std::optional<std::string> readersRefusal(const std::string& path) {
 // sound one and for a file that is no XLS workbook at all (left to the application).
 std::optional<std::string> brokenXlsCause(const std::string& path) {
     try {
-        xlsx::verify_xls_workbook(fsPath(path));
+        xlsx::verify_xls_workbook(files::pathFromUtf8(path));
         return std::nullopt;
     } catch (const xlsx::XlsxError& e) {
         return std::string(e.what());
@@ -59,7 +60,7 @@ std::optional<std::string> brokenXlsCause(const std::string& path) {
 }  // namespace
 
 bool hasXlsxExtension(const std::string& path) {
-    std::string ext = utf8Text(fsPath(path).extension());
+    std::string ext = files::utf8FromPath(files::pathFromUtf8(path).extension());
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ext == ".xlsx";

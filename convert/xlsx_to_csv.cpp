@@ -6,6 +6,7 @@
 
 #include "cell_range.h"
 #include "output_names.h"
+#include "path_text.h"
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -56,8 +57,8 @@ void createFolder(const std::filesystem::path& folder, FileWork& work) {
     std::error_code ec;
     work.createFolders(folder, ec);
     if (ec)
-        throw RunFailure(kErrTitle,
-                         folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
+        throw RunFailure(kErrTitle, folderFailureText(kSaveFolderNotCreated,
+                                                      files::utf8FromPath(folder), ec.message()));
 }
 
 // A sheet's CSV file written whole, waiting for its workbook's turn to take its name.
@@ -81,13 +82,13 @@ void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
     const FailurePlace place{workbookPath, {}, {}, {}};
     std::optional<xlsx::Workbook> book;
     try {
-        book.emplace(fsPath(workbookPath));
+        book.emplace(files::pathFromUtf8(workbookPath));
     } catch (const xlsx::XlsxError& e) {
         throw RunFailure(kErrTitle, workbookFailureText(e, place));
     }
-    const std::string fileName = utf8Text(fsPath(workbookPath).filename());
+    const std::string fileName = files::utf8FromPath(files::pathFromUtf8(workbookPath).filename());
     const std::filesystem::path saveFileDir =
-        mirroredPath(fsPath(workbookPath), run.folders).parent_path();
+        mirroredPath(files::pathFromUtf8(workbookPath), run.folders).parent_path();
     const std::string stem = workbookStem(fileName);
     createFolder(saveFileDir, work);
 
@@ -99,8 +100,8 @@ void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
     converted.sheetChosen = !sheets.empty();
     for (std::size_t sheet : sheets) {
         std::filesystem::path wanted =
-            saveFileDir /
-            fsPath(csvFileName(stem, book->sheets()[sheet].title, run.options.withSheetTitle));
+            saveFileDir / files::pathFromUtf8(csvFileName(stem, book->sheets()[sheet].title,
+                                                          run.options.withSheetTitle));
         output::FinishedOutput file =
             writeSheetCsv({*book, sheet, workbookPath, wanted, run.encoding,
                            areas ? &run.areaTexts : nullptr, dates, &rows, work.threads()});
@@ -114,7 +115,7 @@ void commitWorkbook(ConvertedWorkbook& converted, RunOutputs& outputs, FileEnd& 
     for (FinishedCsv& sheet : converted.sheets) {
         const std::filesystem::path output = outputs.claim(sheet.wanted);
         commitSheetCsv(sheet.file, output);
-        end.outputs.push_back(utf8Text(output));
+        end.outputs.push_back(files::utf8FromPath(output));
     }
     if (converted.failure) throw *converted.failure;
 }

@@ -13,6 +13,7 @@
 #include "excel_file_formats.h"
 #include "excel_path_limit.h"
 #include "office_timeout.h"
+#include "path_text.h"
 #include "saved_workbook_check.h"
 
 namespace tabulon::automation {
@@ -20,10 +21,6 @@ namespace tabulon::automation {
 namespace {
 
 using com::Dispatch;
-
-std::filesystem::path fromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 // msoAutomationSecurityForceDisable: workbooks opened by automation never run their macros.
 constexpr std::int32_t kForceDisableMacros = 3;
@@ -77,7 +74,7 @@ class ComApplication : public Application {
         if (std::optional<std::string> refusal = excelPathRefusal(path))
             throw AutomationError(Failure::Open, "Open", *refusal);
         std::error_code ec;
-        const std::uintmax_t bytes = std::filesystem::file_size(fromUtf8(path), ec);
+        const std::uintmax_t bytes = std::filesystem::file_size(files::pathFromUtf8(path), ec);
         fileTimeout_ = officeCallTimeout(callTimeout_, ec ? 0 : bytes);
         std::optional<Dispatch> workbook;
         watched(fileTimeout_, Failure::Open, "Open", [&] {

@@ -19,6 +19,7 @@
 #include "office_protocol.h"
 #include "office_timeout.h"
 #include "output_file.h"
+#include "path_text.h"
 #include "process_end.h"
 
 namespace tabulon::automation {
@@ -28,22 +29,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-fs::path toPath(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string toText(const fs::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::string helperBesideThisModule() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&helperBesideThisModule), &info) == 0 || !info.dli_fname)
         return "tabulon-office";
     std::error_code ec;
     fs::path module = fs::canonical(info.dli_fname, ec);
-    return toText((ec ? fs::path(info.dli_fname) : module).parent_path() / "tabulon-office");
+    return files::utf8FromPath((ec ? fs::path(info.dli_fname) : module).parent_path() /
+                               "tabulon-office");
 }
 
 // The run's private folder: the office profile and the staging folder for saved workbooks.
@@ -51,11 +44,12 @@ class PrivateFolder {
   public:
     PrivateFolder() {
         const output::WorkInCreation creating;
-        std::string pattern = toText(fs::temp_directory_path() / privateFolderPattern());
+        std::string pattern =
+            files::utf8FromPath(fs::temp_directory_path() / privateFolderPattern());
         if (!mkdtemp(pattern.data()))
             throw AutomationError(Failure::StartFailed, "cannot create a private office folder",
                                   std::strerror(errno));
-        path_ = toPath(pattern);
+        path_ = files::pathFromUtf8(pattern);
         fs::create_directories(path_ / "staging");
     }
     ~PrivateFolder() {
@@ -70,7 +64,7 @@ class PrivateFolder {
     // A link under a plain name to `input`, for an input whose path the office cannot save
     // from (see office::isUtf8); replaces the previous one.
     fs::path linkTo(const fs::path& input) const {
-        std::string extension = toText(input.extension());
+        std::string extension = files::utf8FromPath(input.extension());
         fs::path link =
             path_ / "staging" / fs::path("input" + (office::isUtf8(extension) ? extension : ""));
         std::error_code ec;
@@ -94,7 +88,8 @@ class OfficeSession {
         try {
             process_ = std::make_unique<HelperProcess>(
                 options.helperPath,
-                std::vector<std::string>{office::fileUrlFromPath(toText(profile)), pipeName_});
+                std::vector<std::string>{office::fileUrlFromPath(files::utf8FromPath(profile)),
+                                         pipeName_});
         } catch (const std::system_error& e) {
             throw AutomationError(Failure::StartFailed, "cannot start the office helper", e.what());
         }
@@ -192,7 +187,8 @@ class OfficeSession {
 class ProfileSupply {
   public:
     explicit ProfileSupply(const LibreOfficeOptions& options) : options_(options) {
-        if (!options_.profileCache.empty()) template_.emplace(toPath(options_.profileCache));
+        if (!options_.profileCache.empty())
+            template_.emplace(files::pathFromUtf8(options_.profileCache));
     }
 
     // Fills the missing `profile` for an office; true when it holds a copy of the template.
@@ -286,12 +282,12 @@ class OfficeApplication : public Application {
         }
         // The workbook's save and close get the same time as its open.
         std::error_code ec;
-        std::uintmax_t bytes = fs::file_size(toPath(path), ec);
+        std::uintmax_t bytes = fs::file_size(files::pathFromUtf8(path), ec);
         fileTimeout_ = officeCallTimeout(options_.callTimeout, ec ? 0 : bytes);
         std::string officePath = path;
         if (!office::isUtf8(path)) {
             try {
-                officePath = toText(folder_.linkTo(toPath(path)));
+                officePath = files::utf8FromPath(folder_.linkTo(files::pathFromUtf8(path)));
             } catch (const fs::filesystem_error& e) {
                 throw AutomationError(Failure::Open, what, e.code().message());
             }
@@ -312,7 +308,7 @@ class OfficeApplication : public Application {
         if (fileFormat != kOpenXmlWorkbook)
             throw AutomationError(Failure::Save, what,
                                   "file format " + std::to_string(fileFormat) + " is not served");
-        std::string staged = toText(folder_.stagedWorkbook());
+        std::string staged = files::utf8FromPath(folder_.stagedWorkbook());
         std::error_code ec;
         fs::remove(folder_.stagedWorkbook(), ec);
         std::string cause =
@@ -426,7 +422,7 @@ std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options) {
 }
 
 void moveIntoPlace(const std::string& staged, const std::string& target) {
-    fs::path from = toPath(staged), to = toPath(target);
+    fs::path from = files::pathFromUtf8(staged), to = files::pathFromUtf8(target);
     const std::string what = "cannot write " + target;
     // The staging folder is private to the run: one rename puts the whole workbook in place,
     // replacing a symbolic link at the target itself, never the file it points to.

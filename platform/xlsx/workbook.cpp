@@ -6,6 +6,7 @@
 #include "parallel_shared_strings.h"
 #include "parallel_sheet_scanner.h"
 #include "part_names.h"
+#include "path_text.h"
 #include "read_ahead_source.h"
 #include "relationships.h"
 #include "shared_strings.h"
@@ -17,11 +18,6 @@
 
 namespace tabulon::xlsx {
 namespace {
-
-std::string path_text(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 constexpr std::uint64_t read_ahead_from_size = std::uint64_t{4} << 20;
 // Sheet and shared-strings parts from this size are scanned on several threads when the reader
@@ -66,7 +62,8 @@ struct Workbook::Impl {
     Styles styles;
     std::size_t threads = 1;
 
-    explicit Impl(const std::filesystem::path& path) : file(path_text(path)), archive(path) {}
+    explicit Impl(const std::filesystem::path& path)
+        : file(files::utf8FromPath(path)), archive(path) {}
 
     std::uint64_t part_size(const std::string& part) const {
         const auto index = archive.find(part);
@@ -259,7 +256,7 @@ Workbook::Workbook(const std::filesystem::path& path) {
         impl_ = std::make_unique<Impl>(path);
         impl_->load_structure();
     } catch (XlsxError& e) {
-        e.with_file(path_text(path));
+        e.with_file(files::utf8FromPath(path));
         throw;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "byte_buffer.h"
 #include "expat_part.h"
+#include "path_text.h"
 #include "workbook.h"
 #include "xlsx_error.h"
 #include "zip_archive.h"
@@ -74,8 +75,7 @@ void verify_workbook(const std::filesystem::path& path) {
     try {
         verify_entries(path);
     } catch (XlsxError& e) {
-        const std::u8string text = path.u8string();
-        e.with_file(std::string(text.begin(), text.end()));
+        e.with_file(files::utf8FromPath(path));
         throw;
     }
 }

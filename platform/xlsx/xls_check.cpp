@@ -7,6 +7,7 @@
 #include "biff_record_chain.h"
 #include "compound_file.h"
 #include "compound_file_stream.h"
+#include "path_text.h"
 #include "regular_file.h"
 #include "xlsx_error.h"
 
@@ -17,11 +18,6 @@ namespace {
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-std::string utf8Of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 void walk(std::FILE* file) {
     unsigned char first[8]{};
@@ -57,7 +53,7 @@ void verify_xls_workbook(const std::filesystem::path& path) {
         if (!file) throw XlsxError(ErrorKind::cannot_open, cause);
         walk(file.get());
     } catch (XlsxError& e) {
-        e.with_file(utf8Of(path));
+        e.with_file(files::utf8FromPath(path));
         throw;
     }
 }

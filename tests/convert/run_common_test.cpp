@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../test_names.h"
+#include "path_text.h"
 #include "recording_host.h"
 
 #include <filesystem>
@@ -42,7 +43,7 @@ using testdoubles::RecordingHost;
 
 TEST(CheckFolders, RefusesMissingOrDotFoldersWithTheirOwnMessage) {
     auto dir = std::filesystem::temp_directory_path();
-    std::string existing = utf8Text(dir);
+    std::string existing = files::utf8FromPath(dir);
     struct Case {
         std::string source, save, message;
     } cases[] = {

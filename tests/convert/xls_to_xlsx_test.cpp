@@ -16,6 +16,7 @@
 #include "biff8_workbook.h"
 #include "damaged_xlsx.h"
 #include "file_contents.h"
+#include "path_text.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
@@ -50,14 +51,14 @@ class XlsToXlsxRunTest : public ::testing::Test {
         fs::create_directories(root / "save");
         for (const char* name : {"a.xls", "b.XLS", "sub/c.xlsx"})
             std::ofstream(root / "src" / name) << "x";
-        options = {utf8Text(root / "src"), utf8Text(root / "save")};
+        options = {files::utf8FromPath(root / "src"), files::utf8FromPath(root / "save")};
     }
     void TearDown() override { fs::remove_all(root); }
 
     // A path as the run names it: in the platform's own separators.
     std::string src(const std::string& rel) const { return native(root / "src" / rel); }
     std::string save(const std::string& rel) const { return native(root / "save" / rel); }
-    static std::string native(fs::path path) { return utf8Text(path.make_preferred()); }
+    static std::string native(fs::path path) { return files::utf8FromPath(path.make_preferred()); }
     XlsToXlsxResult run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
