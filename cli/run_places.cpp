@@ -89,8 +89,8 @@ void checkRunPlaces(const RunPlacesTyped& places) {
     checkLogPlace(places);
 }
 
-std::string absoluteFolderText(const std::string& folder) {
-    return folder.empty() ? folder : files::utf8FromPath(normalFolder(files::pathFromUtf8(folder)));
+fs::path absoluteFolder(const std::string& typed) {
+    return typed.empty() ? fs::path() : normalFolder(files::pathFromUtf8(typed));
 }
 
 }  // namespace tabulon::cli

@@ -73,12 +73,12 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 // The workbook's path for an input: the mirrored folder and the name with every ".csv"
 // replaced by ".xlsx". An input is never overwritten: when that path is the input itself (a
 // name without ".csv" while the save folder is the source folder), ".xlsx" is appended.
-fs::path outputPathFor(const std::string& input, const RunFolders& folders) {
-    fs::path mirrored = mirroredPath(files::pathFromUtf8(input), folders);
-    std::string name = files::utf8FromPath(files::pathFromUtf8(input).filename());
+fs::path outputPathFor(const fs::path& input, const RunFolders& folders) {
+    fs::path mirrored = mirroredPath(input, folders);
+    std::string name = files::utf8FromPath(input.filename());
     fs::path output =
         mirrored.parent_path() / files::pathFromUtf8(replacedAll(name, ".csv", ".xlsx"));
-    if (isSameFile(files::pathFromUtf8(input), output))
+    if (isSameFile(input, output))
         output = mirrored.parent_path() / files::pathFromUtf8(name + ".xlsx");
     return output;
 }
@@ -125,11 +125,11 @@ std::string limitMessage(const SheetLimitError& error, const std::string& file) 
 
 class FileConversion {
   public:
-    FileConversion(const std::string& input, fs::path output, const CsvToXlsxOptions& options,
+    FileConversion(const fs::path& input, fs::path output, const CsvToXlsxOptions& options,
                    const std::string& delimiter, const std::string& encodingChoice, FileWork& work,
                    RowCounter& rows)
-        : inputText_(input),
-          input_(files::pathFromUtf8(input)),
+        : inputText_(files::utf8FromPath(input)),
+          input_(input),
           output_(std::move(output)),
           encodingChoice_(encodingChoice),
           title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()),
@@ -236,7 +236,7 @@ class FileConversion {
         }
     }
 
-    std::string inputText_;
+    std::string inputText_;  // for messages
     fs::path input_;
     fs::path output_;
     std::string encodingChoice_;
@@ -257,10 +257,9 @@ struct ConvertedFile {
 };
 
 // Converts one file into `converted`, catching what ends the run at it.
-void convertFile(const std::string& file, const CsvToXlsxOptions& options,
-                 const RunFolders& folders, const std::string& delimiter,
-                 const std::string& encodingChoice, FileWork& work, RowCounter& rows,
-                 ConvertedFile& converted) {
+void convertFile(const fs::path& file, const CsvToXlsxOptions& options, const RunFolders& folders,
+                 const std::string& delimiter, const std::string& encodingChoice, FileWork& work,
+                 RowCounter& rows, ConvertedFile& converted) {
     try {
         converted.wanted = outputPathFor(file, folders);
         converted.workbook =
@@ -272,7 +271,7 @@ void convertFile(const std::string& file, const CsvToXlsxOptions& options,
         converted.failure = end;
     } catch (const std::exception& e) {
         // Out of memory, or no thread to read ahead with: still named, and the run ends.
-        converted.failure = RunEnd{withCause("无法转换文件:", file, e.what())};
+        converted.failure = RunEnd{withCause("无法转换文件:", files::utf8FromPath(file), e.what())};
     }
     converted.rows = rows.rows();
 }
@@ -338,7 +337,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
         return outcome;
     }
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    std::vector<std::string> files;
+    std::vector<fs::path> files;
     try {
         files = runInputs(options.inputs, folders, {"csv"}, host);
     } catch (const RunFailure& failure) {

@@ -5,17 +5,16 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "path_text.h"
-
 namespace tabulon {
 
-static bool isExistingFolder(const std::string& text) {
-    if (text.empty() || text == ".") return false;
+static bool isExistingFolder(const std::filesystem::path& folder) {
+    if (folder.empty() || folder == std::filesystem::path(".")) return false;
     std::error_code ec;
-    return std::filesystem::is_directory(files::pathFromUtf8(text), ec);
+    return std::filesystem::is_directory(folder, ec);
 }
 
-bool checkFolders(const std::string& sourceFolder, const std::string& saveFolder, RunHost& host) {
+bool checkFolders(const std::filesystem::path& sourceFolder,
+                  const std::filesystem::path& saveFolder, RunHost& host) {
     if (!isExistingFolder(sourceFolder)) {
         host.showMessage(kErrTitle, kSourceFolderMissing);
         return false;

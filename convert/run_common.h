@@ -16,9 +16,10 @@ inline constexpr const char* kSaveFolderMissing = "保存文件夹路径不存�
 // Followed by the path of a temporary that a killed run left, removed by this run.
 inline constexpr const char* kAbandonedTemporaryRemoved = "已删除被中断的转换留下的临时文件：";
 
-// True when both folder texts name existing folders (and neither is exactly ".");
-// otherwise shows the message of the first that fails and returns false.
-bool checkFolders(const std::string& sourceFolder, const std::string& saveFolder, RunHost& host);
+// True when both folders exist (and neither is exactly "."); otherwise shows the message of the
+// first that fails and returns false.
+bool checkFolders(const std::filesystem::path& sourceFolder,
+                  const std::filesystem::path& saveFolder, RunHost& host);
 
 // "成功转换N个文件，耗时S秒!" with the seconds rounded to two places (half to even on the
 // exact binary value) and shown in their shortest form with at least one digit after the point.

@@ -35,10 +35,10 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool isSameFile(const std::string& a, const std::string& b) {
+bool isSameFile(const fs::path& a, const fs::path& b) {
     if (a == b) return true;
     std::error_code ec;
-    return std::filesystem::equivalent(files::pathFromUtf8(a), files::pathFromUtf8(b), ec);
+    return fs::equivalent(a, b, ec);
 }
 
 // The skip question, with the cause on a line of its own under it where there is one.
@@ -104,7 +104,7 @@ class XlsToXlsxRun {
     XlsToXlsxResult run() {
         if (!checkFolders(options_.sourceFolder, options_.saveFolder, host_)) return result_;
         folders_ = absoluteFolders(options_.sourceFolder, options_.saveFolder);
-        std::vector<std::string> files;
+        std::vector<fs::path> files;
         try {
             files = runInputs(options_.inputs, folders_, {"xlsx", "xls"}, host_);
         } catch (const RunFailure& failure) {
@@ -129,7 +129,7 @@ class XlsToXlsxRun {
     // Everything between the apartment's set-up and its tear-down; false on an early end. The
     // first instance starts before the first file, on this thread; the others start on their
     // workers when their first file comes.
-    bool convertAll(const std::vector<std::string>& files) {
+    bool convertAll(const std::vector<fs::path>& files) {
         ThreadApartment apartment(backend_);
         std::vector<ApplicationInstance> apps(
             applicationsFor(files.size(), options_.jobs, backend_.instancesAtOnce()));
@@ -163,7 +163,8 @@ class XlsToXlsxRun {
             complete = runPool(files.size(), {apps.size(), usableCores()}, steps);
         } catch (const std::exception& e) {
             // The host failed (the window gone, say): the run ends at the file in its turn.
-            const std::string text = "转换失败: " + files[inTurn] + ": " + e.what();
+            const std::string text =
+                "转换失败: " + files::utf8FromPath(files[inTurn]) + ": " + e.what();
             host_.showMessage(kErrTitle, text);
             host_.fileFinished(inTurn, {FileStatus::Failed, {}, {}, text});
         }
@@ -196,16 +197,15 @@ class XlsToXlsxRun {
 
     // On a worker: the workbook saved by the worker's own instance into a temporary beside its
     // output. Never calls the host.
-    ConvertedFile convertOne(ApplicationInstance& app, const std::string& input, FileWork& work) {
+    ConvertedFile convertOne(ApplicationInstance& app, const fs::path& input, FileWork& work) {
         // With the save folder as the source folder, a.xls is saved as a.xlsx over the a.xlsx
         // beside it, as a rerun overwrites its own earlier outputs; that file then holds this
         // run's output and is not converted again (finishOne has the last word).
         if (wasWritten(input)) return ended(ConvertedFile::Kind::AlreadyWritten);
         ConvertedFile file;
         try {
-            const std::string output =
-                files::utf8FromPath(mirroredPath(files::pathFromUtf8(input), folders_));
-            const std::filesystem::path folder = files::pathFromUtf8(output).parent_path();
+            const fs::path output = mirroredPath(input, folders_);
+            const fs::path folder = output.parent_path();
             std::error_code ec;
             work.createFolders(folder, ec);
             if (ec)
@@ -214,7 +214,7 @@ class XlsToXlsxRun {
                                                ec.message()));
             if (std::optional<std::string> refusal = refusalOfInput(input))
                 return ended(ConvertedFile::Kind::Unopenable, {}, *refusal);
-            file.target = files::pathFromUtf8(xlsxSavePath(input, output));
+            file.target = xlsxSavePath(input, output);
             try {
                 file.saved = output::OutputFile(file.target, output::TemporaryForm::Xlsx).finish();
             } catch (const output::OutputError& e) {
@@ -222,10 +222,10 @@ class XlsToXlsxRun {
                              withWriteCause(kXlsxSaveFailed, e.fault(), e.systemMessage()),
                              e.what());
             }
-            file.kind =
-                convertRetrying(app, input, files::utf8FromPath(file.saved.temporary()), file);
+            file.kind = convertRetrying(app, input, file.saved.temporary(), file);
         } catch (const std::exception& e) {
-            return ended(ConvertedFile::Kind::Failed, "转换失败: " + input + ": " + e.what());
+            return ended(ConvertedFile::Kind::Failed,
+                         "转换失败: " + files::utf8FromPath(input) + ": " + e.what());
         }
         return file;
     }
@@ -235,8 +235,8 @@ class XlsToXlsxRun {
     // a file that stops that one as well is unreadable (the skip question, with the cause), and
     // the next file gets a fresh application. When no fresh one starts, the run ends with the
     // office-stopped message. An instance not started yet starts here.
-    ConvertedFile::Kind convertRetrying(ApplicationInstance& app, const std::string& input,
-                                        const std::string& savePath, ConvertedFile& file) {
+    ConvertedFile::Kind convertRetrying(ApplicationInstance& app, const fs::path& input,
+                                        const fs::path& savePath, ConvertedFile& file) {
         if (!app) {
             try {
                 startApplication(app);
@@ -254,7 +254,7 @@ class XlsToXlsxRun {
             try {
                 startApplication(app);
             } catch (const AutomationError& e) {
-                file.text = kOfficeStopped + input + "\n" + e.what();
+                file.text = kOfficeStopped + files::utf8FromPath(input) + "\n" + e.what();
                 return ConvertedFile::Kind::Failed;
             }
             if (retried) return ConvertedFile::Kind::Unopenable;
@@ -268,8 +268,8 @@ class XlsToXlsxRun {
 
     // Open, SaveAs (FileFormat 51) and Close. Throws AutomationError only when the application
     // stopped during a call; keeps the application's words for a failed save.
-    ConvertedFile::Kind convertWith(Application& app, const std::string& input,
-                                    const std::string& savePath, ConvertedFile& file) {
+    ConvertedFile::Kind convertWith(Application& app, const fs::path& input,
+                                    const fs::path& savePath, ConvertedFile& file) {
         std::unique_ptr<automation::Workbook> workbook;
         try {
             workbook = app.openWorkbook(input);
@@ -297,7 +297,7 @@ class XlsToXlsxRun {
     };
 
     // On the run's thread, in list order: the question, the message or the output put in place.
-    FileResult finishOne(const std::string& input, ConvertedFile& file) {
+    FileResult finishOne(const fs::path& input, ConvertedFile& file) {
         if (file.kind == ConvertedFile::Kind::AlreadyWritten || wasWritten(input)) {
             file.saved.discard();
             return {true, {FileStatus::Skipped, {}, {}, "already written by this run"}};
@@ -348,9 +348,9 @@ class XlsToXlsxRun {
     }
 
     // True once a file of this run has been put in place under `input`'s name.
-    bool wasWritten(const std::string& input) {
+    bool wasWritten(const fs::path& input) {
         std::lock_guard<std::mutex> lock(outputsMutex_);
-        return outputs_.isTaken(files::pathFromUtf8(input));
+        return outputs_.isTaken(input);
     }
 
     const XlsToXlsxOptions& options_;
@@ -364,11 +364,12 @@ class XlsToXlsxRun {
 
 }  // namespace
 
-std::string xlsxSavePath(const std::string& inputPath, const std::string& mirroredOutput) {
-    if (endsWith(inputPath, "xls")) return mirroredOutput + "x";
+fs::path xlsxSavePath(const fs::path& inputPath, const fs::path& mirroredOutput) {
+    fs::path saved = mirroredOutput;
+    if (endsWith(files::utf8FromPath(inputPath.filename()), "xls")) return saved += "x";
     if (!hasXlsxExtension(inputPath) && isSameFile(inputPath, mirroredOutput))
-        return mirroredOutput + ".xlsx";
-    return mirroredOutput;
+        return saved += ".xlsx";
+    return saved;
 }
 
 std::size_t applicationsFor(std::size_t files, std::size_t jobs, std::size_t backendMost) {

@@ -76,19 +76,19 @@ struct ConvertedWorkbook {
 };
 
 // Converts one workbook into temporaries, counting its rows, up to its first failure.
-void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
+void convertWorkbook(const std::filesystem::path& workbook, const RunSettings& run,
                      const SheetChoice& choice, FileWork& work, RowCounter& rows,
                      ConvertedWorkbook& converted) {
+    const std::string workbookPath = files::utf8FromPath(workbook);  // for messages
     const FailurePlace place{workbookPath, {}, {}, {}};
     std::optional<xlsx::Workbook> book;
     try {
-        book.emplace(files::pathFromUtf8(workbookPath));
+        book.emplace(workbook);
     } catch (const xlsx::XlsxError& e) {
         throw RunFailure(kErrTitle, workbookFailureText(e, place));
     }
-    const std::string fileName = files::utf8FromPath(files::pathFromUtf8(workbookPath).filename());
-    const std::filesystem::path saveFileDir =
-        mirroredPath(files::pathFromUtf8(workbookPath), run.folders).parent_path();
+    const std::string fileName = files::utf8FromPath(workbook.filename());
+    const std::filesystem::path saveFileDir = mirroredPath(workbook, run.folders).parent_path();
     const std::string stem = workbookStem(fileName);
     createFolder(saveFileDir, work);
 
@@ -124,7 +124,8 @@ XlsxToCsvOutcome convertAll(const XlsxToCsvOptions& options, RunHost& host) {
     XlsxToCsvOutcome outcome;
     if (!checkFolders(options.sourceFolder, options.saveFolder, host)) return outcome;
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    const std::vector<std::string> workbooks = runInputs(options.inputs, folders, {"xlsx"}, host);
+    const std::vector<std::filesystem::path> workbooks =
+        runInputs(options.inputs, folders, {"xlsx"}, host);
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
         throw RunFailure(kErrTitle, kSheetNameIllegal);

@@ -187,8 +187,7 @@ class OfficeSession {
 class ProfileSupply {
   public:
     explicit ProfileSupply(const LibreOfficeOptions& options) : options_(options) {
-        if (!options_.profileCache.empty())
-            template_.emplace(files::pathFromUtf8(options_.profileCache));
+        if (!options_.profileCache.empty()) template_.emplace(options_.profileCache);
     }
 
     // Fills the missing `profile` for an office; true when it holds a copy of the template.
@@ -246,7 +245,7 @@ class OfficeApplication;
 class OfficeWorkbook : public Workbook {
   public:
     explicit OfficeWorkbook(OfficeApplication& app) : app_(app) {}
-    void saveAs(const std::string& path, int fileFormat) override;
+    void saveAs(const fs::path& path, int fileFormat) override;
     void close() override;
 
   private:
@@ -270,7 +269,8 @@ class OfficeApplication : public Application {
                                   "LibreOffice runs without alerts");
     }
 
-    std::unique_ptr<Workbook> openWorkbook(const std::string& path) override {
+    std::unique_ptr<Workbook> openWorkbook(const fs::path& file) override {
+        const std::string path = files::utf8FromPath(file);  // as the office is handed it
         std::string what = "cannot open " + path;
         if (!session_ || session_->over()) {
             session_.reset();
@@ -282,12 +282,12 @@ class OfficeApplication : public Application {
         }
         // The workbook's save and close get the same time as its open.
         std::error_code ec;
-        std::uintmax_t bytes = fs::file_size(files::pathFromUtf8(path), ec);
+        std::uintmax_t bytes = fs::file_size(file, ec);
         fileTimeout_ = officeCallTimeout(options_.callTimeout, ec ? 0 : bytes);
         std::string officePath = path;
         if (!office::isUtf8(path)) {
             try {
-                officePath = files::utf8FromPath(folder_.linkTo(files::pathFromUtf8(path)));
+                officePath = files::utf8FromPath(folder_.linkTo(file));
             } catch (const fs::filesystem_error& e) {
                 throw AutomationError(Failure::Open, what, e.code().message());
             }
@@ -303,16 +303,17 @@ class OfficeApplication : public Application {
         session_.reset();
     }
 
-    void saveAs(const std::string& path, int fileFormat) {
-        std::string what = "cannot save " + path;
+    void saveAs(const fs::path& path, int fileFormat) {
+        std::string what = "cannot save " + files::utf8FromPath(path);
         if (fileFormat != kOpenXmlWorkbook)
             throw AutomationError(Failure::Save, what,
                                   "file format " + std::to_string(fileFormat) + " is not served");
-        std::string staged = files::utf8FromPath(folder_.stagedWorkbook());
+        const fs::path staged = folder_.stagedWorkbook();
         std::error_code ec;
-        fs::remove(folder_.stagedWorkbook(), ec);
+        fs::remove(staged, ec);
         std::string cause =
-            live(Failure::Save, what).request({"store", staged}, Failure::Save, what, fileTimeout_);
+            live(Failure::Save, what)
+                .request({"store", files::utf8FromPath(staged)}, Failure::Save, what, fileTimeout_);
         if (!cause.empty()) throw AutomationError(Failure::Save, what, cause);
         moveIntoPlace(staged, path);
     }
@@ -353,9 +354,7 @@ class OfficeApplication : public Application {
     std::chrono::milliseconds fileTimeout_ = options_.callTimeout;
 };
 
-void OfficeWorkbook::saveAs(const std::string& path, int fileFormat) {
-    app_.saveAs(path, fileFormat);
-}
+void OfficeWorkbook::saveAs(const fs::path& path, int fileFormat) { app_.saveAs(path, fileFormat); }
 
 void OfficeWorkbook::close() { app_.close(); }
 
@@ -421,9 +420,8 @@ std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options) {
     return std::make_unique<LibreOfficeBackend>(std::move(options));
 }
 
-void moveIntoPlace(const std::string& staged, const std::string& target) {
-    fs::path from = files::pathFromUtf8(staged), to = files::pathFromUtf8(target);
-    const std::string what = "cannot write " + target;
+void moveIntoPlace(const fs::path& from, const fs::path& to) {
+    const std::string what = "cannot write " + files::utf8FromPath(to);
     // The staging folder is private to the run: one rename puts the whole workbook in place,
     // replacing a symbolic link at the target itself, never the file it points to.
     std::error_code ec;

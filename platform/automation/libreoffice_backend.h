@@ -5,6 +5,7 @@
 // conversions where LibreOffice is missing.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@ struct LibreOfficeOptions {
     std::chrono::milliseconds callTimeout = kDefaultOfficeTimeout;
     // The folder in which the settled office profile is kept from one run to the next
     // (OfficeProfileTemplate); empty: every office starts on a fresh profile.
-    std::string profileCache = {};
+    std::filesystem::path profileCache = {};
 };
 
 std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options = {});
@@ -31,6 +32,6 @@ std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options = {})
 // Moves a file saved in the staging folder to its place, replacing what is there; a move
 // across file systems copies into a hidden file beside the target first, so the target is
 // never left half-written. Throws AutomationError (Failure::Save).
-void moveIntoPlace(const std::string& staged, const std::string& target);
+void moveIntoPlace(const std::filesystem::path& staged, const std::filesystem::path& target);
 
 }  // namespace tabulon::automation

@@ -621,8 +621,8 @@ class ComPathLimitTest : public ComConversionTest {
         ASSERT_LT(base, length);
         save /= std::string(length - base, 'd');
         fs::create_directories(save);
-        options.saveFolder = files::utf8FromPath(save);
-        options.inputs = {files::utf8FromPath(source / "a.xls")};
+        options.saveFolder = save;
+        options.inputs = {source / "a.xls"};
         ASSERT_EQ((save / "a.xlsx").wstring().size(), length);
     }
 };
@@ -683,7 +683,7 @@ TEST_F(ComConversionTest, TheLastCreationErrorIsShownUnderTheMissingApplicationM
 TEST_F(ComConversionTest, AnInterruptionEndsTheInstanceAtOnceEvenInAHungCall) {
     callTimeout = std::chrono::seconds(20);
     server.refuse({"hang Open b.XLS"});
-    options.inputs = {files::utf8FromPath(source / "b.XLS")};
+    options.inputs = {source / "b.XLS"};
     host.answers = {true};
     std::thread conversion([&] { run(); });
     for (int waited = 0; waited < 400 && countStartingWith(server.readLog(), "stuck") == 0;

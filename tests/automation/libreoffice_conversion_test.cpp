@@ -318,7 +318,7 @@ TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMe
 TEST_F(LibreOfficeConversion, AReadOnlySaveFolderIsNamedAsTheCause) {
     writeIn("a.xls", excel21Worksheet("a", 1));
     testdoubles::ScratchMount save(root / "read-only", testdoubles::ScratchMount::Kind::ReadOnly);
-    options.saveFolder = files::utf8FromPath(save.path());
+    options.saveFolder = save.path();
     XlsToXlsxResult result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +

@@ -43,15 +43,15 @@ const Conversion kConversions[] = {
     {"xlsx2csv", "book.xlsx",
      [](const Folders& folders, RecordingHost& host) {
          XlsxToCsvOptions options;
-         options.sourceFolder = files::utf8FromPath(folders.source);
-         options.saveFolder = files::utf8FromPath(folders.save);
+         options.sourceFolder = folders.source;
+         options.saveFolder = folders.save;
          runXlsxToCsv(options, host);
      }},
     {"csv2xlsx", "table.csv",
      [](const Folders& folders, RecordingHost& host) {
          CsvToXlsxOptions options;
-         options.sourceFolder = files::utf8FromPath(folders.source);
-         options.saveFolder = files::utf8FromPath(folders.save);
+         options.sourceFolder = folders.source;
+         options.saveFolder = folders.save;
          options.encoding = kDetectEncoding;
          options.delimiterChoice = kDelimiterComma;
          runCsvToXlsx(options, host);

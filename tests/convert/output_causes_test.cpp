@@ -37,8 +37,8 @@ std::string xlsxToCsvMessage(const Folders& folders, const fs::path& save) {
     testdoubles::writeWorkbook(folders.source / "book.xlsx",
                                {{{"Sheet1", data, {}, false}}, {}, false});
     XlsxToCsvOptions options;
-    options.sourceFolder = files::utf8FromPath(folders.source);
-    options.saveFolder = files::utf8FromPath(save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = save;
     options.encoding = "utf-8";
     RecordingHost host;
     EXPECT_FALSE(runXlsxToCsv(options, host).complete);
@@ -51,8 +51,8 @@ std::string csvToXlsxMessage(const Folders& folders, const fs::path& save) {
         for (int r = 1; r <= kRows; ++r) csv << r << ",text " << r << "\n";
     }
     CsvToXlsxOptions options;
-    options.sourceFolder = files::utf8FromPath(folders.source);
-    options.saveFolder = files::utf8FromPath(save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = save;
     options.encoding = "utf-8";
     options.delimiterChoice = kDelimiterComma;
     RecordingHost host;

@@ -78,8 +78,8 @@ struct PooledConverter {
 
 bool runXlsxToCsv(const Folders& folders, std::size_t jobs, RunHost& host) {
     XlsxToCsvOptions options;
-    options.sourceFolder = files::utf8FromPath(folders.source);
-    options.saveFolder = files::utf8FromPath(folders.save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = folders.save;
     options.encoding = "utf-8";
     options.jobs = jobs;
     return runXlsxToCsv(options, host).complete;
@@ -87,8 +87,8 @@ bool runXlsxToCsv(const Folders& folders, std::size_t jobs, RunHost& host) {
 
 bool runCsvToXlsx(const Folders& folders, std::size_t jobs, RunHost& host) {
     CsvToXlsxOptions options;
-    options.sourceFolder = files::utf8FromPath(folders.source);
-    options.saveFolder = files::utf8FromPath(folders.save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = folders.save;
     options.encoding = kDetectEncoding;
     options.delimiterChoice = kDelimiterComma;
     options.jobs = jobs;

@@ -474,12 +474,21 @@ TEST(XlsxSavePath, AppendsXOnlyToALowerCaseXlsEnding) {
         {"/s/a.xls", "/s/a.xls", "/s/a.xlsx"},
         {"/s/BOOK.XLS", "/s/BOOK.XLS", "/s/BOOK.XLS.xlsx"},
         {"/s/m.Xls", "/s/m.Xls", "/s/m.Xls.xlsx"},
+        // Names beyond ASCII, which every system's path holds exactly.
+        {"/s/报表.xls", "/o/报表.xls", "/o/报表.xlsx"},
+        {"/s/二月 \xF0\x9F\x93\x8A.xls", "/s/二月 \xF0\x9F\x93\x8A.xls",
+         "/s/二月 \xF0\x9F\x93\x8A.xlsx"},
     };
-    for (const Case& c : cases) EXPECT_EQ(xlsxSavePath(c.input, c.mirrored), c.saved) << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(files::utf8FromPath(
+                      xlsxSavePath(files::pathFromUtf8(c.input), files::pathFromUtf8(c.mirrored))),
+                  c.saved)
+            << c.input;
 }
 
 TEST_F(XlsToXlsxRunTest, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
-    options.saveFolder = options.sourceFolder + "/.";  // another text for the same folder
+    options.saveFolder = options.sourceFolder;
+    options.saveFolder += "/.";  // another spelling of the same folder
     run();
     EXPECT_EQ(backend.count("SaveAs " + src("b.XLS.xlsx") + " 51"), 1);
     EXPECT_EQ(testdoubles::contents(root / "src" / "b.XLS"), "x");

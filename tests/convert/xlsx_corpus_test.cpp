@@ -53,8 +53,8 @@ TEST(Corpus, EveryWorkbookConvertsOrEndsWithAMessageNamingIt) {
             const fs::path copy = folders.source / file.filename().replace_extension(".xlsx");
             fs::copy_file(file, copy);
             XlsxToCsvOptions options;
-            options.sourceFolder = files::utf8FromPath(folders.source);
-            options.saveFolder = files::utf8FromPath(folders.save);
+            options.sourceFolder = folders.source;
+            options.saveFolder = folders.save;
             options.encoding = mode.encoding;
             if (mode.cells != nullptr) {
                 options.cellSelection = CellSelection::Areas;

@@ -71,8 +71,8 @@ bool startsWith(const std::string& text, const std::string& start) {
 
 XlsxToCsvOptions optionsFor(const Folders& folders) {
     XlsxToCsvOptions options;
-    options.sourceFolder = files::utf8FromPath(folders.source);
-    options.saveFolder = files::utf8FromPath(folders.save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = folders.save;
     options.encoding = "utf-8";
     return options;
 }
@@ -416,15 +416,14 @@ TEST(RunEndsEarly, AnOutputThatCannotBeCreatedEndsTheRunWithItsBox) {
 TEST(XlsxToCsvRun, RefusesMissingFoldersAndTheDotFolder) {
     Folders folders;
     struct Case {
-        std::string source, save, box;
+        std::filesystem::path source, save;
+        std::string box;
     };
     const Case cases[] = {
-        {files::utf8FromPath(folders.root / "none"), files::utf8FromPath(folders.save),
-         kSourceFolderMissing},
-        {".", files::utf8FromPath(folders.save), kSourceFolderMissing},
-        {files::utf8FromPath(folders.source), files::utf8FromPath(folders.root / "none"),
-         kSaveFolderMissing},
-        {files::utf8FromPath(folders.source), ".", kSaveFolderMissing},
+        {folders.root / "none", folders.save, kSourceFolderMissing},
+        {".", folders.save, kSourceFolderMissing},
+        {folders.source, folders.root / "none", kSaveFolderMissing},
+        {folders.source, ".", kSaveFolderMissing},
     };
     for (const Case& c : cases) {
         XlsxToCsvOptions options = optionsFor(folders);
