@@ -101,7 +101,7 @@ class TestExcelServer {
     TestExcelServer(const TestExcelServer&) = delete;
     TestExcelServer& operator=(const TestExcelServer&) = delete;
 
-    std::string progId() const { return automation::com::files::utf8FromPath(progId_.c_str()); }
+    std::string progId() const { return automation::com::utf8Text(progId_.c_str()); }
 
     // The calls the server refuses (see server_script.h).
     void refuse(const std::vector<std::string>& calls) const {
@@ -257,7 +257,7 @@ class ComConversionTest : public ::testing::Test {
                 << testdoubles::excel21Worksheet(name, 1);
         writeSingleCellWorkbook(source / files::pathFromUtf8("子") / "c.xlsx", "c 的单元格");
         writeSingleCellWorkbook(folders.root / "session" / "prepared.xlsx", "prepared");
-        options = {files::utf8FromPath(source), files::utf8FromPath(save)};
+        options = {source, save};
     }
 
     XlsToXlsxResult run(std::set<std::string> served = {"Excel.Application"}) {
@@ -363,11 +363,9 @@ TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
         XlsToXlsxOptions options;
         std::string message;
     } cases[] = {
-        {{files::utf8FromPath(source / "missing"), files::utf8FromPath(save)},
-         kErr + kSourceFolderMissing},
-        {{".", files::utf8FromPath(save)}, kErr + kSourceFolderMissing},
-        {{files::utf8FromPath(source), files::utf8FromPath(save / "missing")},
-         kErr + kSaveFolderMissing},
+        {{source / "missing", save}, kErr + kSourceFolderMissing},
+        {{".", save}, kErr + kSourceFolderMissing},
+        {{source, save / "missing"}, kErr + kSaveFolderMissing},
     };
     for (const Case& c : cases) {
         options = c.options;

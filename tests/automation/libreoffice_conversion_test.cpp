@@ -79,7 +79,7 @@ class LibreOfficeConversion : public ::testing::Test {
         root = testdoubles::freshTestFolder("lo-conversion");
         fs::create_directories(root / "src");
         fs::create_directories(root / "save");
-        options = {files::utf8FromPath(root / "src"), files::utf8FromPath(root / "save")};
+        options = {root / "src", root / "save"};
     }
     void TearDown() override {
         EXPECT_EQ(officesOfThisProcess(), 0);
@@ -339,7 +339,7 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
     auto app = backend->createApplication("Excel.Application");
     ASSERT_EQ(signalOffices(SIGSTOP), 1);
     try {
-        app->openWorkbook(files::utf8FromPath(root / "src" / "first.xls"));
+        app->openWorkbook(root / "src" / "first.xls");
         FAIL() << "the call to a stopped office returned";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.failure(), Failure::Open);
@@ -349,9 +349,8 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
     for (int wait = 0; wait < 100 && officesOfThisProcess() != 0; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(officesOfThisProcess(), 0);
-    auto workbook = app->openWorkbook(files::utf8FromPath(root / "src" / "after.xls"));
-    workbook->saveAs(files::utf8FromPath(root / "save" / "after.xlsx"),
-                     automation::kOpenXmlWorkbook);
+    auto workbook = app->openWorkbook(root / "src" / "after.xls");
+    workbook->saveAs(root / "save" / "after.xlsx", automation::kOpenXmlWorkbook);
     workbook->close();
     app->quit();
     EXPECT_THAT(sharedStrings(root / "save" / "after.xlsx"), HasSubstr(">after<"));
@@ -419,14 +418,14 @@ TEST(OfficeWatchdog, AHangingCallTimesOutAndTheNextFileGetsAFreshOffice) {
     auto backend = automation::makeLibreOfficeBackend(officeOptions);
     auto app = backend->createApplication("Excel.Application");
     try {
-        app->openWorkbook(files::utf8FromPath(root / "hang.xls"));
+        app->openWorkbook(root / "hang.xls");
         FAIL() << "the hanging call returned";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.failure(), Failure::Open);
         EXPECT_THAT(e.what(), HasSubstr("no answer within 1 s; the office was stopped"));
     }
     EXPECT_EQ(officesOfThisProcess(), 0);
-    app->openWorkbook(files::utf8FromPath(root / "a.xls"))->close();
+    app->openWorkbook(root / "a.xls")->close();
     EXPECT_EQ(officesOfThisProcess(), 1);
     app->quit();
     EXPECT_EQ(officesOfThisProcess(), 0);

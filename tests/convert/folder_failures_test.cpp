@@ -58,8 +58,7 @@ const Conversion kConversions[] = {
      }},
     {"xls2xlsx", "book.xlsx",
      [](const Folders& folders, RecordingHost& host) {
-         XlsToXlsxOptions options{files::utf8FromPath(folders.source),
-                                  files::utf8FromPath(folders.save)};
+         XlsToXlsxOptions options{folders.source, folders.save};
          testdoubles::ScriptedBackend backend;
          runXlsToXlsx(options, host, backend);
      }},
@@ -100,8 +99,7 @@ TEST(SourceFolderUnreadable, IsTheHeadlineTheFolderAndTheCause) {
     Folders folders;
     fs::permissions(folders.root, fs::perms::all);
     fs::permissions(folders.source, fs::perms::owner_exec | fs::perms::others_exec);
-    const RunFolders run =
-        absoluteFolders(files::utf8FromPath(folders.source), files::utf8FromPath(folders.save));
+    const RunFolders run = absoluteFolders(folders.source, folders.save);
     const std::string text = testdoubles::asPlainUser([&] {
         RecordingHost host;
         try {

@@ -31,7 +31,8 @@ class MirroredPath : public ::testing::TestWithParam<MirrorCase> {};
 
 TEST_P(MirroredPath, JoinsTheSaveFolderAndThePathBelowTheSourceFolder) {
     const MirrorCase& c = GetParam();
-    const RunFolders folders = absoluteFolders(c.source, c.save);
+    const RunFolders folders =
+        absoluteFolders(files::pathFromUtf8(c.source), files::pathFromUtf8(c.save));
     if (c.mirrored) {
         EXPECT_EQ(files::utf8FromPath(mirroredPath(files::pathFromUtf8(c.input), folders)),
                   c.mirrored);

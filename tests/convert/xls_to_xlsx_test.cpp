@@ -51,7 +51,7 @@ class XlsToXlsxRunTest : public ::testing::Test {
         fs::create_directories(root / "save");
         for (const char* name : {"a.xls", "b.XLS", "sub/c.xlsx"})
             std::ofstream(root / "src" / name) << "x";
-        options = {files::utf8FromPath(root / "src"), files::utf8FromPath(root / "save")};
+        options = {root / "src", root / "save"};
     }
     void TearDown() override { fs::remove_all(root); }
 
