@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "../test_names.h"
 #include "path_text.h"
@@ -51,9 +52,11 @@ TEST(PathText, TheTextNamesTheFileOnDisk) {
     fs::create_directories(folder);
     const std::string name = "二月 \xF0\x9F\x93\x8A.csv";
     std::ofstream(folder / pathFromUtf8(name)) << "a";
-    const fs::directory_iterator entry(folder);
-    ASSERT_NE(entry, fs::directory_iterator());
-    EXPECT_EQ(utf8FromPath(entry->path().filename()), name);
+    std::vector<std::string> listed;
+    // The listing is closed before the folder goes: Windows removes no folder held open.
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        listed.push_back(utf8FromPath(entry.path().filename()));
+    EXPECT_EQ(listed, std::vector<std::string>{name});
     fs::remove_all(folder);
 }
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../zip_file_name.h"
+#include "path_text.h"
 
 namespace tabulon::testdoubles {
 
@@ -74,7 +74,8 @@ void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& boo
 void writeWorkbook(const std::filesystem::path& path, const FixtureWorkbook& book,
                    const std::vector<std::string>& sheetStates) {
     int error = 0;
-    zip_t* archive = zip_open(zip_file_name(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive =
+        zip_open(tabulon::files::utf8FromPath(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) throw std::runtime_error("cannot create " + path.string());
 
     std::ostringstream types, sheets, rels;

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "../zip_file_name.h"
+#include "path_text.h"
 
 namespace tabulon::xlsx::testing {
 namespace {
@@ -95,7 +95,8 @@ std::filesystem::path write_zip(const std::vector<Part>& parts, Compression comp
     const auto path = std::filesystem::path(::testing::TempDir()) /
                       (stem + "_" + std::to_string(counter++) + ".xlsx");
     int error = 0;
-    zip_t* archive = zip_open(zip_file_name(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive =
+        zip_open(tabulon::files::utf8FromPath(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) throw std::runtime_error("cannot create test zip");
     for (const auto& part : parts) {
         zip_source_t* source =
