@@ -263,7 +263,7 @@ class ComBackend : public Backend {
 
     std::unique_ptr<Application> createApplication(const std::string& progId) override {
         CLSID clsid;
-        HRESULT hr = CLSIDFromProgID(com::wideText(progId).c_str(), &clsid);
+        HRESULT hr = CLSIDFromProgID(files::wideFromUtf8(progId).c_str(), &clsid);
         if (FAILED(hr))
             throw AutomationError(Failure::NotInstalled, progId, com::systemMessage(hr));
         const std::set<DWORD> before = com::runningProcessIds();

@@ -26,4 +26,12 @@ std::string utf8FromPath(const std::filesystem::path& path);
 std::filesystem::path pathFromUtf16(std::u16string_view utf16);
 std::u16string utf16FromPath(const std::filesystem::path& path);
 
+#ifdef _WIN32
+// Windows' own wide texts (the command line, system and automation messages, automation
+// arguments) as UTF-8 and back, as the system converts them: an unpaired surrogate or a byte
+// that is no UTF-8 becomes U+FFFD.
+std::string utf8FromWide(std::wstring_view wide);
+std::wstring wideFromUtf8(std::string_view utf8);
+#endif
+
 }  // namespace tabulon::files

@@ -101,7 +101,7 @@ class TestExcelServer {
     TestExcelServer(const TestExcelServer&) = delete;
     TestExcelServer& operator=(const TestExcelServer&) = delete;
 
-    std::string progId() const { return automation::com::utf8Text(progId_.c_str()); }
+    std::string progId() const { return files::utf8FromWide(progId_); }
 
     // The calls the server refuses (see server_script.h).
     void refuse(const std::vector<std::string>& calls) const {

@@ -64,10 +64,30 @@ TEST(PathText, TheTextNamesTheFileOnDisk) {
 // A Windows file name may hold an unpaired surrogate, which no UTF-8 text can spell: the
 // window's text of it still reaches the file system and comes back unit for unit.
 TEST(PathText, AnUnpairedSurrogateCrossesFromTheWindowUnchanged) {
-    const std::u16string text = u"a\xD800b.csv";
+    const std::u16string text =
+        u"a\xD800"
+        u"b.csv";
     const fs::path path = pathFromUtf16(text);
-    EXPECT_EQ(path.native(), std::wstring(L"a\xD800b.csv"));
+    EXPECT_EQ(path.native(), std::wstring(L"a\xD800"
+                                          L"b.csv"));
     EXPECT_EQ(utf16FromPath(path), text);
+}
+
+// The system's wide texts (messages, arguments) convert as the system converts them: exactly
+// where they are valid, with U+FFFD for what UTF-8 or UTF-16 cannot hold.
+TEST(PathText, WideTextsConvertAsTheSystemDoes) {
+    EXPECT_EQ(utf8FromWide(L"拒绝访问 \U0001F4CA"), "拒绝访问 \xF0\x9F\x93\x8A");
+    EXPECT_EQ(wideFromUtf8("拒绝访问 \xF0\x9F\x93\x8A"), L"拒绝访问 \U0001F4CA");
+    EXPECT_EQ(utf8FromWide(std::wstring(L"a\xD800"
+                                        L"b")),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(wideFromUtf8("a\xFF"
+                           "b"),
+              L"a\xFFFD"
+              L"b");
+    EXPECT_EQ(utf8FromWide(L""), "");
+    EXPECT_EQ(wideFromUtf8(""), L"");
 }
 #endif
 
