@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 
+#include <tuple>
+
 #include "csv_to_xlsx.h"
 #include "my_ui.h"
 #include "window_host.h"
@@ -11,8 +13,7 @@ namespace {
 
 tabulon::CsvToXlsxOptions readCsvToXlsxOptions(const MyUi& window) {
     tabulon::CsvToXlsxOptions options;
-    options.sourceFolder = window.sVarLblSrcFolder->get().toStdString();
-    options.saveFolder = window.sVarLblSaveFolder->get().toStdString();
+    std::tie(options.sourceFolder, options.saveFolder) = folderPaths(window);
     options.encoding = window.sVarCsvEncoding->get().toStdString();
     options.delimiterChoice = window.sVarColChar->get().toStdString();
     options.otherDelimiter = window.entryOther->text().toStdString();

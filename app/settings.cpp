@@ -12,6 +12,7 @@
 #include "atomic_file.h"
 #include "codec.h"
 #include "globals.h"
+#include "path_text.h"
 #include "paths.h"
 #include "regular_file.h"
 #include "startup_error.h"
@@ -67,16 +68,13 @@ bool gbkCanName(const QString& path) {
     return toGbk(path, ignored);
 }
 
-std::filesystem::path fileSystemPath(const QString& path) {
-    return std::filesystem::path(path.toStdU16String());
-}
-
 // The whole content of a settings file. Throws StartupError naming the file and the cause.
 QByteArray readSettingsBytes(const QString& path) {
     // A FIFO or device in place of the file is refused at once: a plain open would wait on it
     // before any window exists.
     std::string cause;
-    std::FILE* handle = tabulon::files::openRegularFileForReading(fileSystemPath(path), cause);
+    std::FILE* handle = tabulon::files::openRegularFileForReading(
+        tabulon::files::pathFromUtf16(path.toStdU16String()), cause);
     if (!handle)
         throw StartupError(QStringLiteral("cannot open the settings file %1: %2")
                                .arg(path, QString::fromStdString(cause)));
@@ -115,8 +113,9 @@ bool setCompanionValue(const QString& key, const QString& value) {
     const QString folder = folderPart(settingsCompanionPath());
     const QByteArray bytes = content.toUtf8();
     return QDir().mkpath(folder) &&
-           tabulon::settings::replaceFileAtomically(fileSystemPath(settingsCompanionPath()),
-                                                    bytes.toStdString());
+           tabulon::settings::replaceFileAtomically(
+               tabulon::files::pathFromUtf16(settingsCompanionPath().toStdU16String()),
+               bytes.toStdString());
 }
 
 }  // namespace

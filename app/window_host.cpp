@@ -4,6 +4,8 @@
 #include "globals.h"
 #include "messages.h"
 #include "my_ui.h"
+#include "path_text.h"
+#include "run_common.h"
 
 namespace {
 
@@ -56,11 +58,13 @@ void WindowHost::showNotices() {
     if (!text.empty()) showMessage(failure ? tabulon::kErrTitle : tabulon::kMessageTitle, text);
 }
 
-std::pair<std::string, std::string> WindowHost::folders() {
-    return read([this] {
-        return std::pair(window_.sVarLblSrcFolder->get().toStdString(),
-                         window_.sVarLblSaveFolder->get().toStdString());
-    });
+std::pair<std::filesystem::path, std::filesystem::path> folderPaths(const MyUi& window) {
+    return {tabulon::files::pathFromUtf16(window.sVarLblSrcFolder->get().toStdU16String()),
+            tabulon::files::pathFromUtf16(window.sVarLblSaveFolder->get().toStdU16String())};
+}
+
+std::pair<std::filesystem::path, std::filesystem::path> WindowHost::folders() {
+    return read([this] { return folderPaths(window_); });
 }
 
 void runWorker(MyUi& window, const std::function<void(WindowHost&)>& body) {

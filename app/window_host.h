@@ -1,6 +1,7 @@
 #pragma once
 // The converters' host bound to the main window, and the frame every worker runs in.
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -33,8 +34,8 @@ class TABULON_EXPORT WindowHost : public tabulon::RunHost {
         return callOnGuiThread(std::forward<F>(reader));
     }
 
-    // The source and save folder texts, as the two folder labels show them (UTF-8).
-    std::pair<std::string, std::string> folders();
+    // The source and save folders, as the two folder labels show them.
+    std::pair<std::filesystem::path, std::filesystem::path> folders();
 
     MyUi& window() { return window_; }
 
@@ -44,6 +45,10 @@ class TABULON_EXPORT WindowHost : public tabulon::RunHost {
     std::vector<std::string> notices_;
     bool folderLeftOut_ = false;
 };
+
+// The source and save folders of the two folder labels; on the GUI thread.
+TABULON_EXPORT std::pair<std::filesystem::path, std::filesystem::path> folderPaths(
+    const MyUi& window);
 
 // Runs one worker's body with a host bound to `window`: the busy flag stays 1 for the body
 // and is 0 again on every way out; a failure that the body did not report itself is shown

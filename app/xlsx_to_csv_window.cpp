@@ -1,5 +1,7 @@
 // The XLSX-to-CSV conversion as the window runs it, and its option handlers.
 
+#include <tuple>
+
 #include "my_ui.h"
 #include "sheet_choice.h"
 #include "window_host.h"
@@ -12,8 +14,7 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 // The panel's options that a run reads once, at its start; called on the GUI thread.
 tabulon::XlsxToCsvOptions readPanel(const MyUi& ui) {
     tabulon::XlsxToCsvOptions options;
-    options.sourceFolder = utf8(ui.sVarLblSrcFolder->get());
-    options.saveFolder = utf8(ui.sVarLblSaveFolder->get());
+    std::tie(options.sourceFolder, options.saveFolder) = folderPaths(ui);
     options.sheetName = utf8(ui.entryShtName->text());
     options.cellRangeText = utf8(ui.entryCellRange->text());
     options.withSheetTitle = ui.bVarWithShtName->get();

@@ -10,6 +10,7 @@
 
 #include "codec.h"
 #include "messages.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
@@ -40,11 +41,10 @@ std::vector<fs::path> missingFolders(const fs::path& save) {
 
 // Creates SAVE when it is missing and SOURCE exists; false, with the cause on stderr, when it
 // cannot be created. `created` receives the folders made.
-bool prepareSaveFolder(const Folders& typed, const Folders& folders,
+bool prepareSaveFolder(const Folders& typed, const fs::path& source, const fs::path& save,
                        std::vector<fs::path>& created) {
     std::error_code ec;
-    if (folders.save.empty() || !fs::exists(fsPath(folders.source), ec)) return true;
-    const fs::path save = fsPath(folders.save);
+    if (save.empty() || !fs::exists(source, ec)) return true;
     if (fs::is_directory(save, ec)) return true;
     created = missingFolders(save);
     fs::create_directories(save, ec);
@@ -71,13 +71,12 @@ std::optional<std::size_t> jobsNumber(const std::string& text) {
     return number;
 }
 
-SourceInputs sourceInputs(const std::string& source) {
+SourceInputs sourceInputs(const fs::path& source) {
     std::error_code ec;
-    const fs::path file = fsPath(source);
-    if (!fs::is_regular_file(file, ec)) return {source, {}, {}};
+    if (!fs::is_regular_file(source, ec)) return {source, {}, {}};
     // Listed as the converters list a folder's files: under the absolute, normalised folder.
-    const fs::path folder = normalFolder(fs::absolute(file, ec).parent_path());
-    return {utf8Text(folder), {utf8Text(folder / file.filename())}, {}};
+    const fs::path folder = normalFolder(fs::absolute(source, ec).parent_path());
+    return {folder, {folder / source.filename()}, {}};
 }
 
 }  // namespace
@@ -132,9 +131,9 @@ void addJobs(CLI::App& command, std::size_t& jobs) {
 int runInTerminal(const Folders& typed, const Reporting& reporting, const TerminalRun& run,
                   const std::function<bool(const SourceInputs&, RunHost&)>& convert) {
     checkRunPlaces({typed.source, typed.save, reporting.logPath, run.outputExtension});
-    const Folders folders{absoluteFolderText(typed.source), absoluteFolderText(typed.save)};
+    const fs::path source = absoluteFolder(typed.source), save = absoluteFolder(typed.save);
     std::vector<fs::path> created;
-    if (!prepareSaveFolder(typed, folders, created)) return 1;
+    if (!prepareSaveFolder(typed, source, save, created)) return 1;
     // Opened once SAVE exists, so that the log may go into a SAVE that this run creates.
     std::optional<RunLog> log;
     if (!reporting.logPath.empty()) {
@@ -148,8 +147,8 @@ int runInTerminal(const Folders& typed, const Reporting& reporting, const Termin
         }
     }
     TerminalHost host({run.answerYes, reporting.quiet, stderrIsTerminal(), log ? &*log : nullptr});
-    SourceInputs inputs = sourceInputs(folders.source);
-    inputs.saveFolder = folders.save;
+    SourceInputs inputs = sourceInputs(source);
+    inputs.saveFolder = save;
     const bool complete = convert(inputs, host);
     host.finish(complete);
     if (log && !log->failure().empty()) {

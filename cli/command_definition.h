@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,9 +50,9 @@ void addJobs(CLI::App& command, std::size_t& jobs);
 // is one file, listed alone under its own folder so that its output lands in SAVE under its
 // own name; and the SAVE folder it goes to. Both folders are absolute.
 struct SourceInputs {
-    std::string folder;
-    std::vector<std::string> files;
-    std::string saveFolder;
+    std::filesystem::path folder;
+    std::vector<std::filesystem::path> files;
+    std::filesystem::path saveFolder;
 };
 
 // What differs between the commands' runs in a terminal.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "json_text.h"
+#include "path_text.h"
 #include "run_common.h"
 
 namespace tabulon::cli {
@@ -13,7 +14,7 @@ namespace {
 
 std::FILE* openForWriting(const std::string& path) {
 #ifdef _WIN32
-    std::FILE* file = _wfopen(fsPath(path).c_str(), L"wb");
+    std::FILE* file = _wfopen(files::pathFromUtf8(path).c_str(), L"wb");
 #else
     std::FILE* file = std::fopen(path.c_str(), "wb");
 #endif

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "messages.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "run_folders.h"
 #include "run_outputs.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 // case of its key on Windows, whose file systems ignore case.
 fs::path resolved(const std::string& text) {
     std::error_code ec;
-    const fs::path path = normalFolder(fsPath(text));
+    const fs::path path = normalFolder(files::pathFromUtf8(text));
     const fs::path real = fs::weakly_canonical(path, ec);
     return fs::path(pathKey(ec ? path : real));
 }
@@ -38,7 +39,7 @@ bool isInside(const fs::path& path, const fs::path& folder) {
 }
 
 bool hasExtension(const fs::path& path, const std::string& extension) {
-    std::string own = utf8Text(path.extension());
+    std::string own = files::utf8FromPath(path.extension());
     std::transform(own.begin(), own.end(), own.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return own == "." + extension;
@@ -54,8 +55,8 @@ void checkNotStandardStream(const std::string& text, const char* role) {
 
 void checkSaveIsAFolder(const RunPlacesTyped& places) {
     std::error_code ec;
-    if (fs::exists(fsPath(places.save), ec) ||
-        !hasExtension(fsPath(places.save), places.outputExtension))
+    if (fs::exists(files::pathFromUtf8(places.save), ec) ||
+        !hasExtension(files::pathFromUtf8(places.save), places.outputExtension))
         return;
     throw UsageError(kSaveNotAFolder, "SAVE '" + places.save +
                                           "' is the folder that receives the outputs, but "
@@ -89,8 +90,8 @@ void checkRunPlaces(const RunPlacesTyped& places) {
     checkLogPlace(places);
 }
 
-std::string absoluteFolderText(const std::string& folder) {
-    return folder.empty() ? folder : utf8Text(normalFolder(fsPath(folder)));
+fs::path absoluteFolder(const std::string& typed) {
+    return typed.empty() ? fs::path() : normalFolder(files::pathFromUtf8(typed));
 }
 
 }  // namespace tabulon::cli

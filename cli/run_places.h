@@ -3,6 +3,7 @@
 // and the --log file as typed. On the command line every folder is a path ("." is the working
 // folder); "-" (standard input or output) is none.
 
+#include <filesystem>
 #include <string>
 
 namespace tabulon::cli {
@@ -19,8 +20,8 @@ struct RunPlacesTyped {
 // inside SAVE with the outputs' extension.
 void checkRunPlaces(const RunPlacesTyped& places);
 
-// The folder text made absolute and normalised, so that "." reaches the converter as the
+// The folder as typed made absolute and normalised, so that "." reaches the converter as the
 // working folder it names; empty stays empty.
-std::string absoluteFolderText(const std::string& folder);
+std::filesystem::path absoluteFolder(const std::string& typed);
 
 }  // namespace tabulon::cli

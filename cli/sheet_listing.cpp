@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "messages.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "visible_text.h"
@@ -33,7 +34,7 @@ std::string sheetListing(const std::vector<xlsx::SheetInfo>& sheets) {
 int listSheets(const std::string& path) {
     std::string listing;
     try {
-        listing = sheetListing(xlsx::Workbook(fsPath(path)).sheets());
+        listing = sheetListing(xlsx::Workbook(files::pathFromUtf8(path)).sheets());
     } catch (const xlsx::XlsxError& e) {
         const std::string text = workbookFailureText(e, {path, {}, {}, {}});
         std::fprintf(stderr, "%s %s\n", kErrTitle, visibleText(text, LineBreaks::Kept).c_str());

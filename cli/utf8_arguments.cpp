@@ -6,26 +6,20 @@
 #include <shellapi.h>
 #endif
 
+#include "path_text.h"
+
 namespace tabulon::cli {
 
 namespace {
 
 #ifdef _WIN32
-std::string utf8FromWide(const wchar_t* wide) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string text(static_cast<std::size_t>(size - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
-    return text;
-}
-
 std::vector<std::string> commandLineTexts(int argc, char** argv) {
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     // Without the wide command line the arguments as passed are still better than none.
     if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> texts;
-    for (int i = 0; i < count; ++i) texts.push_back(utf8FromWide(wide[i]));
+    for (int i = 0; i < count; ++i) texts.push_back(files::utf8FromWide(wide[i]));
     LocalFree(wide);
     return texts;
 }

@@ -7,6 +7,7 @@
 #include "cell_range.h"
 #include "command_definition.h"
 #include "messages.h"
+#include "path_text.h"
 #include "pellkit.h"
 #include "run_common.h"
 #include "sheet_choice.h"
@@ -45,7 +46,7 @@ int listWorkbookSheets(const Folders& folders) {
     std::error_code ec;
     if (!folders.save.empty())
         throw UsageError(kArgumentsTooMany, "--list-sheets writes nothing: leave out SAVE");
-    if (!std::filesystem::is_regular_file(fsPath(folders.source), ec))
+    if (!std::filesystem::is_regular_file(files::pathFromUtf8(folders.source), ec))
         throw UsageError(kOneWorkbookWanted, "--list-sheets takes one workbook as SOURCE, not '" +
                                                  folders.source + "'");
     return listSheets(folders.source);

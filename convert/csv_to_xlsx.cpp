@@ -15,6 +15,7 @@
 #include "detect.h"
 #include "detecting_decoder.h"
 #include "messages.h"
+#include "path_text.h"
 #include "read_ahead_reader.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -52,11 +53,13 @@ bool isSameFile(const fs::path& a, const fs::path& b) {
 // The workbook's path for an input: the mirrored folder and the name with every ".csv"
 // replaced by ".xlsx". An input is never overwritten: when that path is the input itself (a
 // name without ".csv" while the save folder is the source folder), ".xlsx" is appended.
-fs::path outputPathFor(const std::string& input, const RunFolders& folders) {
-    fs::path mirrored = mirroredPath(fsPath(input), folders);
-    std::string name = utf8Text(fsPath(input).filename());
-    fs::path output = mirrored.parent_path() / fsPath(replacedAll(name, ".csv", ".xlsx"));
-    if (isSameFile(fsPath(input), output)) output = mirrored.parent_path() / fsPath(name + ".xlsx");
+fs::path outputPathFor(const fs::path& input, const RunFolders& folders) {
+    fs::path mirrored = mirroredPath(input, folders);
+    std::string name = files::utf8FromPath(input.filename());
+    fs::path output =
+        mirrored.parent_path() / files::pathFromUtf8(replacedAll(name, ".csv", ".xlsx"));
+    if (isSameFile(input, output))
+        output = mirrored.parent_path() / files::pathFromUtf8(name + ".xlsx");
     return output;
 }
 
@@ -100,11 +103,11 @@ std::string limitMessage(const SheetLimitError& error, const std::string& file) 
 
 class FileConversion {
   public:
-    FileConversion(const std::string& input, fs::path output, const CsvToXlsxOptions& options,
+    FileConversion(const fs::path& input, fs::path output, const CsvToXlsxOptions& options,
                    const std::string& delimiter, const std::string& encodingChoice, FileWork& work,
                    RowCounter& rows)
-        : inputText_(input),
-          input_(fsPath(input)),
+        : inputText_(files::utf8FromPath(input)),
+          input_(input),
           output_(std::move(output)),
           encodingChoice_(encodingChoice),
           title_(options.fixedSheetNameWanted ? options.fixedSheetName : std::string()),
@@ -144,8 +147,8 @@ class FileConversion {
         std::error_code error;
         work_.createFolders(folder, error);
         if (error)
-            throw RunFailure(
-                folderFailureText(kSaveFolderNotCreated, utf8Text(folder), error.message()));
+            throw RunFailure(folderFailureText(kSaveFolderNotCreated, files::utf8FromPath(folder),
+                                               error.message()));
 
         // Each reading covers the whole file. A detected file is read in the first bytes'
         // guess when it settles the question, else in what a window from the first non-ASCII
@@ -211,7 +214,7 @@ class FileConversion {
         }
     }
 
-    std::string inputText_;
+    std::string inputText_;  // for messages
     fs::path input_;
     fs::path output_;
     std::string encodingChoice_;
@@ -232,10 +235,9 @@ struct ConvertedFile {
 };
 
 // Converts one file into `converted`, catching what ends the run at it.
-void convertFile(const std::string& file, const CsvToXlsxOptions& options,
-                 const RunFolders& folders, const std::string& delimiter,
-                 const std::string& encodingChoice, FileWork& work, RowCounter& rows,
-                 ConvertedFile& converted) {
+void convertFile(const fs::path& file, const CsvToXlsxOptions& options, const RunFolders& folders,
+                 const std::string& delimiter, const std::string& encodingChoice, FileWork& work,
+                 RowCounter& rows, ConvertedFile& converted) {
     try {
         converted.wanted = outputPathFor(file, folders);
         converted.workbook =
@@ -245,7 +247,7 @@ void convertFile(const std::string& file, const CsvToXlsxOptions& options,
         converted.failure = failure;
     } catch (const std::exception& e) {
         // Out of memory, or no thread to read ahead with: still named, and the run ends.
-        converted.failure = RunFailure(fileNotConvertedText(file, e.what()));
+        converted.failure = RunFailure(fileNotConvertedText(files::utf8FromPath(file), e.what()));
     }
     converted.rows = rows.rows();
 }
@@ -309,7 +311,7 @@ bool convertAll(const CsvToXlsxOptions& options, RunHost& host, RunOutcome& outc
     std::string delimiter = delimiterFor(options.delimiterChoice, options.otherDelimiter);
     if (delimiter.empty()) throw RunFailure(kEmptyDelimiter);
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    const std::vector<std::string> files = runInputs(options.inputs, folders, {"csv"}, host);
+    const std::vector<fs::path> files = runInputs(options.inputs, folders, {"csv"}, host);
     std::string encodingChoice = trimWhiteSpace(options.encoding);
     RunOutputs outputs;
     std::vector<std::optional<ConvertedFile>> converted(files.size());
@@ -328,7 +330,7 @@ bool convertAll(const CsvToXlsxOptions& options, RunHost& host, RunOutcome& outc
         FileEnd fileEnd;
         fileEnd.rows = file.rows;
         try {
-            fileEnd.outputs.push_back(utf8Text(commitFile(file, outputs)));
+            fileEnd.outputs.push_back(files::utf8FromPath(commitFile(file, outputs)));
         } catch (const RunFailure& failure) {
             // Shown once the files after it are gone: the box may wait for the user.
             fileEnd.status = FileStatus::Failed;

@@ -3,6 +3,7 @@
 // becomes a workbook of one sheet of text cells at the mirrored place under the save folder.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +15,10 @@ namespace tabulon {
 
 // The panel's options as the window holds them.
 struct CsvToXlsxOptions {
-    std::string sourceFolder;  // the source-folder label's text, used unchanged
-    std::string saveFolder;    // the save-folder label's text
+    std::filesystem::path sourceFolder;  // the source-folder label's path, used unchanged
+    std::filesystem::path saveFolder;    // the save-folder label's path
     // When not empty, these files under the source folder instead of its whole listing.
-    std::vector<std::string> inputs;
+    std::vector<std::filesystem::path> inputs;
     std::string encoding;         // the combo box's text; "字符编码" detects per file
     std::string delimiterChoice;  // the radio group's value, e.g. "英文逗号,"
     std::string otherDelimiter;   // the "其他" entry's text, as typed

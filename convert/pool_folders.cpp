@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "abandoned_temporaries.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "run_host.h"
 
@@ -15,7 +16,7 @@ void PoolFolders::create(const fs::path& folder, std::size_t index, std::error_c
     // Told outside the lock: the host may wait for the window.
     if (host_ != nullptr)
         for (const fs::path& temporary : removed)
-            host_->abandonedTemporaryRemoved(utf8Text(temporary));
+            host_->abandonedTemporaryRemoved(files::utf8FromPath(temporary));
 }
 
 std::vector<fs::path> PoolFolders::createLocked(const fs::path& folder, std::size_t index,

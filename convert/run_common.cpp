@@ -7,23 +7,14 @@
 
 namespace tabulon {
 
-std::filesystem::path fsPath(const std::string& utf8) {
-    std::u8string text(utf8.begin(), utf8.end());
-    return std::filesystem::path(text);
-}
-
-std::string utf8Text(const std::filesystem::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-static bool isExistingFolder(const std::string& text) {
-    if (text.empty() || text == ".") return false;
+static bool isExistingFolder(const std::filesystem::path& folder) {
+    if (folder.empty() || folder == std::filesystem::path(".")) return false;
     std::error_code ec;
-    return std::filesystem::is_directory(fsPath(text), ec);
+    return std::filesystem::is_directory(folder, ec);
 }
 
-void checkFolders(const std::string& sourceFolder, const std::string& saveFolder) {
+void checkFolders(const std::filesystem::path& sourceFolder,
+                  const std::filesystem::path& saveFolder) {
     if (!isExistingFolder(sourceFolder)) throw RunFailure(kSourceFolderMissing);
     if (!isExistingFolder(saveFolder)) throw RunFailure(kSaveFolderMissing);
 }

@@ -7,14 +7,9 @@
 
 namespace tabulon {
 
-// A UTF-8 path text as the file system's path type (wide on Windows).
-std::filesystem::path fsPath(const std::string& utf8);
-
-// The UTF-8 text of a file-system path.
-std::string utf8Text(const std::filesystem::path& path);
-
-// Throws the RunFailure of the first of the two folder texts that does not name an existing
-// folder (or is exactly ".").
-void checkFolders(const std::string& sourceFolder, const std::string& saveFolder);
+// Throws the RunFailure of the first of the two folders that does not name an existing folder
+// (or is exactly ".").
+void checkFolders(const std::filesystem::path& sourceFolder,
+                  const std::filesystem::path& saveFolder);
 
 }  // namespace tabulon

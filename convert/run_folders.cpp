@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "messages.h"
+#include "path_text.h"
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -76,20 +77,20 @@ fs::path normalFolder(const fs::path& folder) {
     return withoutTrailingSeparator(absolute.lexically_normal());
 }
 
-RunFolders absoluteFolders(const std::string& sourceFolder, const std::string& saveFolder) {
-    return {normalFolder(fsPath(sourceFolder)), normalFolder(fsPath(saveFolder))};
+RunFolders absoluteFolders(const fs::path& sourceFolder, const fs::path& saveFolder) {
+    return {normalFolder(sourceFolder), normalFolder(saveFolder)};
 }
 
 fs::path mirroredPath(const fs::path& input, const RunFolders& folders) {
     fs::path relative = pathBelow(input, folders.source);
     if (relative.empty())
-        throw RunFailure(notInSourceFolderText(utf8Text(input), utf8Text(folders.source)));
+        throw RunFailure(
+            notInSourceFolderText(files::utf8FromPath(input), files::utf8FromPath(folders.source)));
     return folders.save / relative;
 }
 
-std::vector<std::string> runInputs(const std::vector<std::string>& inputs,
-                                   const RunFolders& folders,
-                                   const std::vector<std::string>& extensions, RunHost& host) {
+std::vector<fs::path> runInputs(const std::vector<fs::path>& inputs, const RunFolders& folders,
+                                const std::vector<std::string>& extensions, RunHost& host) {
     if (!inputs.empty()) return inputs;
     // Compared as the file system resolves them, so that a link to the save folder counts too.
     std::error_code ec;
@@ -100,17 +101,21 @@ std::vector<std::string> runInputs(const std::vector<std::string>& inputs,
     const bool saveInside =
         !pathBelow(folders.save, folders.source).empty() || !pathBelow(save, source).empty();
     std::vector<pellkit::UnreadablePath> unreadable;
-    std::vector<std::string> files;
+    std::vector<std::string> listed;
     try {
-        files = pellkit::get_files_list(utf8Text(folders.source), extensions,
-                                        saveInside ? utf8Text(folders.save) : std::string(),
-                                        &unreadable);
+        listed = pellkit::get_files_list(
+            files::utf8FromPath(folders.source), extensions,
+            saveInside ? files::utf8FromPath(folders.save) : std::string(), &unreadable);
     } catch (const pellkit::ListError& e) {
         throw RunFailure(folderFailureText(kSourceFolderUnreadable, e.folder(), e.cause()));
     }
     for (const pellkit::UnreadablePath& part : unreadable)
         host.folderLeftOut(part.path, part.cause);
-    return files;
+    // The support module lists texts; the run carries paths.
+    std::vector<fs::path> paths;
+    paths.reserve(listed.size());
+    for (const std::string& file : listed) paths.push_back(files::pathFromUtf8(file));
+    return paths;
 }
 
 }  // namespace tabulon

@@ -20,8 +20,9 @@ struct RunFolders {
 // resolved, repeated separators joined, no trailing separator except on a root ("/", "E:\").
 std::filesystem::path normalFolder(const std::filesystem::path& folder);
 
-// Both folder texts (UTF-8) through normalFolder.
-RunFolders absoluteFolders(const std::string& sourceFolder, const std::string& saveFolder);
+// Both folders through normalFolder.
+RunFolders absoluteFolders(const std::filesystem::path& sourceFolder,
+                           const std::filesystem::path& saveFolder);
 
 // save / (the input relative to source), joined on whole path components. An input that is not
 // inside the source folder after normalising throws RunFailure naming it and the folder.
@@ -32,8 +33,9 @@ std::filesystem::path mirroredPath(const std::filesystem::path& input, const Run
 // the save folder's subtree when the save folder lies inside the source folder, so that a run
 // never reads its own outputs. A sub-folder that cannot be read is left out and told to the
 // host (folderLeftOut); a source folder that cannot be read throws RunFailure.
-std::vector<std::string> runInputs(const std::vector<std::string>& inputs,
-                                   const RunFolders& folders,
-                                   const std::vector<std::string>& extensions, RunHost& host);
+std::vector<std::filesystem::path> runInputs(const std::vector<std::filesystem::path>& inputs,
+                                             const RunFolders& folders,
+                                             const std::vector<std::string>& extensions,
+                                             RunHost& host);
 
 }  // namespace tabulon

@@ -5,10 +5,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "path_text.h"
 
 namespace tabulon {
 
@@ -87,10 +90,11 @@ struct RunStopped : std::runtime_error {
 
 // A run's input `index` of `inputs` comes into work: the status line shows it and the host
 // hears that it started.
-inline void announceFileInWork(RunHost& host, const std::vector<std::string>& inputs,
+inline void announceFileInWork(RunHost& host, const std::vector<std::filesystem::path>& inputs,
                                std::size_t index) {
-    host.setStatus(inputs[index]);
-    host.fileStarted(index, inputs.size(), inputs[index]);
+    const std::string shown = files::utf8FromPath(inputs[index]);
+    host.setStatus(shown);
+    host.fileStarted(index, inputs.size(), shown);
 }
 
 // Counts the rows written for one input and tells the host every few thousand rows; there it

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "path_text.h"
 #include "run_common.h"
 
 #ifdef _WIN32
@@ -28,7 +29,7 @@ fs::path RunOutputs::claim(const fs::path& wanted) {
         fs::path name = wanted.stem();
         // Appended rather than "_" + text: GCC 12 at -O3 reports a false -Wrestrict overlap
         // for the prepend.
-        name += fsPath(std::string(1, '_').append(std::to_string(number)));
+        name += files::pathFromUtf8(std::string(1, '_').append(std::to_string(number)));
         name += wanted.extension();
         chosen = wanted.parent_path() / name;
     }

@@ -12,6 +12,7 @@
 
 #include "messages.h"
 #include "output_file.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
@@ -36,10 +37,10 @@ bool endsWith(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool isSameFile(const std::string& a, const std::string& b) {
+bool isSameFile(const fs::path& a, const fs::path& b) {
     if (a == b) return true;
     std::error_code ec;
-    return std::filesystem::equivalent(fsPath(a), fsPath(b), ec);
+    return fs::equivalent(a, b, ec);
 }
 
 // The thread's automation apartment, torn down exactly once on every way out.
@@ -135,7 +136,7 @@ class XlsToXlsxRun {
     bool run() {
         checkFolders(options_.sourceFolder, options_.saveFolder);
         folders_ = absoluteFolders(options_.sourceFolder, options_.saveFolder);
-        const std::vector<std::string> files =
+        const std::vector<fs::path> files =
             runInputs(options_.inputs, folders_, {"xlsx", "xls"}, host_);
         auto start = std::chrono::steady_clock::now();
         try {
@@ -157,7 +158,7 @@ class XlsToXlsxRun {
     // waits for the first start to end. Each instance quits on its worker once no file is left
     // for it; every instance is asked to quit, and the apartment torn down, before a failure's
     // box shows.
-    bool convertAll(const std::vector<std::string>& files) {
+    bool convertAll(const std::vector<fs::path>& files) {
         ThreadApartment apartment(backend_);
         std::vector<ApplicationInstance> apps(
             applicationsFor(files.size(), options_.jobs, backend_.instancesAtOnce()));
@@ -197,7 +198,8 @@ class XlsToXlsxRun {
             throw;
         } catch (const std::exception& e) {
             // The host failed (the window gone, say): the run ends at the file in its turn.
-            const std::string text = workbookNotConvertedText(files[inTurn], e.what());
+            const std::string text =
+                workbookNotConvertedText(files::utf8FromPath(files[inTurn]), e.what());
             host_.fileFinished(inTurn, {FileStatus::Failed, {}, {}, text});
             throw RunFailure(text);
         }
@@ -247,24 +249,24 @@ class XlsToXlsxRun {
 
     // On a worker: the workbook saved by the worker's own instance into a temporary beside its
     // output. Never calls the host.
-    ConvertedFile convertOne(ApplicationInstance& app, const std::string& input, FileWork& work) {
+    ConvertedFile convertOne(ApplicationInstance& app, const fs::path& input, FileWork& work) {
         // With the save folder as the source folder, a.xls is saved as a.xlsx over the a.xlsx
         // beside it, as a rerun overwrites its own earlier outputs; that file then holds this
         // run's output and is not converted again (finishOne has the last word).
         if (wasWritten(input)) return ended(ConvertedFile::Kind::AlreadyWritten);
         ConvertedFile file;
         try {
-            const std::string output = utf8Text(mirroredPath(fsPath(input), folders_));
-            const std::filesystem::path folder = fsPath(output).parent_path();
+            const fs::path output = mirroredPath(input, folders_);
+            const fs::path folder = output.parent_path();
             std::error_code ec;
             work.createFolders(folder, ec);
             if (ec)
-                return ended(
-                    ConvertedFile::Kind::Failed,
-                    folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
+                return ended(ConvertedFile::Kind::Failed,
+                             folderFailureText(kSaveFolderNotCreated, files::utf8FromPath(folder),
+                                               ec.message()));
             if (std::optional<std::string> refusal = refusalOfInput(input))
                 return ended(ConvertedFile::Kind::Unopenable, {}, *refusal);
-            file.target = fsPath(xlsxSavePath(input, output));
+            file.target = xlsxSavePath(input, output);
             try {
                 file.saved = output::OutputFile(file.target, output::TemporaryForm::Xlsx).finish();
             } catch (const output::OutputError& e) {
@@ -272,9 +274,10 @@ class XlsToXlsxRun {
                              withWriteCause(kXlsToXlsxSaveFailed, e.fault(), e.systemMessage()),
                              e.what());
             }
-            file.kind = convertRetrying(app, input, utf8Text(file.saved.temporary()), file);
+            file.kind = convertRetrying(app, input, file.saved.temporary(), file);
         } catch (const std::exception& e) {
-            return ended(ConvertedFile::Kind::Failed, workbookNotConvertedText(input, e.what()));
+            return ended(ConvertedFile::Kind::Failed,
+                         workbookNotConvertedText(files::utf8FromPath(input), e.what()));
         }
         return file;
     }
@@ -284,8 +287,8 @@ class XlsToXlsxRun {
     // a file that stops that one as well is unreadable (the skip question, with the cause), and
     // the next file gets a fresh application. When no fresh one starts, the run ends with the
     // office-stopped message. An instance whose start failed tries once more here.
-    ConvertedFile::Kind convertRetrying(ApplicationInstance& app, const std::string& input,
-                                        const std::string& savePath, ConvertedFile& file) {
+    ConvertedFile::Kind convertRetrying(ApplicationInstance& app, const fs::path& input,
+                                        const fs::path& savePath, ConvertedFile& file) {
         if (!app) {
             try {
                 startApplication(app);
@@ -303,7 +306,7 @@ class XlsToXlsxRun {
             try {
                 startApplication(app);
             } catch (const AutomationError& e) {
-                file.text = officeStoppedText(input, e.what());
+                file.text = officeStoppedText(files::utf8FromPath(input), e.what());
                 return ConvertedFile::Kind::Failed;
             }
             if (retried) return ConvertedFile::Kind::Unopenable;
@@ -317,8 +320,8 @@ class XlsToXlsxRun {
 
     // Open, SaveAs (FileFormat 51) and Close. Throws AutomationError only when the application
     // stopped during a call; keeps the application's words for a failed save.
-    ConvertedFile::Kind convertWith(Application& app, const std::string& input,
-                                    const std::string& savePath, ConvertedFile& file) {
+    ConvertedFile::Kind convertWith(Application& app, const fs::path& input,
+                                    const fs::path& savePath, ConvertedFile& file) {
         std::unique_ptr<automation::Workbook> workbook;
         try {
             workbook = app.openWorkbook(input);
@@ -348,7 +351,7 @@ class XlsToXlsxRun {
     };
 
     // On the run's thread, in list order: the question, the message or the output put in place.
-    FileResult finishOne(const std::string& input, ConvertedFile& file) {
+    FileResult finishOne(const fs::path& input, ConvertedFile& file) {
         if (file.kind == ConvertedFile::Kind::AlreadyWritten || wasWritten(input)) {
             file.saved.discard();
             return {true, {FileStatus::Skipped, {}, {}, "already written by this run"}};
@@ -375,7 +378,7 @@ class XlsToXlsxRun {
             return endWith(withWriteCause(kXlsToXlsxSaveFailed, e.fault(), cause), cause);
         }
         ++outcome_.converted;
-        return {true, {FileStatus::Converted, {utf8Text(target)}, {}, {}}};
+        return {true, {FileStatus::Converted, {files::utf8FromPath(target)}, {}, {}}};
     }
 
     // The failure that ends the run at this file.
@@ -395,9 +398,9 @@ class XlsToXlsxRun {
     }
 
     // True once a file of this run has been put in place under `input`'s name.
-    bool wasWritten(const std::string& input) {
+    bool wasWritten(const fs::path& input) {
         std::lock_guard<std::mutex> lock(outputsMutex_);
-        return outputs_.isTaken(fsPath(input));
+        return outputs_.isTaken(input);
     }
 
     const XlsToXlsxOptions& options_;
@@ -411,11 +414,12 @@ class XlsToXlsxRun {
 
 }  // namespace
 
-std::string xlsxSavePath(const std::string& inputPath, const std::string& mirroredOutput) {
-    if (endsWith(inputPath, "xls")) return mirroredOutput + "x";
+fs::path xlsxSavePath(const fs::path& inputPath, const fs::path& mirroredOutput) {
+    fs::path saved = mirroredOutput;
+    if (endsWith(files::utf8FromPath(inputPath.filename()), "xls")) return saved += "x";
     if (!hasXlsxExtension(inputPath) && isSameFile(inputPath, mirroredOutput))
-        return mirroredOutput + ".xlsx";
-    return mirroredOutput;
+        return saved += ".xlsx";
+    return saved;
 }
 
 std::size_t applicationsFor(std::size_t files, std::size_t jobs, std::size_t backendMost) {

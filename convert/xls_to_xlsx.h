@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,10 @@ inline constexpr std::array<const char*, 4> kSpreadsheetProgIds = {
     "Excel.Application", "EXCEL.Application", "et.Application", "ket.Application"};
 
 struct XlsToXlsxOptions {
-    std::string sourceFolder;  // as the folder label shows it; made absolute at the start
-    std::string saveFolder;
+    std::filesystem::path sourceFolder;  // as the folder label shows it; made absolute at the start
+    std::filesystem::path saveFolder;
     // When not empty, these files under the source folder instead of its whole listing.
-    std::vector<std::string> inputs = {};
+    std::vector<std::filesystem::path> inputs = {};
     // Workbooks converted at once, 0 for one per usable core: the most application instances
     // the run starts (see applicationsFor).
     std::size_t jobs = 0;
@@ -34,7 +35,8 @@ struct XlsToXlsxOptions {
 // The path a workbook is saved under, given its input path and its mirrored output path: a name
 // ending in lower-case "xls" gets an "x" (a.xls -> a.xlsx); any other name is kept, except that
 // a workbook that is not .xlsx is never saved over its own input: ".xlsx" is appended then.
-std::string xlsxSavePath(const std::string& inputPath, const std::string& mirroredOutput);
+std::filesystem::path xlsxSavePath(const std::filesystem::path& inputPath,
+                                   const std::filesystem::path& mirroredOutput);
 
 // The application instances a run of `files` workbooks starts: one for every kFilesPerApplication
 // files (each instance's start costs about as much as converting that many small workbooks), at

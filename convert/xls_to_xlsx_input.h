@@ -1,13 +1,14 @@
 #pragma once
 // Which inputs of the XLS to XLSX conversion may be handed to the spreadsheet application.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace tabulon {
 
 // The name ends in ".xlsx", in any letter case.
-bool hasXlsxExtension(const std::string& path);
+bool hasXlsxExtension(const std::filesystem::path& path);
 
 // Why the run treats a file as unopenable without asking the application, or nothing for a file
 // it may hand over: a file that is no regular file (a FIFO or device would hold the
@@ -20,6 +21,6 @@ bool hasXlsxExtension(const std::string& path);
 // missing. A file that is no zip package at all (an old-format workbook under an .xlsx name) and
 // one that is no XLS workbook either (text or HTML under an .xls name) are left to the
 // application. The cause is "" where the question says enough, else the reader's words.
-std::optional<std::string> refusalOfInput(const std::string& inputPath);
+std::optional<std::string> refusalOfInput(const std::filesystem::path& inputPath);
 
 }  // namespace tabulon

@@ -7,6 +7,7 @@
 #include "cell_range.h"
 #include "messages.h"
 #include "output_names.h"
+#include "path_text.h"
 #include "pellkit.h"
 #include "run_common.h"
 #include "run_failure.h"
@@ -55,7 +56,8 @@ void createFolder(const std::filesystem::path& folder, FileWork& work) {
     std::error_code ec;
     work.createFolders(folder, ec);
     if (ec)
-        throw RunFailure(folderFailureText(kSaveFolderNotCreated, utf8Text(folder), ec.message()));
+        throw RunFailure(
+            folderFailureText(kSaveFolderNotCreated, files::utf8FromPath(folder), ec.message()));
 }
 
 // A sheet's CSV file written whole, waiting for its workbook's turn to take its name.
@@ -73,19 +75,19 @@ struct ConvertedWorkbook {
 };
 
 // Converts one workbook into temporaries, counting its rows, up to its first failure.
-void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
+void convertWorkbook(const std::filesystem::path& workbook, const RunSettings& run,
                      const SheetChoice& choice, FileWork& work, RowCounter& rows,
                      ConvertedWorkbook& converted) {
+    const std::string workbookPath = files::utf8FromPath(workbook);  // for messages
     const FailurePlace place{workbookPath, {}, {}, {}};
     std::optional<xlsx::Workbook> book;
     try {
-        book.emplace(fsPath(workbookPath));
+        book.emplace(workbook);
     } catch (const xlsx::XlsxError& e) {
         throw RunFailure(workbookFailureText(e, place));
     }
-    const std::string fileName = utf8Text(fsPath(workbookPath).filename());
-    const std::filesystem::path saveFileDir =
-        mirroredPath(fsPath(workbookPath), run.folders).parent_path();
+    const std::string fileName = files::utf8FromPath(workbook.filename());
+    const std::filesystem::path saveFileDir = mirroredPath(workbook, run.folders).parent_path();
     const std::string stem = workbookStem(fileName);
     createFolder(saveFileDir, work);
 
@@ -95,8 +97,8 @@ void convertWorkbook(const std::string& workbookPath, const RunSettings& run,
     converted.sheetChosen = !sheets.empty();
     for (std::size_t sheet : sheets) {
         std::filesystem::path wanted =
-            saveFileDir /
-            fsPath(csvFileName(stem, book->sheets()[sheet].title, run.options.withSheetTitle));
+            saveFileDir / files::pathFromUtf8(csvFileName(stem, book->sheets()[sheet].title,
+                                                          run.options.withSheetTitle));
         output::FinishedOutput file =
             writeSheetCsv({*book, sheet, workbookPath, wanted, run.encoding,
                            areas ? &run.areaTexts : nullptr, dates, &rows, work.threads()});
@@ -110,7 +112,7 @@ void commitWorkbook(ConvertedWorkbook& converted, RunOutputs& outputs, FileEnd& 
     for (FinishedCsv& sheet : converted.sheets) {
         const std::filesystem::path output = outputs.claim(sheet.wanted);
         commitSheetCsv(sheet.file, output);
-        end.outputs.push_back(utf8Text(output));
+        end.outputs.push_back(files::utf8FromPath(output));
     }
     if (converted.failure) throw *converted.failure;
 }
@@ -118,7 +120,8 @@ void commitWorkbook(ConvertedWorkbook& converted, RunOutputs& outputs, FileEnd& 
 bool convertAll(const XlsxToCsvOptions& options, RunHost& host, RunOutcome& outcome) {
     checkFolders(options.sourceFolder, options.saveFolder);
     const RunFolders folders = absoluteFolders(options.sourceFolder, options.saveFolder);
-    const std::vector<std::string> workbooks = runInputs(options.inputs, folders, {"xlsx"}, host);
+    const std::vector<std::filesystem::path> workbooks =
+        runInputs(options.inputs, folders, {"xlsx"}, host);
     if (options.sheetChoice().mode == SheetMode::ByName &&
         pellkit::include_excel_illegal_character(options.sheetName))
         throw RunFailure(kSheetNameIllegal);

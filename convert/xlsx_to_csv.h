@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,10 @@ inline constexpr const char* kEncodingPlaceholder = "字符编码";
 enum class CellSelection { UsedCells, Areas };
 
 struct XlsxToCsvOptions {
-    std::string sourceFolder;  // the folder texts as shown
-    std::string saveFolder;
+    std::filesystem::path sourceFolder;  // the folders as shown
+    std::filesystem::path saveFolder;
     // When not empty, these files under the source folder instead of its whole listing.
-    std::vector<std::string> inputs;
+    std::vector<std::filesystem::path> inputs;
     std::string sheetName;  // as typed, not trimmed
     std::string cellRangeText;
     bool withSheetTitle = true;

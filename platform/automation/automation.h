@@ -2,10 +2,11 @@
 // The spreadsheet-application automation layer: an application object created from a ProgID,
 // with the few members of the Excel object model that the XLS to XLSX conversion calls by name.
 // A backend serves one platform (COM on Windows, LibreOffice Calc on Linux); tests pass a
-// scripted one. Every text is UTF-8.
+// scripted one. Paths are paths; every text is UTF-8.
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -54,7 +55,7 @@ class Workbook {
   public:
     virtual ~Workbook() = default;
     // SaveAs(fileName, FileFormat:=fileFormat). Throws AutomationError (Failure::Save).
-    virtual void saveAs(const std::string& path, int fileFormat) = 0;
+    virtual void saveAs(const std::filesystem::path& path, int fileFormat) = 0;
     // Close(). Throws AutomationError (Failure::Close).
     virtual void close() = 0;
 };
@@ -69,7 +70,7 @@ class Application {
     virtual void setDisplayAlerts(bool displayAlerts) = 0;
     // Workbooks.Open(path), with macros never run and links not updated.
     // Throws AutomationError (Failure::Open).
-    virtual std::unique_ptr<Workbook> openWorkbook(const std::string& path) = 0;
+    virtual std::unique_ptr<Workbook> openWorkbook(const std::filesystem::path& path) = 0;
     // Application.Quit. Throws AutomationError (Failure::Quit).
     virtual void quit() = 0;
 };

@@ -13,6 +13,7 @@
 #include "excel_file_formats.h"
 #include "excel_path_limit.h"
 #include "office_timeout.h"
+#include "path_text.h"
 #include "saved_workbook_check.h"
 
 namespace tabulon::automation {
@@ -20,10 +21,6 @@ namespace tabulon::automation {
 namespace {
 
 using com::Dispatch;
-
-std::filesystem::path fromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 // msoAutomationSecurityForceDisable: workbooks opened by automation never run their macros.
 constexpr std::int32_t kForceDisableMacros = 3;
@@ -43,13 +40,13 @@ class ComWorkbook : public Workbook {
     // The application saves straight into the temporary it is handed (an .xlsx name beside
     // the output, output_file.h); it keeps the file open until the workbook is closed, so the
     // file is checked in close().
-    void saveAs(const std::string& path, int fileFormat) override;
+    void saveAs(const std::filesystem::path& path, int fileFormat) override;
     void close() override;
 
   private:
     Dispatch workbook_;
     ComApplication& application_;
-    std::string saved_;  // the file the application was asked to save into
+    std::filesystem::path saved_;  // the file the application was asked to save into
     bool closed_ = false;
 };
 
@@ -73,11 +70,12 @@ class ComApplication : public Application {
                 [&] { application_.put("DisplayAlerts", displayAlerts, Failure::Property); });
     }
 
-    std::unique_ptr<Workbook> openWorkbook(const std::string& path) override {
+    std::unique_ptr<Workbook> openWorkbook(const std::filesystem::path& file) override {
+        const std::string path = files::utf8FromPath(file);  // as the application is handed it
         if (std::optional<std::string> refusal = excelPathRefusal(path))
             throw AutomationError(Failure::Open, "Open", *refusal);
         std::error_code ec;
-        const std::uintmax_t bytes = std::filesystem::file_size(fromUtf8(path), ec);
+        const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
         fileTimeout_ = officeCallTimeout(callTimeout_, ec ? 0 : bytes);
         std::optional<Dispatch> workbook;
         watched(fileTimeout_, Failure::Open, "Open", [&] {
@@ -173,10 +171,11 @@ class ComApplication : public Application {
     bool macrosDisabled_ = false;
 };
 
-void ComWorkbook::saveAs(const std::string& path, int fileFormat) {
+void ComWorkbook::saveAs(const std::filesystem::path& file, int fileFormat) {
+    const std::string path = files::utf8FromPath(file);  // as the application is handed it
     if (std::optional<std::string> refusal = excelPathRefusal(path))
         throw AutomationError(Failure::Save, "SaveAs", *refusal);
-    saved_ = path;
+    saved_ = file;
     application_.watched(application_.fileTimeout(), Failure::Save, "SaveAs", [&] {
         workbook_.call({"SaveAs", {path}, {{"FileFormat", std::int32_t{fileFormat}}}},
                        Failure::Save);
@@ -264,7 +263,7 @@ class ComBackend : public Backend {
 
     std::unique_ptr<Application> createApplication(const std::string& progId) override {
         CLSID clsid;
-        HRESULT hr = CLSIDFromProgID(com::wideText(progId).c_str(), &clsid);
+        HRESULT hr = CLSIDFromProgID(files::wideFromUtf8(progId).c_str(), &clsid);
         if (FAILED(hr))
             throw AutomationError(Failure::NotInstalled, progId, com::systemMessage(hr));
         const std::set<DWORD> before = com::runningProcessIds();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "path_text.h"
+
 namespace tabulon::automation::com {
 
 namespace {
@@ -29,14 +31,15 @@ void assign(VARIANT& target, const DispatchValue& value) {
         target.scode = DISP_E_PARAMNOTFOUND;
     } else {
         target.vt = VT_BSTR;
-        target.bstrVal = SysAllocString(wideText(std::get<std::string>(value)).c_str());
+        target.bstrVal = SysAllocString(files::wideFromUtf8(std::get<std::string>(value)).c_str());
     }
 }
 
 // The application's own description of a DISP_E_EXCEPTION.
 std::string exceptionDescription(EXCEPINFO& info) {
     if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
-    std::string text = info.bstrDescription ? utf8Text(info.bstrDescription) : std::string();
+    std::string text =
+        info.bstrDescription ? files::utf8FromWide(info.bstrDescription) : std::string();
     SysFreeString(info.bstrDescription);
     SysFreeString(info.bstrSource);
     SysFreeString(info.bstrHelpFile);
@@ -45,29 +48,12 @@ std::string exceptionDescription(EXCEPINFO& info) {
 
 }  // namespace
 
-std::wstring wideText(const std::string& utf8) {
-    if (utf8.empty()) return std::wstring();
-    int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
-}
-
-std::string utf8Text(const wchar_t* text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return std::string();
-    std::string utf8(static_cast<size_t>(size - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
 std::string systemMessage(HRESULT hr) {
     wchar_t* buffer = nullptr;
     DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::string text = length ? utf8Text(buffer) : std::string();
+    std::string text = length ? files::utf8FromWide(buffer) : std::string();
     LocalFree(buffer);
     return comErrorText(text, static_cast<std::uint32_t>(hr));
 }
@@ -103,7 +89,7 @@ Dispatch::~Dispatch() {
 void Dispatch::invoke(WORD flags, const DispatchCall& call, Failure failure, VARIANT* result) {
     std::vector<std::string> names = dispatchNames(call);
     std::vector<std::wstring> wideNames;
-    for (const std::string& name : names) wideNames.push_back(wideText(name));
+    for (const std::string& name : names) wideNames.push_back(files::wideFromUtf8(name));
     std::vector<LPOLESTR> namePointers;
     for (std::wstring& name : wideNames) namePointers.push_back(name.data());
     std::vector<DISPID> ids(names.size());

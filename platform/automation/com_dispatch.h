@@ -12,9 +12,6 @@
 
 namespace tabulon::automation::com {
 
-std::wstring wideText(const std::string& utf8);
-std::string utf8Text(const wchar_t* text);
-
 // The system's text for an HRESULT.
 std::string systemMessage(HRESULT hr);
 

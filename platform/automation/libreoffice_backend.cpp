@@ -10,7 +10,7 @@
 #include "ended_run_folders.h"
 #include "office_application.h"
 #include "office_profile_supply.h"
-#include "utf8_path.h"
+#include "path_text.h"
 
 namespace tabulon::automation {
 
@@ -24,7 +24,8 @@ std::string helperBesideThisModule() {
         return "tabulon-office";
     std::error_code ec;
     fs::path module = fs::canonical(info.dli_fname, ec);
-    return toText((ec ? fs::path(info.dli_fname) : module).parent_path() / "tabulon-office");
+    return files::utf8FromPath((ec ? fs::path(info.dli_fname) : module).parent_path() /
+                               "tabulon-office");
 }
 
 class LibreOfficeBackend : public Backend {

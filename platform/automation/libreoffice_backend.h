@@ -5,6 +5,7 @@
 // conversions where LibreOffice is missing.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -23,7 +24,7 @@ struct LibreOfficeOptions {
     std::chrono::milliseconds callTimeout = kDefaultOfficeTimeout;
     // The folder in which the settled office profile is kept from one run to the next
     // (OfficeProfileTemplate); empty: every office starts on a fresh profile.
-    std::string profileCache = {};
+    std::filesystem::path profileCache = {};
 };
 
 std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options = {});

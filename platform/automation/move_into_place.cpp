@@ -7,15 +7,14 @@
 
 #include "automation.h"
 #include "output_file.h"
-#include "utf8_path.h"
+#include "path_text.h"
 
 namespace tabulon::automation {
 
 namespace fs = std::filesystem;
 
-void moveIntoPlace(const std::string& staged, const std::string& target) {
-    fs::path from = toPath(staged), to = toPath(target);
-    const std::string what = "cannot write " + target;
+void moveIntoPlace(const fs::path& from, const fs::path& to) {
+    const std::string what = "cannot write " + files::utf8FromPath(to);
     // The staging folder is private to the run: one rename puts the whole workbook in place,
     // replacing a symbolic link at the target itself, never the file it points to.
     std::error_code ec;

@@ -1,7 +1,7 @@
 #pragma once
 // Putting a workbook that an office saved into a staging folder at its place.
 
-#include <string>
+#include <filesystem>
 
 #include "automation.h"
 
@@ -10,6 +10,6 @@ namespace tabulon::automation {
 // Moves a file saved in the staging folder to its place, replacing what is there; a move
 // across file systems copies into a hidden file beside the target first, so the target is
 // never left half-written. Throws AutomationError (Failure::Save).
-void moveIntoPlace(const std::string& staged, const std::string& target);
+void moveIntoPlace(const std::filesystem::path& staged, const std::filesystem::path& target);
 
 }  // namespace tabulon::automation

@@ -10,7 +10,7 @@
 #include "office_profile_supply.h"
 #include "office_protocol.h"
 #include "office_timeout.h"
-#include "utf8_path.h"
+#include "path_text.h"
 
 namespace tabulon::automation {
 
@@ -21,7 +21,7 @@ namespace {
 class OfficeWorkbook : public Workbook {
   public:
     explicit OfficeWorkbook(OfficeApplication& app) : app_(app) {}
-    void saveAs(const std::string& path, int fileFormat) override { app_.saveAs(path, fileFormat); }
+    void saveAs(const fs::path& path, int fileFormat) override { app_.saveAs(path, fileFormat); }
     void close() override { app_.close(); }
 
   private:
@@ -45,7 +45,8 @@ void OfficeApplication::setDisplayAlerts(bool displayAlerts) {
                               "LibreOffice runs without alerts");
 }
 
-std::unique_ptr<Workbook> OfficeApplication::openWorkbook(const std::string& path) {
+std::unique_ptr<Workbook> OfficeApplication::openWorkbook(const fs::path& file) {
+    const std::string path = files::utf8FromPath(file);  // as the office is handed it
     std::string what = "cannot open " + path;
     if (!helper_ || helper_->over()) {
         helper_.reset();
@@ -57,12 +58,12 @@ std::unique_ptr<Workbook> OfficeApplication::openWorkbook(const std::string& pat
     }
     // The workbook's save and close get the same time as its open.
     std::error_code ec;
-    std::uintmax_t bytes = fs::file_size(toPath(path), ec);
+    std::uintmax_t bytes = fs::file_size(file, ec);
     fileTimeout_ = officeCallTimeout(options_.callTimeout, ec ? 0 : bytes);
     std::string officePath = path;
     if (!office::isUtf8(path)) {
         try {
-            officePath = toText(folder_.linkTo(toPath(path)));
+            officePath = files::utf8FromPath(folder_.linkTo(file));
         } catch (const fs::filesystem_error& e) {
             throw AutomationError(Failure::Open, what, e.code().message());
         }
@@ -77,16 +78,17 @@ void OfficeApplication::quit() {
     helper_.reset();
 }
 
-void OfficeApplication::saveAs(const std::string& path, int fileFormat) {
-    std::string what = "cannot save " + path;
+void OfficeApplication::saveAs(const fs::path& path, int fileFormat) {
+    std::string what = "cannot save " + files::utf8FromPath(path);
     if (fileFormat != kOpenXmlWorkbook)
         throw AutomationError(Failure::Save, what,
                               "file format " + std::to_string(fileFormat) + " is not served");
-    std::string staged = toText(folder_.stagedWorkbook());
+    const fs::path staged = folder_.stagedWorkbook();
     std::error_code ec;
-    fs::remove(folder_.stagedWorkbook(), ec);
+    fs::remove(staged, ec);
     std::string cause =
-        live(Failure::Save, what).request({"store", staged}, Failure::Save, what, fileTimeout_);
+        live(Failure::Save, what)
+            .request({"store", files::utf8FromPath(staged)}, Failure::Save, what, fileTimeout_);
     if (!cause.empty()) throw AutomationError(Failure::Save, what, cause);
     moveIntoPlace(staged, path);
 }

@@ -26,11 +26,11 @@ class OfficeApplication : public Application {
     void setVisible(bool visible) override;
     void setDisplayAlerts(bool displayAlerts) override;
 
-    std::unique_ptr<Workbook> openWorkbook(const std::string& path) override;
+    std::unique_ptr<Workbook> openWorkbook(const std::filesystem::path& file) override;
     void quit() override;
 
     // The open workbook's SaveAs and Close.
-    void saveAs(const std::string& path, int fileFormat);
+    void saveAs(const std::filesystem::path& path, int fileFormat);
     void close();
 
   private:

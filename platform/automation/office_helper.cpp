@@ -10,7 +10,7 @@
 #include "ended_run_folders.h"
 #include "libreoffice_backend.h"
 #include "office_protocol.h"
-#include "utf8_path.h"
+#include "path_text.h"
 
 namespace tabulon::automation {
 
@@ -33,7 +33,8 @@ OfficeHelper::OfficeHelper(const LibreOfficeOptions& options, const std::filesys
     try {
         process_ = std::make_unique<HelperProcess>(
             options.helperPath,
-            std::vector<std::string>{office::fileUrlFromPath(toText(profile)), pipeName_});
+            std::vector<std::string>{office::fileUrlFromPath(files::utf8FromPath(profile)),
+                                     pipeName_});
     } catch (const std::system_error& e) {
         throw AutomationError(Failure::StartFailed, "cannot start the office helper", e.what());
     }

@@ -10,8 +10,8 @@
 #include "automation.h"
 #include "ended_run_folders.h"
 #include "office_protocol.h"
+#include "path_text.h"
 #include "process_end.h"
-#include "utf8_path.h"
 
 namespace tabulon::automation {
 
@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 
 OfficePrivateFolder::OfficePrivateFolder() {
     const output::WorkInCreation creating;
-    std::string pattern = toText(fs::temp_directory_path() / privateFolderPattern());
+    std::string pattern = files::utf8FromPath(fs::temp_directory_path() / privateFolderPattern());
     if (!mkdtemp(pattern.data()))
         throw AutomationError(Failure::StartFailed, "cannot create a private office folder",
                               std::strerror(errno));
-    path_ = toPath(pattern);
+    path_ = files::pathFromUtf8(pattern);
     fs::create_directories(path_ / "staging");
 }
 
@@ -33,7 +33,7 @@ OfficePrivateFolder::~OfficePrivateFolder() {
 }
 
 fs::path OfficePrivateFolder::linkTo(const fs::path& input) const {
-    std::string extension = toText(input.extension());
+    std::string extension = files::utf8FromPath(input.extension());
     fs::path link =
         path_ / "staging" / fs::path("input" + (office::isUtf8(extension) ? extension : ""));
     std::error_code ec;

@@ -5,14 +5,13 @@
 #include "libreoffice_backend.h"
 #include "office_helper.h"
 #include "process_end.h"
-#include "utf8_path.h"
 
 namespace tabulon::automation {
 
 namespace fs = std::filesystem;
 
 OfficeProfileSupply::OfficeProfileSupply(const LibreOfficeOptions& options) : options_(options) {
-    if (!options_.profileCache.empty()) template_.emplace(toPath(options_.profileCache));
+    if (!options_.profileCache.empty()) template_.emplace(options_.profileCache);
 }
 
 bool OfficeProfileSupply::fill(const fs::path& profile) {

@@ -12,7 +12,7 @@ namespace tabulon::automation {
 std::unique_ptr<Backend> makeSystemBackend(std::chrono::seconds officeTimeout) {
     LibreOfficeOptions options;
     options.callTimeout = officeTimeout;
-    options.profileCache = userCacheFolder().string();
+    options.profileCache = userCacheFolder();
     return makeLibreOfficeBackend(std::move(options));
 }
 

@@ -14,9 +14,6 @@ namespace tabulon::csv {
 // The system's message for an errno value.
 std::string systemMessage(int errorNumber);
 
-// The UTF-8 text of a path, for messages.
-std::string pathText(const std::filesystem::path& path);
-
 class ByteFile {
   public:
     // Outputs are written through output::OutputFile; this class only reads.

@@ -3,6 +3,7 @@
 #include "byte_file.h"
 #include "csv_errors.h"
 #include "line_end.h"
+#include "path_text.h"
 
 namespace tabulon::csv {
 
@@ -97,10 +98,10 @@ void CsvWriter::reportEncodeError(std::span<const std::string_view> fields,
         try {
             text::encodeFromUtf8(fields[i], encoder_.encodingName());
         } catch (const text::EncodeError& inField) {
-            throw FieldEncodeError(inField, pathText(path_), records_ + 1, i + 1);
+            throw FieldEncodeError(inField, files::utf8FromPath(path_), records_ + 1, i + 1);
         }
     }
-    throw FieldEncodeError(error, pathText(path_), records_ + 1, 0);
+    throw FieldEncodeError(error, files::utf8FromPath(path_), records_ + 1, 0);
 }
 
 void CsvWriter::flushBlock() {

@@ -5,21 +5,18 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "module_loader.h"
+#include "path_text.h"
 #include "qt_translations.h"
 
 using namespace tabulon::launcher;
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    size_t at = path.find_last_of("/\\");
-    return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
 
 // The cause stays in English on stderr; the box tells the user in Chinese, with the cause
 // (which names the file concerned) below.
@@ -27,8 +24,9 @@ int reportFailure(int argc, char** argv, const std::string& cause) {
     std::fprintf(stderr, "Tabulon: start-up failed: %s\n", cause.c_str());
     if (windowsAreSeen()) {
         QApplication app(argc, argv);
-        std::string self = ownPath();
-        tabulon::translations::installQtChinese(QString::fromUtf8(folderOf(self).c_str()));
+        const QString folder =
+            QString::fromStdU16String(tabulon::files::utf16FromPath(ownPath().parent_path()));
+        tabulon::translations::installQtChinese(folder);
         QMessageBox::critical(
             nullptr, QStringLiteral("Morvane 启动失败"),
             QStringLiteral(
@@ -43,13 +41,15 @@ int reportFailure(int argc, char** argv, const std::string& cause) {
 int main(int argc, char** argv) {
     std::string display = displayProblem();
     if (!display.empty()) return reportFailure(argc, argv, display);
-    std::string self = ownPath();
+    const std::filesystem::path self = ownPath();
     if (self.empty()) return reportFailure(argc, argv, "cannot find the program's own path");
     try {
-        InitFunction init = loadModule(folderOf(self) + moduleFileName(), "Tabulon_init");
+        InitFunction init = loadModule(self.parent_path() / moduleFileName(), "Tabulon_init");
+        // The module reads its first argument as the program's UTF-8 path.
+        std::string selfText = tabulon::files::utf8FromPath(self);
         std::vector<char*> args(argv, argv + argc);
         if (args.empty()) args.push_back(nullptr);
-        args[0] = self.data();
+        args[0] = selfText.data();
         args.push_back(nullptr);
         char error[4096] = {};
         int moduleArgc = static_cast<int>(args.size() - 1);

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "path_text.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -21,45 +23,37 @@ static bool drawsNowhere() {
 }
 
 #ifdef _WIN32
-static std::string toUtf8(const wchar_t* text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(size > 0 ? size - 1 : 0, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
-
-std::string ownPath() {
+std::filesystem::path ownPath() {
     wchar_t buffer[32768];
     DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
-    return n == 0 ? std::string() : toUtf8(buffer);
+    return std::filesystem::path(std::wstring(buffer, n));
 }
 
 std::string displayProblem() { return std::string(); }
 
 bool windowsAreSeen() { return !drawsNowhere(); }
 
-InitFunction loadModule(const std::string& path, const char* entryName) {
-    int size = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
-    std::wstring wide(size > 0 ? size - 1 : 0, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), size);
-    HMODULE module = LoadLibraryExW(wide.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+InitFunction loadModule(const std::filesystem::path& path, const char* entryName) {
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr)
-        throw std::runtime_error("cannot load the application module " + path + ": error " +
-                                 std::to_string(GetLastError()));
+        throw std::runtime_error("cannot load the application module " + files::utf8FromPath(path) +
+                                 ": error " + std::to_string(GetLastError()));
     // FARPROC stands for any function type: go through the generic one to name the real one.
     auto entry = reinterpret_cast<InitFunction>(
         reinterpret_cast<void (*)()>(GetProcAddress(module, entryName)));
     if (entry == nullptr)
-        throw std::runtime_error("the application module " + path + " has no " + entryName);
+        throw std::runtime_error("the application module " + files::utf8FromPath(path) +
+                                 " has no " + entryName);
     return entry;
 }
 
 const char* moduleFileName() { return "libTabulon.dll"; }
 #else
-std::string ownPath() {
+std::filesystem::path ownPath() {
     char buffer[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n <= 0 ? std::string() : std::string(buffer, static_cast<size_t>(n));
+    return n <= 0 ? std::filesystem::path()
+                  : std::filesystem::path(std::string(buffer, static_cast<size_t>(n)));
 }
 
 std::string displayProblem() {
@@ -72,13 +66,15 @@ std::string displayProblem() {
 
 bool windowsAreSeen() { return !drawsNowhere() && displayProblem().empty(); }
 
-InitFunction loadModule(const std::string& path, const char* entryName) {
+InitFunction loadModule(const std::filesystem::path& path, const char* entryName) {
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (module == nullptr)
-        throw std::runtime_error("cannot load the application module " + path + ": " + ::dlerror());
+        throw std::runtime_error("cannot load the application module " + files::utf8FromPath(path) +
+                                 ": " + ::dlerror());
     auto entry = reinterpret_cast<InitFunction>(::dlsym(module, entryName));
     if (entry == nullptr)
-        throw std::runtime_error("the application module " + path + " has no " + entryName);
+        throw std::runtime_error("the application module " + files::utf8FromPath(path) +
+                                 " has no " + entryName);
     return entry;
 }
 

@@ -3,17 +3,11 @@
 #include <string>
 
 #include "native_file.h"
+#include "path_text.h"
 
 namespace tabulon::output {
 
 namespace {
-
-std::string utf8Of(const wchar_t* text, int length) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), size, nullptr, nullptr);
-    return out;
-}
 
 SystemFailure lastFailure() {
     DWORD code = GetLastError();
@@ -25,7 +19,7 @@ SystemFailure lastFailure() {
     while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' ||
                           text[length - 1] == L' ' || text[length - 1] == L'.'))
         --length;
-    failure.message = length > 0 ? utf8Of(text, static_cast<int>(length))
+    failure.message = length > 0 ? files::utf8FromWide(std::wstring_view(text, length))
                                  : "system error " + std::to_string(code);
     if (text != nullptr) LocalFree(text);
     failure.alreadyExists = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;

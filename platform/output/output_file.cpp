@@ -9,6 +9,7 @@
 
 #include "live_temporaries.h"
 #include "owner_process.h"
+#include "path_text.h"
 #include "process_end.h"
 
 namespace tabulon::output {
@@ -19,18 +20,9 @@ constexpr int kNameAttempts = 16;
 // Leaves room for the prefix, the random part and the suffix within a file name's 255 bytes.
 constexpr std::size_t kMaxNameBytesKept = 200;
 
-std::string utf8Of(const std::filesystem::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
-std::filesystem::path fromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 // The final name, cut on a character boundary where it is long.
 std::string keptName(const std::filesystem::path& target) {
-    std::string name = utf8Of(target.filename());
+    std::string name = files::utf8FromPath(target.filename());
     if (name.size() <= kMaxNameBytesKept) return name;
     std::size_t cut = kMaxNameBytesKept;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
@@ -136,7 +128,7 @@ OutputFile::OutputFile(std::filesystem::path target, TemporaryForm form)
     : target_(std::move(target)), handle_(noHandle()) {
     const std::string name = keptName(target_);
     for (int attempt = 0;; ++attempt) {
-        temporary_ = target_.parent_path() / fromUtf8(temporaryName(name, form));
+        temporary_ = target_.parent_path() / files::pathFromUtf8(temporaryName(name, form));
         std::optional<SystemFailure> failure;
         {
             // Recorded before it exists, so that an interruption at any moment after its
@@ -150,7 +142,8 @@ OutputFile::OutputFile(std::filesystem::path target, TemporaryForm form)
         liveEntry_ = -1;
         if (!failure->alreadyExists || attempt + 1 == kNameAttempts) {
             done_ = true;
-            throw OutputError(utf8Of(target_), OutputStep::Create, std::move(*failure));
+            throw OutputError(files::utf8FromPath(target_), OutputStep::Create,
+                              std::move(*failure));
         }
     }
 }
@@ -186,7 +179,7 @@ void OutputFile::discard() noexcept {
 
 void OutputFile::fail(OutputStep step, SystemFailure failure) {
     discard();
-    throw OutputError(utf8Of(target_), step, std::move(failure));
+    throw OutputError(files::utf8FromPath(target_), step, std::move(failure));
 }
 
 void OutputFile::closeHandle() {
@@ -221,7 +214,7 @@ void FinishedOutput::commit(const std::filesystem::path& target) {
     if (!pending_) throw std::logic_error("an output put in place twice");
     if (std::optional<SystemFailure> failure = replaceFile(temporary_, target)) {
         discard();
-        throw OutputError(utf8Of(target), OutputStep::PutInPlace, std::move(*failure));
+        throw OutputError(files::utf8FromPath(target), OutputStep::PutInPlace, std::move(*failure));
     }
     forgetLiveTemporary(liveEntry_);
     liveEntry_ = -1;
@@ -237,7 +230,7 @@ void FinishedOutput::discard() noexcept {
 }
 
 std::optional<std::uint32_t> temporaryOwnerHere(const std::filesystem::path& fileName) {
-    const std::string name = utf8Of(fileName);
+    const std::string name = files::utf8FromPath(fileName);
     const std::optional<PartOwner> owner = partOwner(name);
     if (!owner || owner->machine != machineTag()) return std::nullopt;
     return owner->process;

@@ -4,6 +4,8 @@
 
 #include "pellkit.h"
 
+#include "path_text.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -18,15 +20,6 @@ constexpr char kSeparator = '\\';
 #else
 constexpr char kSeparator = '/';
 #endif
-
-fs::path toPath(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string toText(const fs::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 std::string lowerAscii(std::string text) {
     for (char& c : text)
@@ -75,7 +68,8 @@ class Lister {
   public:
     Lister(const std::vector<std::string>& extensions, const std::string& leftOutFolder,
            std::vector<UnreadablePath>* unreadable)
-        : leftOut_(withoutTrailingSeparator(toPath(leftOutFolder))), unreadable_(unreadable) {
+        : leftOut_(withoutTrailingSeparator(files::pathFromUtf8(leftOutFolder))),
+          unreadable_(unreadable) {
         // Appended rather than "." + text: GCC 12 at -O3 reports a false -Wrestrict overlap
         // for the prepend.
         for (const auto& e : extensions)
@@ -119,26 +113,27 @@ class Lister {
         if (ec) unreadable(folder, ec, top);
         std::sort(files.begin(), files.end());
         std::sort(folders.begin(), folders.end());
-        for (const auto& f : files) out.push_back(prefix + toText(f));
+        for (const auto& f : files) out.push_back(prefix + files::utf8FromPath(f));
         for (const auto& d : folders)
             if (!isLeftOut(folder / d) && !isHiddenSystemFolder(folder / d))
-                walk(folder / d, prefix + toText(d) + kSeparator, out, false);
+                walk(folder / d, prefix + files::utf8FromPath(d) + kSeparator, out, false);
     }
 
   private:
     bool wanted(const fs::path& name) const {
-        std::string text = toText(name);
+        std::string text = files::utf8FromPath(name);
         if (text.rfind("~$", 0) == 0) return false;  // Office's lock file of an open workbook
         // An output's temporary in work (".~a.xlsx.0123abcd.xlsx") or LibreOffice's lock file.
         if (text.rfind(".~", 0) == 0) return false;
-        std::string ext = lowerAscii(toText(name.extension()));
+        std::string ext = lowerAscii(files::utf8FromPath(name.extension()));
         return std::find(extensions_.begin(), extensions_.end(), ext) != extensions_.end();
     }
 
     // Records a part that cannot be read, or throws where it may not be left out.
     void unreadable(const fs::path& path, const std::error_code& ec, bool top) {
-        if (top || unreadable_ == nullptr) throw ListError(toText(path), causeFor(path, ec));
-        unreadable_->push_back({toText(path), causeFor(path, ec)});
+        if (top || unreadable_ == nullptr)
+            throw ListError(files::utf8FromPath(path), causeFor(path, ec));
+        unreadable_->push_back({files::utf8FromPath(path), causeFor(path, ec)});
     }
 
     bool isLeftOut(const fs::path& folder) const {
@@ -165,7 +160,8 @@ std::vector<std::string> get_files_list(const std::string& folderText,
     std::string prefix = folderText;
     if (prefix.empty() || !isSeparator(prefix.back())) prefix += kSeparator;
     std::vector<std::string> out;
-    Lister(extensions, leftOutFolder, unreadable).walk(toPath(folderText), prefix, out, true);
+    Lister(extensions, leftOutFolder, unreadable)
+        .walk(files::pathFromUtf8(folderText), prefix, out, true);
     return out;
 }
 

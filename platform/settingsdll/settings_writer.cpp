@@ -8,6 +8,7 @@
 #include "atomic_file.h"
 #include "codec.h"
 #include "ini_edit.h"
+#include "path_text.h"
 
 #if defined(_WIN32)
 #define SETTINGS_EXPORT extern "C" __declspec(dllexport)
@@ -21,7 +22,7 @@ SETTINGS_EXPORT int Pell_IniSetValueToFile(const char* path, const char* key, co
     if (path == nullptr || key == nullptr || value == nullptr || *key == '\0') return 0;
     try {
         std::string utf8Path = tabulon::text::decodeToUtf8(path, "gbk");
-        std::filesystem::path file(std::u8string(utf8Path.begin(), utf8Path.end()));
+        const std::filesystem::path file = tabulon::files::pathFromUtf8(utf8Path);
         std::string content;
         if (std::filesystem::exists(file)) {
             std::ifstream in(file, std::ios::binary);

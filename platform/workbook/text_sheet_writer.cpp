@@ -1,6 +1,7 @@
 #include "text_sheet_writer.h"
 
 #include "package_file.h"
+#include "path_text.h"
 #include "sheet_title.h"
 #include "writer_cell_text.h"
 
@@ -10,11 +11,6 @@ namespace {
 
 // The title a sheet gets when none is fixed, as Excel names a new workbook's first sheet.
 constexpr const char* kDefaultSheetTitle = "Sheet1";
-
-std::string utf8Path(const std::filesystem::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 std::string limitText(SheetLimitError::Limit limit, std::uint64_t row, std::size_t column) {
     switch (limit) {
@@ -57,14 +53,14 @@ TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std:
                                  std::size_t threads)
     : target_(target) {
     if (std::optional<SheetTitleProblem> problem = sheetTitleProblem(sheetTitle)) {
-        throw WorkbookSaveError(utf8Path(target_), std::string("sheet title refused (") +
-                                                       sheetTitleProblemText(*problem) +
-                                                       "): " + sheetTitle);
+        throw WorkbookSaveError(files::utf8FromPath(target_), std::string("sheet title refused (") +
+                                                                  sheetTitleProblemText(*problem) +
+                                                                  "): " + sheetTitle);
     }
     try {
         file_.emplace(target_);
     } catch (const output::OutputError& e) {
-        throw WorkbookSaveError(utf8Path(target_), e.systemMessage(), e.fault());
+        throw WorkbookSaveError(files::utf8FromPath(target_), e.systemMessage(), e.fault());
     }
     try {
         // The package is written into the temporary that file_ created (it opens it by name).
@@ -72,7 +68,7 @@ TextSheetWriter::TextSheetWriter(const std::filesystem::path& target, const std:
                          sheetTitle.empty() ? kDefaultSheetTitle : sheetTitle, threads);
     } catch (const std::runtime_error& e) {
         discard();
-        throw WorkbookSaveError(utf8Path(target_), e.what(), faultOf(e));
+        throw WorkbookSaveError(files::utf8FromPath(target_), e.what(), faultOf(e));
     }
 }
 
@@ -97,7 +93,7 @@ void TextSheetWriter::appendRow(std::span<const std::string_view> cells) {
         try {
             package_->appendCell(rows_ + 1, column, text);
         } catch (const std::runtime_error& e) {
-            throw WorkbookSaveError(utf8Path(target_), e.what(), faultOf(e));
+            throw WorkbookSaveError(files::utf8FromPath(target_), e.what(), faultOf(e));
         }
     }
     ++rows_;
@@ -108,7 +104,7 @@ void TextSheetWriter::save() {
     try {
         finished.commit(target_);
     } catch (const output::OutputError& e) {
-        throw WorkbookSaveError(utf8Path(target_), e.systemMessage(), e.fault());
+        throw WorkbookSaveError(files::utf8FromPath(target_), e.systemMessage(), e.fault());
     }
 }
 
@@ -117,13 +113,13 @@ output::FinishedOutput TextSheetWriter::finish() {
         package_->finish();
     } catch (const std::runtime_error& e) {
         discard();
-        throw WorkbookSaveError(utf8Path(target_), e.what(), faultOf(e));
+        throw WorkbookSaveError(files::utf8FromPath(target_), e.what(), faultOf(e));
     }
     package_.reset();
     try {
         return file_->finish();
     } catch (const output::OutputError& e) {
-        throw WorkbookSaveError(utf8Path(target_), e.systemMessage(), e.fault());
+        throw WorkbookSaveError(files::utf8FromPath(target_), e.systemMessage(), e.fault());
     }
 }
 

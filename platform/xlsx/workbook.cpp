@@ -11,17 +11,13 @@
 #include "package/read_ahead_source.h"
 #include "package/relationships.h"
 #include "package/zip_archive.h"
+#include "path_text.h"
 #include "sheet/parallel_sheet_scanner.h"
 #include "sheet/sheet_stream.h"
 #include "sheet/worksheet_scanner.h"
 
 namespace tabulon::xlsx {
 namespace {
-
-std::string pathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 constexpr std::uint64_t read_ahead_from_size = std::uint64_t{4} << 20;
 // Sheet and shared-strings parts from this size are scanned on several threads when the reader
@@ -66,7 +62,8 @@ struct Workbook::Impl {
     Styles styles;
     std::size_t threads = 1;
 
-    explicit Impl(const std::filesystem::path& path) : file(pathText(path)), archive(path) {}
+    explicit Impl(const std::filesystem::path& path)
+        : file(files::utf8FromPath(path)), archive(path) {}
 
     std::uint64_t partSize(const std::string& part) const {
         const auto index = archive.find(part);
@@ -258,7 +255,7 @@ Workbook::Workbook(const std::filesystem::path& path) {
         impl_ = std::make_unique<Impl>(path);
         impl_->loadStructure();
     } catch (XlsxError& e) {
-        e.withFile(pathText(path));
+        e.withFile(files::utf8FromPath(path));
         throw;
     }
 }

@@ -7,6 +7,7 @@
 #include "base/byte_buffer.h"
 #include "base/xlsx_error.h"
 #include "package/zip_archive.h"
+#include "path_text.h"
 #include "workbook.h"
 #include "xml/expat_part.h"
 
@@ -74,8 +75,7 @@ void verifyWorkbook(const std::filesystem::path& path) {
     try {
         verifyEntries(path);
     } catch (XlsxError& e) {
-        const std::u8string text = path.u8string();
-        e.withFile(std::string(text.begin(), text.end()));
+        e.withFile(files::utf8FromPath(path));
         throw;
     }
 }

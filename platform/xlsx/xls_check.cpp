@@ -8,6 +8,7 @@
 #include "package/biff_record_chain.h"
 #include "package/compound_file.h"
 #include "package/compound_file_stream.h"
+#include "path_text.h"
 #include "regular_file.h"
 
 namespace tabulon::xlsx {
@@ -17,11 +18,6 @@ namespace {
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
-
-std::string utf8Of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 void walk(std::FILE* file) {
     unsigned char first[8]{};
@@ -57,7 +53,7 @@ void verifyXlsWorkbook(const std::filesystem::path& path) {
         if (!file) throw XlsxError(ErrorKind::cannot_open, cause);
         walk(file.get());
     } catch (XlsxError& e) {
-        e.withFile(utf8Of(path));
+        e.withFile(files::utf8FromPath(path));
         throw;
     }
 }

@@ -10,6 +10,7 @@
 #include "globals.h"
 #include "line_end.h"
 #include "my_ui.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "scripted_dialogs.h"
 #include "xlsx_fixture.h"
@@ -19,7 +20,7 @@ namespace {
 using namespace tabulon::testdoubles;
 
 QString qtext(const std::filesystem::path& path) {
-    return QString::fromStdString(tabulon::utf8Text(path));
+    return QString::fromStdString(tabulon::files::utf8FromPath(path));
 }
 
 class XlsxToCsvWindow : public ::testing::Test {

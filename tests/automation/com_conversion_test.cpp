@@ -26,6 +26,7 @@
 #include "com_dispatch.h"
 #include "com_process.h"
 #include "output_file.h"
+#include "path_text.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "temporary_writers.h"
@@ -100,7 +101,7 @@ class TestExcelServer {
     TestExcelServer(const TestExcelServer&) = delete;
     TestExcelServer& operator=(const TestExcelServer&) = delete;
 
-    std::string progId() const { return automation::com::utf8Text(progId_.c_str()); }
+    std::string progId() const { return files::utf8FromWide(progId_); }
 
     // The calls the server refuses (see server_script.h).
     void refuse(const std::vector<std::string>& calls) const {
@@ -224,8 +225,8 @@ int countStartingWith(const std::vector<std::string>& log, const std::string& pr
 std::vector<std::string> temporariesUnder(const fs::path& folder) {
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (output::isTemporaryName(utf8Text(entry.path().filename())))
-            left.push_back(utf8Text(entry.path()));
+        if (output::isTemporaryName(files::utf8FromPath(entry.path().filename())))
+            left.push_back(files::utf8FromPath(entry.path()));
     return left;
 }
 
@@ -249,14 +250,14 @@ std::string firstCell(const fs::path& workbook) {
 class ComConversionTest : public ::testing::Test {
   public:
     void SetUp() override {
-        fs::create_directories(source / fsPath("子"));
+        fs::create_directories(source / files::pathFromUtf8("子"));
         fs::create_directories(save);
         for (const char* name : {"a.xls", "b.XLS"})
             std::ofstream(source / name, std::ios::binary)
                 << testdoubles::excel21Worksheet(name, 1);
-        writeSingleCellWorkbook(source / fsPath("子") / "c.xlsx", "c 的单元格");
+        writeSingleCellWorkbook(source / files::pathFromUtf8("子") / "c.xlsx", "c 的单元格");
         writeSingleCellWorkbook(folders.root / "session" / "prepared.xlsx", "prepared");
-        options = {utf8Text(source), utf8Text(save)};
+        options = {source, save};
     }
 
     RunOutcome run(std::set<std::string> served = {"Excel.Application"}) {
@@ -270,7 +271,7 @@ class ComConversionTest : public ::testing::Test {
         std::set<std::string> names;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(save))
             if (!entry.is_directory())
-                names.insert(utf8Text(entry.path().lexically_relative(save)));
+                names.insert(files::utf8FromPath(entry.path().lexically_relative(save)));
         return names;
     }
 
@@ -278,14 +279,14 @@ class ComConversionTest : public ::testing::Test {
     void expectEveryWorkbookSaved() const {
         EXPECT_EQ(firstCell(save / "a.xlsx"), "prepared");
         EXPECT_EQ(firstCell(save / "b.XLS"), "prepared");
-        EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+        EXPECT_EQ(firstCell(save / files::pathFromUtf8("子") / "c.xlsx"), "c 的单元格");
     }
 
     std::chrono::milliseconds callTimeout = automation::kDefaultOfficeTimeout;
 
     Folders folders;
-    fs::path source = folders.root / fsPath("源");
-    fs::path save = folders.root / fsPath("保存");
+    fs::path source = folders.root / files::pathFromUtf8("源");
+    fs::path save = folders.root / files::pathFromUtf8("保存");
     TestExcelServer server{folders.root / "session"};
     XlsToXlsxOptions options;
     RecordingHost host;
@@ -321,7 +322,8 @@ TEST_F(ComConversionTest, SavesEveryWorkbookAsXlsxThroughOneHiddenSilentInstance
     std::vector<std::string> savedInto;
     for (const std::string& line : log)
         if (line.rfind("SaveAs FileFormat=51 ", 0) == 0)
-            savedInto.push_back(utf8Text(fsPath(line.substr(21)).filename()));
+            savedInto.push_back(
+                files::utf8FromPath(files::pathFromUtf8(line.substr(21)).filename()));
     ASSERT_EQ(savedInto.size(), 3u);
     const char* outputs[] = {"a.xlsx", "b.XLS", "c.xlsx"};
     for (size_t i = 0; i < savedInto.size(); ++i) {
@@ -353,7 +355,7 @@ TEST_F(ComConversionTest, NoRegisteredApplicationEndsTheRunBeforeAnyFile) {
     EXPECT_THAT(host.messages, ElementsAre(kErr + kApplicationMissing));
     EXPECT_EQ(backend->tried.size(), kSpreadsheetProgIds.size());
     EXPECT_THAT(server.calls(), IsEmpty());
-    EXPECT_FALSE(fs::exists(save / fsPath("子")));
+    EXPECT_FALSE(fs::exists(save / files::pathFromUtf8("子")));
 }
 
 TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
@@ -361,9 +363,9 @@ TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
         XlsToXlsxOptions options;
         std::string message;
     } cases[] = {
-        {{utf8Text(source / "missing"), utf8Text(save)}, kErr + kSourceFolderMissing},
-        {{".", utf8Text(save)}, kErr + kSourceFolderMissing},
-        {{utf8Text(source), utf8Text(save / "missing")}, kErr + kSaveFolderMissing},
+        {{source / "missing", save}, kErr + kSourceFolderMissing},
+        {{".", save}, kErr + kSourceFolderMissing},
+        {{source, save / "missing"}, kErr + kSaveFolderMissing},
     };
     for (const Case& c : cases) {
         options = c.options;
@@ -378,7 +380,7 @@ TEST_F(ComConversionTest, AFolderCheckEndsTheRunWithoutStartingTheApplication) {
 // A failure outside the application's calls ends the run with its cause; the application is
 // still asked to quit.
 TEST_F(ComConversionTest, AnOutputFolderThatCannotBeMadeStillQuitsTheApplication) {
-    std::ofstream(save / fsPath("子")) << "a file where the folder goes";
+    std::ofstream(save / files::pathFromUtf8("子")) << "a file where the folder goes";
     RunOutcome result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 2);
@@ -501,7 +503,7 @@ TEST_F(ComConversionTest, SkippingLeavesTheUnreadableFileOutOfTheSaveFolder) {
     run();
     EXPECT_TRUE(fs::exists(save / "a.xlsx"));
     EXPECT_FALSE(fs::exists(save / "b.XLS"));
-    EXPECT_TRUE(fs::exists(save / fsPath("子") / "c.xlsx"));
+    EXPECT_TRUE(fs::exists(save / files::pathFromUtf8("子") / "c.xlsx"));
     EXPECT_THAT(host.statuses.back(), StartsWith("成功转换2个文件，耗时"));
 }
 
@@ -523,7 +525,7 @@ TEST_F(ComConversionTest, AnEncryptedWorkbookIsRefusedBeforeTheApplicationSeesIt
     EXPECT_THAT(host.questions, ElementsAre(kErr + kSkipUnreadable + "\n" + kPasswordProtected,
                                             kErr + kSkipUnreadable + "\n" + kPasswordProtected));
     std::vector<std::string> log = server.calls();
-    EXPECT_EQ(countStartingWith(log, "Open " + utf8Text(source / "enc")), 0);
+    EXPECT_EQ(countStartingWith(log, "Open " + files::utf8FromPath(source / "enc")), 0);
     EXPECT_EQ(TestExcelServer::count(log, "start"), 1);
 }
 
@@ -567,7 +569,8 @@ TEST_F(ComConversionTest, AnApplicationThatAppendsXlsxSavesWhereItIsAsked) {
     EXPECT_EQ(result.converted, 3);
     expectEveryWorkbookSaved();
     EXPECT_EQ(savedNames(),
-              (std::set<std::string>{"a.xlsx", "b.XLS", utf8Text(fsPath("子") / "c.xlsx")}));
+              (std::set<std::string>{"a.xlsx", "b.XLS",
+                                     files::utf8FromPath(files::pathFromUtf8("子") / "c.xlsx")}));
 }
 
 TEST_F(ComConversionTest, ASaveThatWritesNothingIsASaveFailureThatLeavesNoFile) {
@@ -601,7 +604,7 @@ TEST_F(ComConversionTest, AHungCallEndsTheInstanceAndTheFileIsSkippedAfterTwoSto
     EXPECT_EQ(TestExcelServer::count(log, "start"), 3) << "two stopped, one for the last file";
     EXPECT_EQ(TestExcelServer::count(log, "stuck Open"), 2);
     EXPECT_EQ(TestExcelServer::count(log, "Quit"), 1) << "only the last instance is quit";
-    EXPECT_EQ(firstCell(save / fsPath("子") / "c.xlsx"), "c 的单元格");
+    EXPECT_EQ(firstCell(save / files::pathFromUtf8("子") / "c.xlsx"), "c 的单元格");
 }
 
 // Excel's 218-character limit: the temporary the application saves into is 16 characters longer
@@ -616,8 +619,8 @@ class ComPathLimitTest : public ComConversionTest {
         ASSERT_LT(base, length);
         save /= std::string(length - base, 'd');
         fs::create_directories(save);
-        options.saveFolder = utf8Text(save);
-        options.inputs = {utf8Text(source / "a.xls")};
+        options.saveFolder = save;
+        options.inputs = {source / "a.xls"};
         ASSERT_EQ((save / "a.xlsx").wstring().size(), length);
     }
 };
@@ -636,7 +639,7 @@ TEST_F(ComPathLimitTest, ALongerOutputIsRefusedBeforeTheCallWithThePathAndTheLim
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_THAT(host.messages[0], StartsWith(kErr + kXlsToXlsxSaveFailed + "\n"));
     EXPECT_THAT(host.messages[0], AllOf(::testing::HasSubstr("219"), ::testing::HasSubstr("218"),
-                                        ::testing::HasSubstr(utf8Text(save))));
+                                        ::testing::HasSubstr(files::utf8FromPath(save))));
     std::vector<std::string> log = server.calls();
     EXPECT_EQ(countStartingWith(log, "SaveAs"), 0);
     EXPECT_THAT(savedNames(), IsEmpty());
@@ -651,8 +654,9 @@ TEST_F(ComPathLimitTest, AnInputWithSquareBracketsIsUnreadableWithTheCause) {
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_THAT(host.questions[0],
                 AllOf(StartsWith(kErr + kSkipUnreadable + "\n"), ::testing::HasSubstr("[ ]"),
-                      EndsWith(utf8Text(source / "[x].xls"))));
-    EXPECT_EQ(countStartingWith(server.calls(), "Open " + utf8Text(source / "[x].xls")), 0);
+                      EndsWith(files::utf8FromPath(source / "[x].xls"))));
+    EXPECT_EQ(countStartingWith(server.calls(), "Open " + files::utf8FromPath(source / "[x].xls")),
+              0);
 }
 
 // The application's words for why it could not be started come under the message: WPS
@@ -677,7 +681,7 @@ TEST_F(ComConversionTest, TheLastCreationErrorIsShownUnderTheMissingApplicationM
 TEST_F(ComConversionTest, AnInterruptionEndsTheInstanceAtOnceEvenInAHungCall) {
     callTimeout = std::chrono::seconds(20);
     server.refuse({"hang Open b.XLS"});
-    options.inputs = {utf8Text(source / "b.XLS")};
+    options.inputs = {source / "b.XLS"};
     host.answers = {true};
     std::thread conversion([&] { run(); });
     for (int waited = 0; waited < 400 && countStartingWith(server.readLog(), "stuck") == 0;

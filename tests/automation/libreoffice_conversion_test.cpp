@@ -22,6 +22,7 @@
 #include "file_contents.h"
 #include "installed_office.h"
 #include "libreoffice_backend.h"
+#include "path_text.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "scratch_mount.h"
@@ -78,7 +79,7 @@ class LibreOfficeConversion : public ::testing::Test {
         root = testdoubles::freshTestFolder("lo-conversion");
         fs::create_directories(root / "src");
         fs::create_directories(root / "save");
-        options = {utf8Text(root / "src"), utf8Text(root / "save")};
+        options = {root / "src", root / "save"};
     }
     void TearDown() override {
         EXPECT_EQ(officesOfThisProcess(), 0);
@@ -104,15 +105,16 @@ class LibreOfficeConversion : public ::testing::Test {
 };
 
 std::string workbookXml(const fs::path& xlsx) {
-    return readZipEntry(utf8Text(xlsx), "xl/workbook.xml").value_or("<not an xlsx archive>");
+    return readZipEntry(files::utf8FromPath(xlsx), "xl/workbook.xml")
+        .value_or("<not an xlsx archive>");
 }
 
 std::string sharedStrings(const fs::path& xlsx) {
-    return readZipEntry(utf8Text(xlsx), "xl/sharedStrings.xml").value_or("<none>");
+    return readZipEntry(files::utf8FromPath(xlsx), "xl/sharedStrings.xml").value_or("<none>");
 }
 
 std::string sheetXml(const fs::path& xlsx) {
-    return readZipEntry(utf8Text(xlsx), "xl/worksheets/sheet1.xml").value_or("<none>");
+    return readZipEntry(files::utf8FromPath(xlsx), "xl/worksheets/sheet1.xml").value_or("<none>");
 }
 
 // Nothing is written for a refused file, and no lock or staging file is left anywhere.
@@ -207,7 +209,8 @@ TEST_F(LibreOfficeConversion, BuiltInFormatsAreSavedAsAChineseUserSeesThem) {
     copyIn("edr_Test_git_issue_145.xls", "numbers.xls");
     ASSERT_TRUE(run().complete);
     const auto styles = [&](const char* name) {
-        return readZipEntry(utf8Text(root / "save" / name), "xl/styles.xml").value_or("<none>");
+        return readZipEntry(files::utf8FromPath(root / "save" / name), "xl/styles.xml")
+            .value_or("<none>");
     };
     EXPECT_THAT(styles("types.xlsx"), HasSubstr("formatCode=\"[$-804]yyyy\\-m\\-d\""));
     EXPECT_THAT(styles("types.xlsx"), Not(HasSubstr("[$-409]m/d/yyyy")));
@@ -315,7 +318,7 @@ TEST_F(LibreOfficeConversion, AnOutputThatCannotBeWrittenEndsTheRunWithTheSaveMe
 TEST_F(LibreOfficeConversion, AReadOnlySaveFolderIsNamedAsTheCause) {
     writeIn("a.xls", excel21Worksheet("a", 1));
     testdoubles::ScratchMount save(root / "read-only", testdoubles::ScratchMount::Kind::ReadOnly);
-    options.saveFolder = utf8Text(save.path());
+    options.saveFolder = save.path();
     RunOutcome result = run();
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
@@ -336,7 +339,7 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
     auto app = backend->createApplication("Excel.Application");
     ASSERT_EQ(signalOffices(SIGSTOP), 1);
     try {
-        app->openWorkbook(utf8Text(root / "src" / "first.xls"));
+        app->openWorkbook(root / "src" / "first.xls");
         FAIL() << "the call to a stopped office returned";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.failure(), Failure::Open);
@@ -346,8 +349,8 @@ TEST_F(LibreOfficeConversion, AHangingOfficeIsStoppedAndTheNextWorkbookGetsAFres
     for (int wait = 0; wait < 100 && officesOfThisProcess() != 0; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(officesOfThisProcess(), 0);
-    auto workbook = app->openWorkbook(utf8Text(root / "src" / "after.xls"));
-    workbook->saveAs(utf8Text(root / "save" / "after.xlsx"), automation::kOpenXmlWorkbook);
+    auto workbook = app->openWorkbook(root / "src" / "after.xls");
+    workbook->saveAs(root / "save" / "after.xlsx", automation::kOpenXmlWorkbook);
     workbook->close();
     app->quit();
     EXPECT_THAT(sharedStrings(root / "save" / "after.xlsx"), HasSubstr(">after<"));
@@ -410,19 +413,19 @@ TEST(OfficeWatchdog, AHangingCallTimesOutAndTheNextFileGetsAFreshOffice) {
                              "done\n";
     fs::permissions(helper, fs::perms::owner_all);
     for (const char* name : {"hang.xls", "a.xls"}) std::ofstream(root / name) << "x";
-    automation::LibreOfficeOptions officeOptions{utf8Text(helper)};
+    automation::LibreOfficeOptions officeOptions{files::utf8FromPath(helper)};
     officeOptions.callTimeout = std::chrono::seconds(1);
     auto backend = automation::makeLibreOfficeBackend(officeOptions);
     auto app = backend->createApplication("Excel.Application");
     try {
-        app->openWorkbook(utf8Text(root / "hang.xls"));
+        app->openWorkbook(root / "hang.xls");
         FAIL() << "the hanging call returned";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.failure(), Failure::Open);
         EXPECT_THAT(e.what(), HasSubstr("no answer within 1 s; the office was stopped"));
     }
     EXPECT_EQ(officesOfThisProcess(), 0);
-    app->openWorkbook(utf8Text(root / "a.xls"))->close();
+    app->openWorkbook(root / "a.xls")->close();
     EXPECT_EQ(officesOfThisProcess(), 1);
     app->quit();
     EXPECT_EQ(officesOfThisProcess(), 0);
@@ -468,14 +471,13 @@ TEST_P(OfficeStops, TheFileIsRetriedOnceWithAFreshOfficeThenSkippedAsUnreadable)
     fs::permissions(helper, fs::perms::owner_all);
     for (const char* input : {"a.xls", "trouble.xls", "z.xls"})
         std::ofstream(root / "src" / input) << "x";
-    automation::LibreOfficeOptions officeOptions{utf8Text(helper)};
+    automation::LibreOfficeOptions officeOptions{files::utf8FromPath(helper)};
     officeOptions.callTimeout = std::chrono::seconds(1);
     auto backend = automation::makeLibreOfficeBackend(officeOptions);
     RecordingHost host;
     host.answers = {true, true};  // the user would skip unreadable files
 
-    RunOutcome result =
-        runXlsToXlsx({utf8Text(root / "src"), utf8Text(root / "save")}, host, *backend);
+    RunOutcome result = runXlsToXlsx({root / "src", root / "save"}, host, *backend);
 
     const bool skipped = GetParam().skipped;
     EXPECT_TRUE(result.complete);
@@ -488,10 +490,10 @@ TEST_P(OfficeStops, TheFileIsRetriedOnceWithAFreshOfficeThenSkippedAsUnreadable)
     EXPECT_TRUE(fs::exists(root / "save" / "z.xlsx"));
     if (skipped) {
         ASSERT_EQ(host.questions.size(), 1u);
-        EXPECT_THAT(
-            host.questions[0],
-            ::testing::StartsWith(std::string(kErrTitle) + "|" + kSkipUnreadable +
-                                  "\ncannot open " + utf8Text(root / "src" / "trouble.xls")));
+        EXPECT_THAT(host.questions[0],
+                    ::testing::StartsWith(std::string(kErrTitle) + "|" + kSkipUnreadable +
+                                          "\ncannot open " +
+                                          files::utf8FromPath(root / "src" / "trouble.xls")));
     } else {
         EXPECT_TRUE(host.questions.empty());
     }
@@ -530,8 +532,8 @@ TEST_P(LibreOfficeMissing, TheRunShowsTheMissingApplicationMessageAndWhatToInsta
         fs::permissions(helper, fs::perms::owner_all);
     }
     RecordingHost host;
-    auto backend = automation::makeLibreOfficeBackend({utf8Text(helper)});
-    RunOutcome result = runXlsToXlsx({utf8Text(root / "src"), utf8Text(root)}, host, *backend);
+    auto backend = automation::makeLibreOfficeBackend({files::utf8FromPath(helper)});
+    RunOutcome result = runXlsToXlsx({root / "src", root}, host, *backend);
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
                                                       kApplicationMissing + GetParam().shown});

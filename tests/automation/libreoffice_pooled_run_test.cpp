@@ -15,6 +15,7 @@
 #include "file_contents.h"
 #include "installed_office.h"
 #include "libreoffice_backend.h"
+#include "path_text.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "tiny_workbook.h"
@@ -56,9 +57,10 @@ class PooledOffices : public ::testing::Test {
 
     RunOutcome run(const std::string& save, std::size_t jobs, RecordingHost& host) {
         fs::create_directories(root / save);
-        auto backend = automation::makeLibreOfficeBackend({utf8Text(helper)});
-        return runXlsToXlsx({utf8Text(root / "src"), utf8Text(root / save), {}, jobs}, host,
-                            *backend);
+        auto backend = automation::makeLibreOfficeBackend({files::utf8FromPath(helper)});
+        return runXlsToXlsx(
+            {files::utf8FromPath(root / "src"), files::utf8FromPath(root / save), {}, jobs}, host,
+            *backend);
     }
 
     // Every file under the save folder, by relative path, with its first sheet's text.
@@ -67,7 +69,8 @@ class PooledOffices : public ::testing::Test {
         for (const auto& entry : fs::recursive_directory_iterator(root / save))
             if (entry.is_regular_file())
                 files[entry.path().lexically_relative(root / save).generic_string()] =
-                    testdoubles::readZipEntry(utf8Text(entry.path()), "xl/sharedStrings.xml")
+                    testdoubles::readZipEntry(files::utf8FromPath(entry.path()),
+                                              "xl/sharedStrings.xml")
                         .value_or("<no workbook>");
         return files;
     }
@@ -135,9 +138,10 @@ TEST_F(PooledOffices, TheFirstFailureInListOrderEndsTheRunAndLeavesNothingOfLate
     EXPECT_FALSE(result.complete);
     EXPECT_EQ(result.converted, 4);
     EXPECT_TRUE(host.questions.empty());
-    EXPECT_THAT(host.messages, ElementsAre(StartsWith(std::string(kErrTitle) + "|" +
-                                                      kXlsToXlsxSaveFailed + "\ncannot write " +
-                                                      utf8Text(root / "save" / "m" / "e.xlsx"))));
+    EXPECT_THAT(host.messages,
+                ElementsAre(StartsWith(std::string(kErrTitle) + "|" + kXlsToXlsxSaveFailed +
+                                       "\ncannot write " +
+                                       files::utf8FromPath(root / "save" / "m" / "e.xlsx"))));
     std::set<std::string> names;
     for (const auto& [name, text] : saved("save")) names.insert(name);
     EXPECT_EQ(names, (std::set<std::string>{"a.xlsx", "b.xlsx", "c.xlsx", "m/d.xlsx"}));

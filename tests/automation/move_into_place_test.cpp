@@ -36,7 +36,7 @@ class MoveIntoPlace : public ::testing::Test {
 
 TEST_F(MoveIntoPlace, ReplacesAnExistingTarget) {
     std::ofstream(root / "out" / "a.xlsx") << "old";
-    moveIntoPlace(staged.string(), (root / "out" / "a.xlsx").string());
+    moveIntoPlace(staged, root / "out" / "a.xlsx");
     EXPECT_EQ(contents(root / "out" / "a.xlsx"), "new workbook");
     EXPECT_FALSE(fs::exists(staged));
 }
@@ -45,7 +45,7 @@ TEST_F(MoveIntoPlace, ATargetThatCannotBeWrittenIsASaveFailureNamingIt) {
     fs::create_directories(root / "out" / "a.xlsx" / "inside");
     std::string target = (root / "out" / "a.xlsx").string();
     try {
-        moveIntoPlace(staged.string(), target);
+        moveIntoPlace(staged, target);
         FAIL() << "no error";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.failure(), Failure::Save);
@@ -57,7 +57,7 @@ TEST_F(MoveIntoPlace, ATargetThatCannotBeWrittenIsASaveFailureNamingIt) {
 TEST_F(MoveIntoPlace, ASymbolicLinkAtTheTargetIsReplacedNeverItsTarget) {
     std::ofstream(root / "victim.xlsx") << "precious";
     fs::create_symlink(root / "victim.xlsx", root / "out" / "a.xlsx");
-    moveIntoPlace(staged.string(), (root / "out" / "a.xlsx").string());
+    moveIntoPlace(staged, root / "out" / "a.xlsx");
     EXPECT_EQ(contents(root / "victim.xlsx"), "precious");
     EXPECT_FALSE(fs::is_symlink(root / "out" / "a.xlsx"));
     EXPECT_EQ(contents(root / "out" / "a.xlsx"), "new workbook");
@@ -81,7 +81,7 @@ TEST_P(MoveIntoPlaceCauses, TellTheKindAndLeaveNothing) {
     if (!folder.available()) GTEST_SKIP() << "a full disk needs root to mount a small tmpfs";
     std::ofstream(staged, std::ios::binary) << std::string(64 * 1024, 'w');
     try {
-        moveIntoPlace(staged.string(), (folder.path() / "a.xlsx").string());
+        moveIntoPlace(staged, folder.path() / "a.xlsx");
         FAIL() << "no error";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.failure(), Failure::Save);

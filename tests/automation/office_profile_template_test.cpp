@@ -133,7 +133,7 @@ fs::path writeHelper(const fs::path& root, bool alwaysSettles) {
 LibreOfficeOptions withCache(const fs::path& helper, const fs::path& cache) {
     LibreOfficeOptions options{helper.string()};
     options.startTimeout = std::chrono::seconds(30);
-    options.profileCache = cache.string();
+    options.profileCache = cache;
     return options;
 }
 
@@ -186,8 +186,8 @@ TEST_F(ProfileTemplateTest, TheRealOfficeMakesASettledTemplateThatLaterOfficesCo
     for (const char* output : {"first.xlsx", "second.xlsx"}) {
         auto backend = makeLibreOfficeBackend(withCache(TABULON_OFFICE_HELPER, cache));
         auto app = backend->createApplication("Excel.Application");
-        auto workbook = app->openWorkbook((root / "in.xls").string());
-        workbook->saveAs((root / output).string(), kOpenXmlWorkbook);
+        auto workbook = app->openWorkbook(root / "in.xls");
+        workbook->saveAs(root / output, kOpenXmlWorkbook);
         workbook->close();
         app->quit();
         EXPECT_THAT(contents(cache / "office-profile" / kMark), HasSubstr("ooSetupLastVersion"));

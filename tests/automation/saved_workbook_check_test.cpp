@@ -15,11 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-std::string utf8(const fs::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 void writeGoodWorkbook(const fs::path& path) {
     testdoubles::FixtureSheet sheet;
     sheet.title = "Sheet1";
@@ -32,7 +27,7 @@ void writeGoodWorkbook(const fs::path& path) {
 // The cause of the check's refusal, or "" when it accepts the file.
 std::string refusal(const fs::path& path) {
     try {
-        checkSavedWorkbook(utf8(path));
+        checkSavedWorkbook(path);
         return "";
     } catch (const AutomationError& e) {
         EXPECT_EQ(e.failure(), Failure::Save);
@@ -62,9 +57,9 @@ TEST_F(SavedWorkbookCheck, RefusesNothingWrittenAndWhatIsNoWholeWorkbook) {
 
 TEST_F(SavedWorkbookCheck, RemovesTheFileAnApplicationWroteUnderAnAppendedName) {
     std::ofstream(saved).flush();
-    writeGoodWorkbook(appendedName(utf8(saved)));
+    writeGoodWorkbook(appendedName(saved));
     EXPECT_THAT(refusal(saved), HasSubstr("now removed"));
-    EXPECT_FALSE(fs::exists(appendedName(utf8(saved))));
+    EXPECT_FALSE(fs::exists(appendedName(saved)));
     EXPECT_TRUE(fs::exists(saved)) << "the temporary is its owner's to remove";
 }
 

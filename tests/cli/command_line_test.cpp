@@ -14,6 +14,7 @@
 #include "../test_names.h"
 #include "in_process_run.h"
 #include "messages.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 
@@ -31,7 +32,7 @@ Outcome run(std::vector<std::string> args, const Folders& folders) {
     for (std::string& arg : args) {
         for (const auto& [word, folder] : {std::pair{std::string("SRC"), folders.source},
                                            std::pair{std::string("SAVE"), folders.save / "new"}})
-            if (arg.starts_with(word)) arg = utf8Text(folder) + arg.substr(word.size());
+            if (arg.starts_with(word)) arg = files::utf8FromPath(folder) + arg.substr(word.size());
     }
     return runInProcess(std::move(args));
 }
@@ -241,7 +242,8 @@ TEST(CommandLine, SaveIsCreatedOnlyWhenSourceExists) {
     EXPECT_TRUE(fs::exists(folders.save / "new" / "a.xlsx")) << made.err;
 
     fs::remove_all(folders.save / "new");
-    const Outcome noSource = run({"xlsx2csv", utf8Text(folders.root / "none"), "SAVE"}, folders);
+    const Outcome noSource =
+        run({"xlsx2csv", files::utf8FromPath(folders.root / "none"), "SAVE"}, folders);
     EXPECT_EQ(noSource.status, 1);
     EXPECT_NE(noSource.err.find(kSourceFolderMissing), std::string::npos) << noSource.err;
     EXPECT_FALSE(fs::exists(folders.save / "new"));
@@ -263,7 +265,7 @@ TEST(CommandLine, OnWindowsALogInsideSourceIsFoundInAnyLetterCase) {
 #endif
     Folders folders;
     writeInputs(folders);
-    std::string source = utf8Text(folders.source);
+    std::string source = files::utf8FromPath(folders.source);
     std::transform(source.begin(), source.end(), source.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     const Outcome outcome =

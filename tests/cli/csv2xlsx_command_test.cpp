@@ -8,6 +8,7 @@
 
 #include "../test_names.h"
 #include "in_process_run.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "xlsx_cells.h"
 #include "xlsx_fixture.h"
@@ -29,8 +30,8 @@ TEST_P(DelimiterNames, SplitTheLineAsNamed) {
     Folders folders;
     std::ofstream(folders.source / "a.csv") << "p,q;r|s\tt u\n";
     const CommandOutcome run =
-        runInProcess({"csv2xlsx", "-q", utf8Text(folders.source), utf8Text(folders.save),
-                      "--delimiter", GetParam().delimiter});
+        runInProcess({"csv2xlsx", "-q", files::utf8FromPath(folders.source),
+                      files::utf8FromPath(folders.save), "--delimiter", GetParam().delimiter});
     ASSERT_EQ(run.status, 0) << run.err;
     const auto book = testdoubles::readWorkbook(folders.save / "a.xlsx");
     EXPECT_EQ(book.rows, testdoubles::Rows{GetParam().fields});

@@ -11,6 +11,7 @@
 #include "in_process_run.h"
 #include "line_end.h"
 #include "messages.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 
@@ -75,11 +76,12 @@ TEST(Xlsx2csvCommand, RefusesAWrongCommandLineWithStatus2) {
 TEST(Xlsx2csvCommand, DefaultsAreTheWindowsAllSheetsWithTitlesInGbk) {
     Folders folders;
     writeTwoSheets(folders);
-    const CommandRun run = runCommand({utf8Text(folders.source), utf8Text(folders.save)});
+    const CommandRun run =
+        runCommand({files::utf8FromPath(folders.source), files::utf8FromPath(folders.save)});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(contents(folders.save / "book_first.csv"), lines("first,\n1.5,\xd6\xd0\n"));
     EXPECT_EQ(contents(folders.save / "book_second.csv"), lines("second,\n1.5,\xd6\xd0\n"));
-    EXPECT_NE(run.err.find(utf8Text(folders.source / "book.xlsx")), std::string::npos);
+    EXPECT_NE(run.err.find(files::utf8FromPath(folders.source / "book.xlsx")), std::string::npos);
     EXPECT_NE(run.err.find("成功转换1个文件，耗时"), std::string::npos) << run.err;
 }
 
@@ -100,7 +102,8 @@ TEST(Xlsx2csvCommand, FlagsChooseSheetCellsEncodingAndName) {
     for (const Case& c : cases) {
         Folders folders;
         writeTwoSheets(folders);
-        std::vector<std::string> args = {utf8Text(folders.source), utf8Text(folders.save)};
+        std::vector<std::string> args = {files::utf8FromPath(folders.source),
+                                         files::utf8FromPath(folders.save)};
         args.insert(args.end(), c.flags.begin(), c.flags.end());
         const CommandRun run = runCommand(args);
         EXPECT_EQ(run.status, 0) << run.err;
@@ -112,12 +115,13 @@ TEST(Xlsx2csvCommand, ARunThatEndsEarlyShowsTheBoxAndExitsWith1) {
     Folders folders;
     writeTwoSheets(folders);
     std::ofstream(folders.source / "damaged.xlsx") << "not a workbook";
-    const CommandRun damaged = runCommand({utf8Text(folders.source), utf8Text(folders.save)});
+    const CommandRun damaged =
+        runCommand({files::utf8FromPath(folders.source), files::utf8FromPath(folders.save)});
     EXPECT_EQ(damaged.status, 1);
     EXPECT_NE(damaged.err.find("Err Message:"), std::string::npos) << damaged.err;
     EXPECT_NE(damaged.err.find("damaged.xlsx"), std::string::npos) << damaged.err;
     const CommandRun noFolder =
-        runCommand({utf8Text(folders.root / "none"), utf8Text(folders.save)});
+        runCommand({files::utf8FromPath(folders.root / "none"), files::utf8FromPath(folders.save)});
     EXPECT_EQ(noFolder.status, 1);
     EXPECT_NE(noFolder.err.find(kSourceFolderMissing), std::string::npos) << noFolder.err;
 }
@@ -131,7 +135,8 @@ TEST(Xlsx2csvCommand, ListSheetsPrintsNumberNameAndStateAndConvertsNothing) {
     book.sheets.push_back({"Old", row(1, num("A1", "2")), {}, false});
     book.sheets.push_back({"秘密", row(1, num("A1", "3")), {}, false});
     writeWorkbook(folders.source / "book.xlsx", book, {"", "", "hidden", "veryHidden"});
-    const CommandRun run = runCommand({"--list-sheets", utf8Text(folders.source / "book.xlsx")});
+    const CommandRun run =
+        runCommand({"--list-sheets", files::utf8FromPath(folders.source / "book.xlsx")});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "1\tData\tvisible\n-\tChart1\tvisible\n2\tOld\thidden\n3\t秘密\tvery hidden\n");
@@ -142,10 +147,10 @@ TEST(Xlsx2csvCommand, ListSheetsPrintsNumberNameAndStateAndConvertsNothing) {
 TEST(Xlsx2csvCommand, ListSheetsTakesOneWorkbookAndNoSave) {
     Folders folders;
     writeTwoSheets(folders);
-    const std::string workbook = utf8Text(folders.source / "book.xlsx");
+    const std::string workbook = files::utf8FromPath(folders.source / "book.xlsx");
     const std::vector<std::vector<std::string>> wrong = {
-        {"--list-sheets", utf8Text(folders.source)},
-        {"--list-sheets", workbook, utf8Text(folders.save / "new")},
+        {"--list-sheets", files::utf8FromPath(folders.source)},
+        {"--list-sheets", workbook, files::utf8FromPath(folders.save / "new")},
     };
     for (const auto& args : wrong) {
         const CommandRun run = runCommand(args);
@@ -155,7 +160,7 @@ TEST(Xlsx2csvCommand, ListSheetsTakesOneWorkbookAndNoSave) {
     }
     std::ofstream(folders.source / "damaged.xlsx") << "not a workbook";
     const CommandRun damaged =
-        runCommand({"--list-sheets", utf8Text(folders.source / "damaged.xlsx")});
+        runCommand({"--list-sheets", files::utf8FromPath(folders.source / "damaged.xlsx")});
     EXPECT_EQ(damaged.status, 1);
     EXPECT_NE(damaged.err.find("damaged.xlsx"), std::string::npos) << damaged.err;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "csv_to_xlsx.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "scripted_automation.h"
 #include "xls_to_xlsx.h"
@@ -153,7 +154,7 @@ void PrintTo(const Spelling& spelling, std::ostream* out) {
 }
 
 std::string spelled(const std::string& text, const fs::path& root) {
-    return text.rfind("@", 0) == 0 ? utf8Text(root) + text.substr(1) : text;
+    return text.rfind("@", 0) == 0 ? files::utf8FromPath(root) + text.substr(1) : text;
 }
 
 class FolderSpellings : public ::testing::TestWithParam<std::tuple<Converter, Spelling>> {};
@@ -176,8 +177,8 @@ TEST_P(FolderSpellings, OutputsMirrorTheSourceTreeInsideTheSaveFolder) {
                                      "out/Sub/" + converter.outputName("b")}));
     // The status line names each input by its absolute path.
     ASSERT_EQ(host.statuses.size(), 3u);
-    EXPECT_EQ(host.statuses[1],
-              utf8Text(folder.root / "src" / "Sub" / (std::string("b.") + converter.extension)));
+    EXPECT_EQ(host.statuses[1], files::utf8FromPath(folder.root / "src" / "Sub" /
+                                                    (std::string("b.") + converter.extension)));
 }
 
 const Converter kConverters[] = {kCsvToXlsx, kXlsxToCsv, kXlsToXlsx};

@@ -49,8 +49,8 @@ class CsvToXlsx : public ::testing::Test {
         fs::remove_all(root_);
         fs::create_directories(root_ / "src");
         fs::create_directories(root_ / "save");
-        options_.sourceFolder = (root_ / "src").string();
-        options_.saveFolder = (root_ / "save").string();
+        options_.sourceFolder = root_ / "src";
+        options_.saveFolder = root_ / "save";
         options_.encoding = kDetectEncoding;
         options_.delimiterChoice = kDelimiterComma;
     }
@@ -403,7 +403,7 @@ TEST_F(CsvToXlsx, OnlyTheLeadingSourceFolderTextIsReplaced) {
     fs::path base = root_ / "data";
     fs::create_directories(base / "a" / "data");
     std::ofstream(base / "a" / "data" / "b.csv") << "v\n";
-    options_.sourceFolder = base.string();
+    options_.sourceFolder = base;
     ASSERT_TRUE(run().complete) << lastMessage();
     EXPECT_EQ(rowsOf("a/data/b.xlsx"), (Rows{{"v"}}));
 }

@@ -20,6 +20,7 @@
 #include "xlsx_to_csv.h"
 
 #ifndef _WIN32
+#include "path_text.h"
 #include "plain_user.h"
 #endif
 
@@ -42,22 +43,22 @@ const Conversion kConversions[] = {
     {"xlsx2csv", "book.xlsx",
      [](const Folders& folders, RecordingHost& host) {
          XlsxToCsvOptions options;
-         options.sourceFolder = utf8Text(folders.source);
-         options.saveFolder = utf8Text(folders.save);
+         options.sourceFolder = folders.source;
+         options.saveFolder = folders.save;
          runXlsxToCsv(options, host);
      }},
     {"csv2xlsx", "table.csv",
      [](const Folders& folders, RecordingHost& host) {
          CsvToXlsxOptions options;
-         options.sourceFolder = utf8Text(folders.source);
-         options.saveFolder = utf8Text(folders.save);
+         options.sourceFolder = folders.source;
+         options.saveFolder = folders.save;
          options.encoding = kDetectEncoding;
          options.delimiterChoice = kDelimiterComma;
          runCsvToXlsx(options, host);
      }},
     {"xls2xlsx", "book.xlsx",
      [](const Folders& folders, RecordingHost& host) {
-         XlsToXlsxOptions options{utf8Text(folders.source), utf8Text(folders.save)};
+         XlsToXlsxOptions options{folders.source, folders.save};
          testdoubles::ScriptedBackend backend;
          runXlsToXlsx(options, host, backend);
      }},
@@ -85,7 +86,7 @@ TEST_P(FolderFailure, ASaveSubFolderThatCannotBeCreatedNamesItAndTheCause) {
     c.run(folders, host);
     EXPECT_THAT(host.messages,
                 ElementsAre(StartsWith(std::string(kErrTitle) + "|保存文件夹无法创建\n文件夹：" +
-                                       utf8Text(folders.save / "sub") + "\n原因：")));
+                                       files::utf8FromPath(folders.save / "sub") + "\n原因：")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Conversions, FolderFailure, ::testing::ValuesIn(kConversions),
@@ -98,7 +99,7 @@ TEST(SourceFolderUnreadable, IsTheHeadlineTheFolderAndTheCause) {
     Folders folders;
     fs::permissions(folders.root, fs::perms::all);
     fs::permissions(folders.source, fs::perms::owner_exec | fs::perms::others_exec);
-    const RunFolders run = absoluteFolders(utf8Text(folders.source), utf8Text(folders.save));
+    const RunFolders run = absoluteFolders(folders.source, folders.save);
     const std::string text = testdoubles::asPlainUser([&] {
         RecordingHost host;
         try {
@@ -109,7 +110,7 @@ TEST(SourceFolderUnreadable, IsTheHeadlineTheFolderAndTheCause) {
         return std::string("no failure");
     });
     fs::permissions(folders.source, fs::perms::owner_all);
-    EXPECT_EQ(text, "源文件夹无法读取\n文件夹：" + utf8Text(folders.source) +
+    EXPECT_EQ(text, "源文件夹无法读取\n文件夹：" + files::utf8FromPath(folders.source) +
                         "\n原因：Permission denied");
 }
 #endif

@@ -14,6 +14,7 @@
 
 // The folders that cannot be written are tmpfs mounts and POSIX permissions (scratch_mount.h).
 #ifndef _WIN32
+#include "path_text.h"
 #include "scratch_mount.h"
 
 namespace tabulon {
@@ -36,8 +37,8 @@ std::string xlsxToCsvMessage(const Folders& folders, const fs::path& save) {
     testdoubles::writeWorkbook(folders.source / "book.xlsx",
                                {{{"Sheet1", data, {}, false}}, {}, false});
     XlsxToCsvOptions options;
-    options.sourceFolder = utf8Text(folders.source);
-    options.saveFolder = utf8Text(save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = save;
     options.encoding = "utf-8";
     RecordingHost host;
     EXPECT_FALSE(runXlsxToCsv(options, host).complete);
@@ -50,8 +51,8 @@ std::string csvToXlsxMessage(const Folders& folders, const fs::path& save) {
         for (int r = 1; r <= kRows; ++r) csv << r << ",text " << r << "\n";
     }
     CsvToXlsxOptions options;
-    options.sourceFolder = utf8Text(folders.source);
-    options.saveFolder = utf8Text(save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = save;
     options.encoding = "utf-8";
     options.delimiterChoice = kDelimiterComma;
     RecordingHost host;

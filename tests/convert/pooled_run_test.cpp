@@ -12,6 +12,7 @@
 
 #include "../test_names.h"
 #include "csv_to_xlsx.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 #include "xlsx_to_csv.h"
@@ -77,8 +78,8 @@ struct PooledConverter {
 
 bool runXlsxToCsv(const Folders& folders, std::size_t jobs, RunHost& host) {
     XlsxToCsvOptions options;
-    options.sourceFolder = utf8Text(folders.source);
-    options.saveFolder = utf8Text(folders.save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = folders.save;
     options.encoding = "utf-8";
     options.jobs = jobs;
     return runXlsxToCsv(options, host).complete;
@@ -86,8 +87,8 @@ bool runXlsxToCsv(const Folders& folders, std::size_t jobs, RunHost& host) {
 
 bool runCsvToXlsx(const Folders& folders, std::size_t jobs, RunHost& host) {
     CsvToXlsxOptions options;
-    options.sourceFolder = utf8Text(folders.source);
-    options.saveFolder = utf8Text(folders.save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = folders.save;
     options.encoding = kDetectEncoding;
     options.delimiterChoice = kDelimiterComma;
     options.jobs = jobs;
@@ -192,7 +193,7 @@ TEST_P(PooledRun, TheFirstFailureInListOrderEndsTheRunAndLeavesNothingOfTheFiles
     EXPECT_FALSE(c.run(folders, 4, host));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_NE(messageText(host.messages[0]).find("a_slow"), std::string::npos) << host.messages[0];
-    EXPECT_EQ(host.statuses.back(), utf8Text(input(folders, "a_slow")));
+    EXPECT_EQ(host.statuses.back(), files::utf8FromPath(input(folders, "a_slow")));
     ASSERT_EQ(host.notices.size(), 2u);
     EXPECT_EQ(host.notices[1].rfind("finished 0 failed", 0), 0u) << host.notices[1];
     // No output, no temporary, no folder made for the later files, already when the message

@@ -4,6 +4,7 @@
 
 #include "../test_names.h"
 #include "messages.h"
+#include "path_text.h"
 #include "recording_host.h"
 #include "run_failure.h"
 
@@ -44,7 +45,7 @@ using testdoubles::RecordingHost;
 
 TEST(CheckFolders, RefusesMissingOrDotFoldersWithTheirOwnMessage) {
     auto dir = std::filesystem::temp_directory_path();
-    std::string existing = utf8Text(dir);
+    std::string existing = files::utf8FromPath(dir);
     struct Case {
         std::string source, save, message;
     } cases[] = {

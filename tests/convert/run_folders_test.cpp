@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../test_names.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_outputs.h"
@@ -30,16 +31,19 @@ class MirroredPath : public ::testing::TestWithParam<MirrorCase> {};
 
 TEST_P(MirroredPath, JoinsTheSaveFolderAndThePathBelowTheSourceFolder) {
     const MirrorCase& c = GetParam();
-    const RunFolders folders = absoluteFolders(c.source, c.save);
+    const RunFolders folders =
+        absoluteFolders(files::pathFromUtf8(c.source), files::pathFromUtf8(c.save));
     if (c.mirrored) {
-        EXPECT_EQ(utf8Text(mirroredPath(fsPath(c.input), folders)), c.mirrored);
+        EXPECT_EQ(files::utf8FromPath(mirroredPath(files::pathFromUtf8(c.input), folders)),
+                  c.mirrored);
         return;
     }
     try {
-        mirroredPath(fsPath(c.input), folders);
+        mirroredPath(files::pathFromUtf8(c.input), folders);
         ADD_FAILURE() << "no failure for " << c.input;
     } catch (const RunFailure& failure) {
-        EXPECT_NE(failure.text().find(utf8Text(fs::path(fsPath(c.input)))), std::string::npos)
+        EXPECT_NE(failure.text().find(files::utf8FromPath(fs::path(files::pathFromUtf8(c.input)))),
+                  std::string::npos)
             << failure.text();
         EXPECT_NE(failure.text().find("文件不在源文件夹内"), std::string::npos) << failure.text();
     }
@@ -104,9 +108,10 @@ struct FolderCase {
 class NormalFolder : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(NormalFolder, IsAbsoluteWithoutDotsRepeatsOrTrailingSeparator) {
-    fs::path expected = fsPath(GetParam().normal);
+    fs::path expected = files::pathFromUtf8(GetParam().normal);
     if (!expected.has_root_directory()) expected = fs::current_path() / expected;
-    EXPECT_EQ(utf8Text(normalFolder(fsPath(GetParam().typed))), utf8Text(expected));
+    EXPECT_EQ(files::utf8FromPath(normalFolder(files::pathFromUtf8(GetParam().typed))),
+              files::utf8FromPath(expected));
 }
 
 #ifdef _WIN32
@@ -132,9 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
 #endif
 
 #ifdef _WIN32
-const fs::path kBase = fsPath("E:\\out");
+const fs::path kBase = files::pathFromUtf8("E:\\out");
 #else
-const fs::path kBase = fsPath("/out");
+const fs::path kBase = files::pathFromUtf8("/out");
 #endif
 
 TEST(RunOutputs, TheLaterOfTwoEqualNamesGetsTheNextFreeNumberBeforeItsExtension) {

@@ -16,6 +16,7 @@
 #include "biff8_workbook.h"
 #include "damaged_xlsx.h"
 #include "file_contents.h"
+#include "path_text.h"
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
@@ -50,14 +51,14 @@ class XlsToXlsxRunTest : public ::testing::Test {
         fs::create_directories(root / "save");
         for (const char* name : {"a.xls", "b.XLS", "sub/c.xlsx"})
             std::ofstream(root / "src" / name) << "x";
-        options = {utf8Text(root / "src"), utf8Text(root / "save")};
+        options = {root / "src", root / "save"};
     }
     void TearDown() override { fs::remove_all(root); }
 
     // A path as the run names it: in the platform's own separators.
     std::string src(const std::string& rel) const { return native(root / "src" / rel); }
     std::string save(const std::string& rel) const { return native(root / "save" / rel); }
-    static std::string native(fs::path path) { return utf8Text(path.make_preferred()); }
+    static std::string native(fs::path path) { return files::utf8FromPath(path.make_preferred()); }
     RunOutcome run() { return runXlsToXlsx(options, host, backend); }
 
     fs::path root;
@@ -473,12 +474,21 @@ TEST(XlsxSavePath, AppendsXOnlyToALowerCaseXlsEnding) {
         {"/s/a.xls", "/s/a.xls", "/s/a.xlsx"},
         {"/s/BOOK.XLS", "/s/BOOK.XLS", "/s/BOOK.XLS.xlsx"},
         {"/s/m.Xls", "/s/m.Xls", "/s/m.Xls.xlsx"},
+        // Names beyond ASCII, which every system's path holds exactly.
+        {"/s/报表.xls", "/o/报表.xls", "/o/报表.xlsx"},
+        {"/s/二月 \xF0\x9F\x93\x8A.xls", "/s/二月 \xF0\x9F\x93\x8A.xls",
+         "/s/二月 \xF0\x9F\x93\x8A.xlsx"},
     };
-    for (const Case& c : cases) EXPECT_EQ(xlsxSavePath(c.input, c.mirrored), c.saved) << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(files::utf8FromPath(
+                      xlsxSavePath(files::pathFromUtf8(c.input), files::pathFromUtf8(c.mirrored))),
+                  c.saved)
+            << c.input;
 }
 
 TEST_F(XlsToXlsxRunTest, AnUpperCaseXlsSavedIntoItsOwnFolderKeepsItsInput) {
-    options.saveFolder = options.sourceFolder + "/.";  // another text for the same folder
+    options.saveFolder = options.sourceFolder;
+    options.saveFolder += "/.";  // another spelling of the same folder
     run();
     EXPECT_EQ(backend.count("SaveAs " + src("b.XLS.xlsx") + " 51"), 1);
     EXPECT_EQ(testdoubles::contents(root / "src" / "b.XLS"), "x");

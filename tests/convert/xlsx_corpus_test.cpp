@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "path_text.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 #include "xlsx_to_csv.h"
@@ -52,8 +53,8 @@ TEST(Corpus, EveryWorkbookConvertsOrEndsWithAMessageNamingIt) {
             const fs::path copy = folders.source / file.filename().replace_extension(".xlsx");
             fs::copy_file(file, copy);
             XlsxToCsvOptions options;
-            options.sourceFolder = utf8Text(folders.source);
-            options.saveFolder = utf8Text(folders.save);
+            options.sourceFolder = folders.source;
+            options.saveFolder = folders.save;
             options.encoding = mode.encoding;
             if (mode.cells != nullptr) {
                 options.cellSelection = CellSelection::Areas;
@@ -76,7 +77,8 @@ TEST(Corpus, EveryWorkbookConvertsOrEndsWithAMessageNamingIt) {
                 ASSERT_EQ(host.messages.size(), 1u);
                 const std::string& box = host.messages[0];
                 EXPECT_TRUE(box.starts_with(std::string(kErrTitle) + "|")) << box;
-                EXPECT_NE(box.find("工作簿：" + utf8Text(copy)), std::string::npos) << box;
+                EXPECT_NE(box.find("工作簿：" + files::utf8FromPath(copy)), std::string::npos)
+                    << box;
             }
             for (const auto& entry : fs::recursive_directory_iterator(folders.root)) {
                 if (entry.is_directory()) {

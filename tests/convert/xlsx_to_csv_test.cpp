@@ -18,6 +18,7 @@
 #include "cell_range.h"
 #include "folder_in_the_way.h"
 #include "line_end.h"
+#include "path_text.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 
@@ -70,8 +71,8 @@ bool startsWith(const std::string& text, const std::string& start) {
 
 XlsxToCsvOptions optionsFor(const Folders& folders) {
     XlsxToCsvOptions options;
-    options.sourceFolder = utf8Text(folders.source);
-    options.saveFolder = utf8Text(folders.save);
+    options.sourceFolder = folders.source;
+    options.saveFolder = folders.save;
     options.encoding = "utf-8";
     return options;
 }
@@ -264,7 +265,7 @@ TEST_P(RunEndsEarly, ShowsOneBoxAndLeavesNoFileBehind) {
         EXPECT_EQ(host.messages[0], expected);
     // The status line keeps the path of the workbook at which the run ended.
     ASSERT_FALSE(host.statuses.empty());
-    EXPECT_EQ(host.statuses.back(), utf8Text(folders.source / "book.xlsx"));
+    EXPECT_EQ(host.statuses.back(), files::utf8FromPath(folders.source / "book.xlsx"));
     // Neither the CSV file in work nor its temporary remains: a whole file or none.
     EXPECT_TRUE(filesUnder(folders.save).empty());
 }
@@ -321,7 +322,8 @@ TEST(RunEndsEarly, AnUnrepresentableCharacterIsNamedWithItsCellAndSheet) {
     runXlsxToCsv(options, host);
     ASSERT_EQ(host.messages.size(), 1u);
     const std::string& box = host.messages[0];
-    EXPECT_NE(box.find("工作簿：" + utf8Text(folders.source / "book.xlsx")), std::string::npos)
+    EXPECT_NE(box.find("工作簿：" + files::utf8FromPath(folders.source / "book.xlsx")),
+              std::string::npos)
         << box;
     EXPECT_NE(box.find("工作表：Sheet1"), std::string::npos) << box;
     EXPECT_NE(box.find("单元格：B3"), std::string::npos) << box;
@@ -358,9 +360,9 @@ TEST(RunEndsEarly, AFileThatIsNoWorkbookIsNamedWithTheCause) {
     RecordingHost host;
     EXPECT_FALSE(runXlsxToCsv(optionsFor(folders), host).complete);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_TRUE(startsWith(host.messages[0], std::string(kErrTitle) +
-                                                 "|文件不是xlsx工作簿\n工作簿：" +
-                                                 utf8Text(folders.source / "sub" / "junk.xlsx")))
+    EXPECT_TRUE(
+        startsWith(host.messages[0], std::string(kErrTitle) + "|文件不是xlsx工作簿\n工作簿：" +
+                                         files::utf8FromPath(folders.source / "sub" / "junk.xlsx")))
         << host.messages[0];
 }
 
@@ -401,9 +403,9 @@ TEST(RunEndsEarly, AnOutputThatCannotBeCreatedEndsTheRunWithItsBox) {
         RecordingHost host;
         EXPECT_FALSE(runXlsxToCsv(optionsFor(folders), host).complete);
         ASSERT_EQ(host.messages.size(), 1u);
-        EXPECT_TRUE(startsWith(host.messages[0], std::string(kErrTitle) +
-                                                     "|保存文件夹无法创建\n文件夹：" +
-                                                     utf8Text(folders.save / "sub") + "\n原因："))
+        EXPECT_TRUE(startsWith(host.messages[0],
+                               std::string(kErrTitle) + "|保存文件夹无法创建\n文件夹：" +
+                                   files::utf8FromPath(folders.save / "sub") + "\n原因："))
             << host.messages[0];
     }
 }
@@ -414,13 +416,14 @@ TEST(RunEndsEarly, AnOutputThatCannotBeCreatedEndsTheRunWithItsBox) {
 TEST(XlsxToCsvRun, RefusesMissingFoldersAndTheDotFolder) {
     Folders folders;
     struct Case {
-        std::string source, save, box;
+        std::filesystem::path source, save;
+        std::string box;
     };
     const Case cases[] = {
-        {utf8Text(folders.root / "none"), utf8Text(folders.save), kSourceFolderMissing},
-        {".", utf8Text(folders.save), kSourceFolderMissing},
-        {utf8Text(folders.source), utf8Text(folders.root / "none"), kSaveFolderMissing},
-        {utf8Text(folders.source), ".", kSaveFolderMissing},
+        {folders.root / "none", folders.save, kSourceFolderMissing},
+        {".", folders.save, kSourceFolderMissing},
+        {folders.source, folders.root / "none", kSaveFolderMissing},
+        {folders.source, ".", kSaveFolderMissing},
     };
     for (const Case& c : cases) {
         XlsxToCsvOptions options = optionsFor(folders);
@@ -560,7 +563,8 @@ TEST(XlsxToCsvRun, NamesFilesAfterWorkbookAndSheetInMirroredFolders) {
     testdoubles::writeWorkbook(folders.source / "report.xlsx", book);
     testdoubles::writeWorkbook(folders.source / "a.xlsx.xlsx", book);
     testdoubles::writeWorkbook(folders.source / "B.XLSX", book);
-    testdoubles::writeWorkbook(folders.source / "sub" / "deeper" / fsPath("报表.xlsx"), book);
+    testdoubles::writeWorkbook(folders.source / "sub" / "deeper" / files::pathFromUtf8("报表.xlsx"),
+                               book);
     // The source folder's text again inside the tree: only the leading text is the save folder.
     const std::filesystem::path inner = folders.source / folders.source.relative_path();
     std::filesystem::create_directories(inner);

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <regex>
 
+#include "path_text.h"
+
 namespace tabulon::testdoubles {
 
 using automation::AutomationError;
@@ -16,10 +18,10 @@ class ScriptedWorkbook : public automation::Workbook {
   public:
     ScriptedWorkbook(ScriptedBackend& backend, std::string input)
         : backend_(backend), input_(std::move(input)) {}
-    void saveAs(const std::string& path, int fileFormat) override {
-        backend_.perform("SaveAs " + path + " " + std::to_string(fileFormat), Failure::Save);
-        std::u8string name(path.begin(), path.end());
-        std::ofstream(std::filesystem::path(name), std::ios::binary) << "saved from " << input_;
+    void saveAs(const std::filesystem::path& path, int fileFormat) override {
+        backend_.perform("SaveAs " + files::utf8FromPath(path) + " " + std::to_string(fileFormat),
+                         Failure::Save);
+        std::ofstream(path, std::ios::binary) << "saved from " << input_;
     }
     void close() override { backend_.perform("Close " + input_, Failure::Close); }
 
@@ -37,9 +39,10 @@ class ScriptedApplication : public automation::Application {
     void setDisplayAlerts(bool alerts) override {
         backend_.perform(alerts ? "DisplayAlerts=1" : "DisplayAlerts=0", Failure::Property);
     }
-    std::unique_ptr<automation::Workbook> openWorkbook(const std::string& path) override {
-        backend_.perform("Open " + path, Failure::Open);
-        return std::make_unique<ScriptedWorkbook>(backend_, path);
+    std::unique_ptr<automation::Workbook> openWorkbook(const std::filesystem::path& path) override {
+        const std::string text = files::utf8FromPath(path);
+        backend_.perform("Open " + text, Failure::Open);
+        return std::make_unique<ScriptedWorkbook>(backend_, text);
     }
     void quit() override { backend_.perform("Quit", Failure::Quit); }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "../zip_file_name.h"
+#include "path_text.h"
 
 namespace tabulon::testdoubles {
 
@@ -147,7 +147,7 @@ void parse(const std::string& xml, void* data, XML_StartElementHandler start,
 WorkbookContents readWorkbook(const std::filesystem::path& path) {
     int error = 0;
     std::unique_ptr<zip_t, decltype(&zip_discard)> archive(
-        zip_open(zip_file_name(path).c_str(), ZIP_RDONLY, &error), zip_discard);
+        zip_open(tabulon::files::utf8FromPath(path).c_str(), ZIP_RDONLY, &error), zip_discard);
     if (!archive) throw std::runtime_error("not a zip file: " + path.string());
     requireWellFormedParts(archive.get());
     WorkbookContents contents;

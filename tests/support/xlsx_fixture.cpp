@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "../zip_file_name.h"
+#include "path_text.h"
 
 namespace tabulon::testdoubles {
 
@@ -133,7 +133,7 @@ class RepeatedPartReader {
 void writeZip(const std::filesystem::path& path, const std::vector<ZipPart>& parts,
               Compression compression) {
     int error = 0;
-    zip_t* archive = zip_open(zip_file_name(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(files::utf8FromPath(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (archive == nullptr) throw std::runtime_error("cannot create " + path.string());
     for (const auto& part : parts) {
         zip_source_t* source =

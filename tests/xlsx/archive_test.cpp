@@ -11,8 +11,8 @@
 #include <iterator>
 #include <ostream>
 
-#include "../zip_file_name.h"
 #include "package/zip_archive.h"
+#include "path_text.h"
 #include "workbook_fixture.h"
 
 namespace tabulon::xlsx::testing {
@@ -356,7 +356,7 @@ TEST(Failures, UnsupportedCompressionIsNamed) {
 TEST(Failures, EncryptedZipEntriesArePasswordProtected) {
     if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1)) GTEST_SKIP() << "libzip without AES";
     const auto path = writeTempZip(workbookParts(one_cell));
-    zip_t* archive = zip_open(zip_file_name(path).c_str(), 0, nullptr);
+    zip_t* archive = zip_open(tabulon::files::utf8FromPath(path).c_str(), 0, nullptr);
     ASSERT_NE(archive, nullptr);
     zip_file_set_encryption(
         archive, static_cast<zip_uint64_t>(zip_name_locate(archive, "xl/worksheets/sheet1.xml", 0)),

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "com_dispatch.h"
+#include "path_text.h"
 
 namespace tabulon::testexcel {
 
 namespace {
 
-using automation::com::utf8Text;
-using automation::com::wideText;
+using files::utf8FromWide;
+using files::wideFromUtf8;
 namespace fs = std::filesystem;
 
 // Excel's code for a refused call, and the XlFileFormat codes the server reports.
@@ -120,7 +121,7 @@ void perform(ServerScript& script, const std::string& member, const std::string&
         throw CallFailure{RPC_E_SERVERCALL_RETRYLATER, L""};
     }
     if (script.record(member, argument))
-        throw CallFailure{kExcelCallFailed, L"测试服务器按脚本拒绝了 " + wideText(member)};
+        throw CallFailure{kExcelCallFailed, L"测试服务器按脚本拒绝了 " + wideFromUtf8(member)};
     if (script.has("hang " + member, argument)) stuck(script, member);
 }
 
@@ -264,7 +265,7 @@ class Workbook : public DispatchObject {
     void saveAs(const std::wstring& target, VARIANT* fileFormat) {
         long format = fileFormat ? numberOf(*fileFormat) : fileFormatOf(input_);
         perform(script_, "SaveAs",
-                "FileFormat=" + std::to_string(format) + " " + utf8Text(target.c_str()));
+                "FileFormat=" + std::to_string(format) + " " + utf8FromWide(target.c_str()));
         if (format != kXlOpenXmlWorkbook)
             throw CallFailure{kExcelCallFailed, L"测试服务器只会保存 FileFormat 51"};
         checkExcelPath(target);
@@ -310,7 +311,8 @@ std::string passedArguments(DISPPARAMS* params) {
         VARIANT* value = argument(params, position);
         if (!value) continue;
         if (!text.empty()) text += " ";
-        text += utf8Text(kOpenParameters[position]) + "=" + utf8Text(textOf(*value).c_str());
+        text +=
+            utf8FromWide(kOpenParameters[position]) + "=" + utf8FromWide(textOf(*value).c_str());
     }
     return text;
 }
@@ -331,10 +333,10 @@ class Workbooks : public DispatchObject {
         }
         if (id != kOpen || !(flags & DISPATCH_METHOD)) return false;
         std::wstring path = textOf(required(params, 0));
-        perform(script_, "Open", utf8Text(path.c_str()));
+        perform(script_, "Open", utf8FromWide(path.c_str()));
         script_.record("Arguments", passedArguments(params));
         checkExcelPath(path);
-        if (script_.has("protected", utf8Text(path.c_str()))) {
+        if (script_.has("protected", utf8FromWide(path.c_str()))) {
             if (!argument(params, 4)) stuck(script_, "password box");
             throw CallFailure{kExcelCallFailed, L"您提供的密码不正确。"};
         }
