@@ -11,6 +11,7 @@
 #include "codec.h"
 #include "messages.h"
 #include "path_text.h"
+#include "progress_line.h"
 #include "run_common.h"
 #include "run_failure.h"
 #include "run_folders.h"
@@ -79,10 +80,55 @@ SourceInputs sourceInputs(const fs::path& source) {
     return {folder, {folder / source.filename()}, {}};
 }
 
+// The columns of --help that an option's description may take beside the option's name.
+constexpr std::size_t kDescriptionColumns = 64;
+
+bool isAsciiWordCharacter(char32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+           c == '_' || c == '.';
+}
+
+bool endsAPhrase(char32_t c) {
+    return std::u32string_view(U"，、；：）。").find(c) != std::u32string_view::npos;
+}
+
+// The text in lines of at most `columns` terminal columns: each broken after its last
+// punctuation mark in the second half of the line, else before the character that does not
+// fit, never inside a run of ASCII letters and digits (an option's value, "utf-8-sig").
+std::string wrappedToColumns(const std::string& text, std::size_t columns) {
+    const std::u32string characters = decodeUtf8(text);
+    std::u32string wrapped;
+    std::size_t start = 0;
+    while (start < characters.size()) {
+        std::size_t end = start, used = 0, afterPhrase = start;
+        while (end < characters.size() && used + terminalColumns(characters[end]) <= columns) {
+            used += terminalColumns(characters[end]);
+            if (endsAPhrase(characters[end])) afterPhrase = end + 1;
+            ++end;
+        }
+        if (end < characters.size()) {
+            if (afterPhrase > start + (end - start) / 2) {
+                end = afterPhrase;
+            } else {
+                // Nor does a line begin with a closing mark or end with an opening one.
+                while (end > start + 1 &&
+                       ((isAsciiWordCharacter(characters[end - 1]) &&
+                         isAsciiWordCharacter(characters[end])) ||
+                        endsAPhrase(characters[end]) || characters[end - 1] == U'（'))
+                    --end;
+            }
+        }
+        if (!wrapped.empty()) wrapped += U'\n';
+        wrapped.append(characters, start, end - start);
+        start = end;
+    }
+    return encodeUtf8(wrapped);
+}
+
 }  // namespace
 
 std::string bilingual(const std::string& english, const std::string& chinese) {
-    return english + "\n" + chinese;
+    return english + "\n" + wrappedToColumns(chinese, kDescriptionColumns);
 }
 
 void addFolders(CLI::App& command, Folders& folders, bool saveOptional) {
@@ -115,8 +161,8 @@ void addJobs(CLI::App& command, std::size_t& jobs) {
     command
         .add_option_function<std::string>(
             "--jobs", [&jobs](const std::string& text) { jobs = *jobsNumber(text); },
-            bilingual("files converted at once (default: one per usable core, at most 2 on\n"
-                      "Windows; 1 converts one file after the other)",
+            bilingual("files converted at once (default: one per usable core, at most 2\n"
+                      "on Windows; 1 converts one file after the other)",
                       "同时转换的文件数（默认：每个可用核心一个，Windows上至多2个；1为逐个转换）"))
         ->type_name("N")
         ->check(valueCheck([](const std::string& text) {

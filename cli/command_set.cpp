@@ -31,7 +31,7 @@ const std::vector<CommandEntry>& commands() {
          defineCsv2xlsx,
          {}},
         {"xls2xlsx",
-         "every .xls/.xlsx workbook re-saved as .xlsx by the spreadsheet application",
+         "every .xls/.xlsx re-saved as .xlsx by the spreadsheet application",
          "用电子表格软件把每个.xls/.xlsx工作簿另存为.xlsx",
          defineXls2xlsx,
          {}},

@@ -4,15 +4,11 @@
 
 namespace tabulon::cli {
 
-namespace {
-
-std::size_t columnsOf(char32_t c) { return c >= 0x1100 ? 2 : 1; }
-
-}  // namespace
+std::size_t terminalColumns(char32_t c) { return c >= 0x1100 ? 2 : 1; }
 
 std::size_t terminalColumns(const std::string& text) {
     std::size_t width = 0;
-    for (char32_t c : decodeUtf8(text)) width += columnsOf(c);
+    for (char32_t c : decodeUtf8(text)) width += terminalColumns(c);
     return width;
 }
 
@@ -30,8 +26,8 @@ std::string progressLine(std::size_t index, std::size_t count, const std::string
         maxColumns > fixed + dots.size() ? maxColumns - fixed - dots.size() : 0;
     std::size_t kept = 0;
     std::size_t used = 0;
-    while (kept < text.size() && used + columnsOf(text[text.size() - 1 - kept]) <= room)
-        used += columnsOf(text[text.size() - 1 - kept++]);
+    while (kept < text.size() && used + terminalColumns(text[text.size() - 1 - kept]) <= room)
+        used += terminalColumns(text[text.size() - 1 - kept++]);
     return head + dots + encodeUtf8(text.substr(text.size() - kept)) + tail;
 }
 

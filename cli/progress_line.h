@@ -12,6 +12,7 @@ namespace tabulon::cli {
 // The columns a text takes on a terminal: two for the wide East Asian characters, one for
 // every other character.
 std::size_t terminalColumns(const std::string& text);
+std::size_t terminalColumns(char32_t c);
 
 // The line for input `index` (from 0) of `count`, with its rows when there are any, in at most
 // `maxColumns` columns: a path too long for them keeps its end (the file's name) after "...".

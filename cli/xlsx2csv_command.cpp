@@ -107,7 +107,8 @@ CommandRun defineXlsx2csv(CLI::App& command) {
         ->check(encodingCheck({kEncodingPlaceholder}));
     command.add_flag_callback(
         "--no-sheet-title", [options] { options->withSheetTitle = false; },
-        bilingual("name each file after its workbook only, without \"_\" and the sheet's title",
+        bilingual("name each file after its workbook only, without \"_\" and the\n"
+                  "sheet's title",
                   "文件名只用工作簿的名称，不加“_”和工作表名称"));
 
     command.add_flag("--list-sheets", *listOnly,

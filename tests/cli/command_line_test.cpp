@@ -15,6 +15,7 @@
 #include "in_process_run.h"
 #include "messages.h"
 #include "path_text.h"
+#include "progress_line.h"
 #include "run_common.h"
 #include "xlsx_fixture.h"
 
@@ -207,6 +208,19 @@ TEST(CommandLine, HelpIsInBothLanguagesWithoutParserNotation) {
             if (entry.empty()) continue;
             EXPECT_TRUE(std::any_of(entry.begin(), entry.end(), chinese)) << command << entry;
         }
+    }
+}
+
+// Every line of every help, Chinese ones included (two columns a character), fits in the 94
+// columns that the English lines are wrapped to.
+TEST(CommandLine, HelpLinesFitTheWidthOfTheEnglishOnes) {
+    Folders folders;
+    for (const char* command : {"--help", "xlsx2csv", "csv2xlsx", "xls2xlsx"}) {
+        std::vector<std::string> arguments{command};
+        if (arguments[0] != "--help") arguments.push_back("--help");
+        std::istringstream lines(run(arguments, folders).out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LE(terminalColumns(line), 94u) << command << ": " << line;
     }
 }
 
