@@ -78,8 +78,7 @@ class Pool {
             });
             if (stop_ || next_ >= count_) return;
             const std::size_t index = next_++;
-            // The files that may convert at once from now on: those converting and those left.
-            const std::size_t atOnce = std::min(jobs_, converting_ + (count_ - index));
+            const std::size_t atOnce = sharingCores(index);
             ++converting_;
             std::exception_ptr failure = taken(index);
             lock.unlock();
@@ -97,6 +96,18 @@ class Pool {
             failures_[index] = failure;
             changed_.notify_all();
         }
+    }
+
+    // The files that the file taken now shares the run's cores with (under the pool's lock).
+    // In the first round, and while files are left for every worker, those converting and
+    // those left, at most one per worker. Past the first round, once fewer files are left than
+    // workers, only the files left: the files converting started a round earlier and end
+    // first, and the workers they free find nothing more to take, so that the last file would
+    // otherwise run on its one share of the cores while the others stand idle.
+    std::size_t sharingCores(std::size_t index) const {
+        const std::size_t left = count_ - index;  // this file and those not yet taken
+        if (index >= jobs_ && left < jobs_) return left;
+        return std::min(jobs_, converting_ + left);
     }
 
     // The file's take step, under the pool's lock so that takes come one at a time in list
