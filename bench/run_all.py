@@ -6,8 +6,10 @@ one run, one Markdown table per case and a summary table at the end.
 
 Cases: XLSX to CSV of one sheet of 400,000 x 10 with shared strings, of a 2,000 x 2,000 sheet of
 numbers and of 200 small workbooks; one sheet of 1M, 4M and 16M cells against LibreOffice,
-ssconvert and xlsx2csv, side by side in one table (scaling); a folder of 8 big files with --jobs 1, 4 and every core, for
-XLSX to CSV and CSV to XLSX; CSV to XLSX of 400,000 x 10; XLS to XLSX of 20 and 200 small files.
+ssconvert and xlsx2csv, side by side in one table (scaling); a folder of 8 big files with
+--jobs 1, 4 and every core, for XLSX to CSV and CSV to XLSX, each also on one core and at the
+default --jobs; CSV to XLSX of 400,000 x 10 and of 200 small files against their rows in one
+file; XLS to XLSX of 20 and 200 small files.
 The commands of a case run in turn, round after round (--runs N rounds, default 3, after one
 warm-up round for the quick ones), so that a change in the machine's load falls on all of them
 alike; each run is one hyperfine run wrapped in /usr/bin/time: "wall s" is the median of the
@@ -313,6 +315,22 @@ class Bench:
                 targets.insert(0, ("--jobs 1 ÷ --jobs 4 on 4 cores", rows[1].name, "jobs", 0.7 * min(4, files)))
         self.case(f"{title}, {files} big files, --jobs N vs --jobs 1", rows, targets=targets)
 
+    def case_csv_small(self):
+        """What a small CSV file costs beyond its rows: 200 files of 20 rows against their
+        4,000 rows in one file, both at --jobs 1."""
+        source, out = os.path.join(self.inputs, "csv"), os.path.join(self.work, "out")
+        rows = [Row("ours, 200 small files, --jobs 1", "ours",
+                    self.ours("csv2xlsx", os.path.join(source, "small"), out, "--encoding utf-8 --jobs 1"), out),
+                Row("ours, their 4,000 rows in one file", "ours",
+                    self.ours("csv2xlsx", os.path.join(source, "small_one"), out, "--encoding utf-8 --jobs 1"), out),
+                Row("ours, 200 small files, default --jobs", "ours",
+                    self.ours("csv2xlsx", os.path.join(source, "small"), out, "--encoding utf-8"), out)]
+        self.case("CSV→XLSX, 200 small files (20 x 10) against their rows in one file", rows)
+        many, one = rows[0], rows[1]
+        if many.measured and one.measured:
+            print(f"- per small file at --jobs 1, beyond its rows: {(many.wall - one.wall) / 199 * 1000:.2f} ms "
+                  f"wall, {(many.cpu - one.cpu) / 199 * 1000:.2f} ms CPU")
+
     def case_csv(self):
         source, out = os.path.join(self.inputs, "csv", "big_utf8"), os.path.join(self.work, "out")
         rows = [
@@ -484,6 +502,7 @@ CASES = {
     "small": Bench.case_small,
     "xlsx_jobs": lambda bench: bench.case_big_files("xlsx2csv", "big_xlsx", "XLSX→CSV", "--encoding utf-8"),
     "csv": Bench.case_csv,
+    "csv_small": Bench.case_csv_small,
     "csv_jobs": lambda bench: bench.case_big_files("csv2xlsx", "big_csv", "CSV→XLSX", "--encoding utf-8"),
     "xls_few": lambda bench: bench.case_xls(bench.size["xls_few"], each_file=True),
     "xls_many": lambda bench: bench.case_xls(bench.size["xls_many"], each_file=False),
