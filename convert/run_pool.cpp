@@ -53,7 +53,7 @@ class Pool {
             std::exception_ptr failure;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return done_[index]; });
+                fileDone_.wait(lock, [&] { return done_[index]; });
                 failure = failures_[index];
             }
             finishedUpTo_ = index + 1;
@@ -63,7 +63,7 @@ class Pool {
                 std::lock_guard lock(mutex_);
                 head_ = index + 1;
             }
-            changed_.notify_all();
+            roomAhead_.notify_one();  // one file more may be taken
             if (!goOn) return false;
         }
         return true;
@@ -73,7 +73,7 @@ class Pool {
     void work(std::size_t worker) {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] {
+            roomAhead_.wait(lock, [&] {
                 return stop_ || next_ >= count_ || next_ < head_ + jobs_ * kFilesAheadPerWorker;
             });
             if (stop_ || next_ >= count_) return;
@@ -94,7 +94,7 @@ class Pool {
             --converting_;
             done_[index] = true;
             failures_[index] = failure;
-            changed_.notify_all();
+            fileDone_.notify_one();  // the run's thread alone waits for files
         }
     }
 
@@ -128,7 +128,7 @@ class Pool {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        changed_.notify_all();
+        roomAhead_.notify_all();
         for (std::thread& worker : workers_) worker.join();
         for (std::size_t index = finishedUpTo_; index < next_; ++index) steps_.drop(index);
         folders_.removeCreatedFrom(finishedUpTo_);
@@ -139,7 +139,10 @@ class Pool {
     const std::size_t cores_;
     const PoolSteps& steps_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Apart, so that a file's end wakes the run's thread alone and a file finished wakes one
+    // worker: with one for both, every file woke every worker.
+    std::condition_variable fileDone_;   // the run's thread waits for its next file
+    std::condition_variable roomAhead_;  // the workers wait to take one
     std::vector<bool> done_;
     std::vector<std::exception_ptr> failures_;
     std::size_t next_ = 0;          // the next file a worker takes
