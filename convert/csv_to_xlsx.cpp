@@ -377,7 +377,7 @@ RunOutcome runCsvToXlsx(const CsvToXlsxOptions& options, RunHost& host) {
     steps.drop = [&](std::size_t index) { converted[index].reset(); };
 
     auto start = std::chrono::steady_clock::now();
-    if (!runPool(files.size(), {filesAtOnce(options.jobs), usableCores()}, steps)) {
+    if (!runPool(files.size(), {filesAtOnce(options.jobs, files.size()), usableCores()}, steps)) {
         // Shown once the files after it are gone: the box may wait for the user.
         host.showFailure(kErrTitle, ending->message, ending->cause);
         return outcome;

@@ -176,6 +176,20 @@ TEST(UsableCores, ZeroJobsMeansOnePerUsableCoreAtMostTwoOnWindows) {
     EXPECT_EQ(filesAtOnce(0), usableCores());
 #endif
     EXPECT_EQ(filesAtOnce(3), 3u);
+    EXPECT_EQ(filesAtOnce(3, 100), 3u);
+    EXPECT_EQ(filesAtOnce(0, 100), evenRounds(100, filesAtOnce(0)));
+}
+
+TEST(UsableCores, TheDefaultConvertsInRoundsOfEqualSize) {
+    struct Case {
+        std::size_t files, most, atOnce;
+    };
+    const Case cases[] = {
+        {8, 7, 4},   {8, 15, 8},    {8, 4, 4}, {9, 7, 5}, {14, 7, 7}, {15, 7, 5},
+        {200, 7, 7}, {200, 15, 15}, {1, 7, 1}, {0, 7, 7}, {5, 1, 1},  {3, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(evenRounds(c.files, c.most), c.atOnce) << c.files << " files, at most " << c.most;
 }
 
 }  // namespace
