@@ -5,8 +5,8 @@ one run, one Markdown table per case and a summary table at the end.
     bench/run_all.py BUILD_DIR [--quick] [--work DIR] [--runs N] [--only CASE,...] [--pin CPUS]
 
 Cases: XLSX to CSV of one sheet of 400,000 x 10 with shared strings, of a 2,000 x 2,000 sheet of
-numbers and of 200 small workbooks; one sheet of 1M, 4M and 16M cells against LibreOffice,
-ssconvert and xlsx2csv, side by side in one table (scaling); a folder of 8 big files with
+numbers and of 200 small workbooks; one sheet of 1M, 4M and 16M cells (16 columns of numbers)
+against LibreOffice, ssconvert and xlsx2csv, side by side in one table (scaling); a folder of 8 big files with
 --jobs 1, 4 and every core, for XLSX to CSV and CSV to XLSX, each also on one core and at the
 default --jobs; CSV to XLSX of 400,000 x 10 and of 200 small files against their rows in one
 file; XLS to XLSX of 20 and 200 small files.
@@ -194,9 +194,10 @@ class Bench:
             os.rename(scratch, final)
 
         once("shared", f"{PYTHON} {q(HERE)}/xlsx_reader/generate_sheet.py {{dest}}/big.xlsx --rows {size['rows']}")
+        # 16 columns, so that 16M cells stay within a sheet's 1,048,576 rows.
         for cells in size["scaling"]:
-            once(f"cells{cells}", f"{PYTHON} {q(HERE)}/xlsx_reader/generate_sheet.py {{dest}}/sheet.xlsx"
-                                  f" --rows {cells // 10}")
+            once(f"numbers{cells}", f"{PYTHON} {q(HERE)}/xlsx2csv/generate_wide.py {{dest}}/sheet.xlsx"
+                                    f" --rows {cells // 16} --columns 16")
         once("wide", f"{PYTHON} {q(HERE)}/xlsx2csv/generate_wide.py {{dest}}/wide.xlsx"
                      f" --rows {size['wide']} --columns {size['wide']}")
         # 200 workbooks of 500 rows (many/); the large inputs of that generator are not used.
@@ -265,14 +266,15 @@ class Bench:
         self.case("XLSX→CSV, 200 small workbooks (500 x 10)", rows, targets=targets)
 
     def case_scaling(self):
-        """One sheet of 10 columns at each size of `scaling` cells, ours against LibreOffice,
-        ssconvert and xlsx2csv; one table per size, then one with every size side by side."""
+        """One sheet of numbers, 16 columns wide, at each size of `scaling` cells, ours against
+        LibreOffice, ssconvert and xlsx2csv; one table per size, then one with every size side
+        by side."""
         out = os.path.join(self.work, "out")
         names = ["tabulon-convert xlsx2csv", "LibreOffice Calc headless", "ssconvert (Gnumeric)",
                  "xlsx2csv (Debian)"]
         measured = []
         for cells in self.size["scaling"]:
-            source = os.path.join(self.inputs, f"cells{cells}")
+            source = os.path.join(self.inputs, f"numbers{cells}")
             book = os.path.join(source, "sheet.xlsx")
             tools = self.xlsx2csv_tools(source, out)
             rows = [
@@ -283,7 +285,7 @@ class Bench:
                 self.peer(names[3], "xlsx2csv", tools[names[3]], out),
             ]
             rows[1].slow = False  # its warm-up run makes LibreOffice's profile
-            self.case(f"XLSX→CSV, one sheet of {cells:,} cells", rows)
+            self.case(f"XLSX→CSV, one sheet of {cells:,} cells ({cells // 16:,} x 16 numbers)", rows)
             measured.append((cells, rows))
         print("\n### XLSX→CSV, one sheet at each size, side by side (wall s / peak MiB)\n")
         print("| cells | " + " | ".join(names) + " |")
