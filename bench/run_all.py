@@ -5,8 +5,11 @@ one run, one Markdown table per case and a summary table at the end.
     bench/run_all.py BUILD_DIR [--quick] [--work DIR] [--runs N] [--only CASE,...] [--pin CPUS]
 
 Cases: XLSX to CSV of one sheet of 400,000 x 10 with shared strings, of a 2,000 x 2,000 sheet of
-numbers and of 200 small workbooks; a folder of 8 big files with --jobs 1, 4 and every core, for
-XLSX to CSV and CSV to XLSX; CSV to XLSX of 400,000 x 10; XLS to XLSX of 20 and 200 small files.
+numbers and of 200 small workbooks; one sheet of 1M, 4M and 16M cells (16 columns of numbers)
+against LibreOffice, ssconvert and xlsx2csv, side by side in one table (scaling); a folder of 8 big files with
+--jobs 1, 4 and every core, for XLSX to CSV and CSV to XLSX, each also on one core and at the
+default --jobs; CSV to XLSX of 400,000 x 10 and of 200 small files against their rows in one
+file; XLS to XLSX of 20 and 200 small files.
 The commands of a case run in turn, round after round (--runs N rounds, default 3, after one
 warm-up round for the quick ones), so that a change in the machine's load falls on all of them
 alike; each run is one hyperfine run wrapped in /usr/bin/time: "wall s" is the median of the
@@ -41,8 +44,10 @@ PYTHON = "/usr/bin/python3"  # Debian's, with python3-openpyxl and python3-xlsxw
 SHEET = "xl/worksheets/sheet1.xml"
 q = shlex.quote
 
-FULL = dict(rows=400_000, wide=2000, big_files=8, csv_rows=400_000, xls_few=20, xls_many=200, runs=3)
-QUICK = dict(rows=20_000, wide=400, big_files=4, csv_rows=20_000, xls_few=5, xls_many=20, runs=1)
+FULL = dict(rows=400_000, wide=2000, big_files=8, csv_rows=400_000, xls_few=20, xls_many=200, runs=3,
+            scaling=(1_000_000, 4_000_000, 16_000_000))
+QUICK = dict(rows=20_000, wide=400, big_files=4, csv_rows=20_000, xls_few=5, xls_many=20, runs=1,
+             scaling=(10_000, 40_000, 160_000))
 
 
 @dataclass
@@ -190,6 +195,10 @@ class Bench:
             os.rename(scratch, final)
 
         once("shared", f"{PYTHON} {q(HERE)}/xlsx_reader/generate_sheet.py {{dest}}/big.xlsx --rows {size['rows']}")
+        # 16 columns, so that 16M cells stay within a sheet's 1,048,576 rows.
+        for cells in size["scaling"]:
+            once(f"numbers{cells}", f"{PYTHON} {q(HERE)}/xlsx2csv/generate_wide.py {{dest}}/sheet.xlsx"
+                                    f" --rows {cells // 16} --columns 16")
         once("wide", f"{PYTHON} {q(HERE)}/xlsx2csv/generate_wide.py {{dest}}/wide.xlsx"
                      f" --rows {size['wide']} --columns {size['wide']}")
         # 200 workbooks of 500 rows (many/); the large inputs of that generator are not used.
@@ -257,16 +266,73 @@ class Bench:
             targets = []
         self.case("XLSX→CSV, 200 small workbooks (500 x 10)", rows, targets=targets)
 
+    def case_scaling(self):
+        """One sheet of numbers, 16 columns wide, at each size of `scaling` cells, ours against
+        LibreOffice, ssconvert and xlsx2csv; one table per size, then one with every size side
+        by side."""
+        out = os.path.join(self.work, "out")
+        names = ["tabulon-convert xlsx2csv", "LibreOffice Calc headless", "ssconvert (Gnumeric)",
+                 "xlsx2csv (Debian)"]
+        measured = []
+        for cells in self.size["scaling"]:
+            source = os.path.join(self.inputs, f"numbers{cells}")
+            book = os.path.join(source, "sheet.xlsx")
+            tools = self.xlsx2csv_tools(source, out)
+            rows = [
+                Row(names[0], "ours", tools[names[0]], out),
+                self.peer(names[1], "soffice", tools[names[1]], out),
+                self.peer(names[2], "ssconvert",
+                          f"ssconvert --export-type=Gnumeric_stf:stf_csv {q(book)} {q(out)}/sheet.csv", out),
+                self.peer(names[3], "xlsx2csv", tools[names[3]], out),
+            ]
+            rows[1].slow = False  # its warm-up run makes LibreOffice's profile
+            self.case(f"XLSX→CSV, one sheet of {cells:,} cells ({cells // 16:,} x 16 numbers)", rows)
+            measured.append((cells, rows))
+        print("\n### XLSX→CSV, one sheet at each size, side by side (wall s / peak MiB)\n")
+        print("| cells | " + " | ".join(names) + " |")
+        print("|---:|" + "---:|" * len(names))
+        for cells, rows in measured:
+            shown = [f"{r.wall:.2f} s / {r.peak:.0f} MiB" if r.measured else r.note for r in rows]
+            print(f"| {cells:,} | " + " | ".join(shown) + " |")
+        sys.stdout.flush()
+
     def case_big_files(self, command, folder, title, *options):
+        """The folder of big files at --jobs 1, 4 and every core, at the default --jobs, at
+        --jobs 4 on every core, and on one core (taskset, the first of --pin's)."""
         source, out = os.path.join(self.inputs, folder), os.path.join(self.work, "out")
         files = self.size["big_files"]
         rows = self.jobs_rows(command, source, out, *options)
         targets = []
         if self.has_jobs(command):
-            targets = [(f"--jobs 1 ÷ --jobs {self.cores}", rows[-1].name, "jobs", 0.7 * min(self.cores, files))]
+            first = cpu_list(self.pin)[0] if self.pin else 0
+            rows += [Row("ours, --jobs 4 (every core)", "ours", self.ours(command, source, out, *options, "--jobs 4"), out),
+                     Row(f"ours, one core (taskset -c {first})", "ours",
+                         f"taskset -c {first} " + self.ours(command, source, out, *options), out, slow=True),
+                     Row("ours, default --jobs (every core)", "ours", self.ours(command, source, out, *options), out)]
+            default = rows[-1].name
+            targets = [(f"--jobs 1 ÷ --jobs {self.cores}", rows[2 if self.cores > 4 else 1].name, "jobs",
+                        0.7 * min(self.cores, files)),
+                       ("one core ÷ default --jobs", default, "one core", 0.8 * min(self.cores, files)),
+                       ("default --jobs ÷ the fastest fixed --jobs on every core", default, "fixed jobs", 1.0)]
             if self.cores > 4:
                 targets.insert(0, ("--jobs 1 ÷ --jobs 4 on 4 cores", rows[1].name, "jobs", 0.7 * min(4, files)))
         self.case(f"{title}, {files} big files, --jobs N vs --jobs 1", rows, targets=targets)
+
+    def case_csv_small(self):
+        """What a small CSV file costs beyond its rows: 200 files of 20 rows against their
+        4,000 rows in one file, both at --jobs 1."""
+        source, out = os.path.join(self.inputs, "csv"), os.path.join(self.work, "out")
+        rows = [Row("ours, 200 small files, --jobs 1", "ours",
+                    self.ours("csv2xlsx", os.path.join(source, "small"), out, "--encoding utf-8 --jobs 1"), out),
+                Row("ours, their 4,000 rows in one file", "ours",
+                    self.ours("csv2xlsx", os.path.join(source, "small_one"), out, "--encoding utf-8 --jobs 1"), out),
+                Row("ours, 200 small files, default --jobs", "ours",
+                    self.ours("csv2xlsx", os.path.join(source, "small"), out, "--encoding utf-8"), out)]
+        self.case("CSV→XLSX, 200 small files (20 x 10) against their rows in one file", rows)
+        many, one = rows[0], rows[1]
+        if many.measured and one.measured:
+            print(f"- per small file at --jobs 1, beyond its rows: {(many.wall - one.wall) / 199 * 1000:.2f} ms "
+                  f"wall, {(many.cpu - one.cpu) / 199 * 1000:.2f} ms CPU")
 
     def case_csv(self):
         source, out = os.path.join(self.inputs, "csv", "big_utf8"), os.path.join(self.work, "out")
@@ -329,7 +395,7 @@ class Bench:
         self.summarize(title, rows, base, jobs1)
         for what, other, how, target in targets:
             found = next((r for r in rows if r.name == other and r.measured), None)
-            print(f"- {what}: {self.against_target(base, jobs1, found, how, target)}")
+            print(f"- {what}: {self.against_target(rows, base, jobs1, found, how, target)}")
         sys.stdout.flush()
 
     @staticmethod
@@ -370,12 +436,21 @@ class Bench:
             self.summary.append((title, f"{base.wall:.3f} s", "—", "", floors))
 
     @staticmethod
-    def against_target(base, jobs1, found, how, target):
+    def against_target(rows, base, jobs1, found, how, target):
         """A target of the speed work: ours over a floor (how "floor"), our output's size over a
-        peer's ("size"), the speed-up over --jobs 1 ("jobs") or a peer's time over ours."""
-        if not (base and found) or (how == "jobs" and not jobs1):
+        peer's ("size"), the speed-up over --jobs 1 ("jobs") or over one core ("one core"), the
+        time over the fastest fixed --jobs on every core ("fixed jobs"), or a peer's time over
+        ours."""
+        one_core = next((r for r in rows if r.name.startswith("ours, one core") and r.measured), None)
+        fixed = [r for r in rows if re.match(r"ours, --jobs \d+( \(every core\))?$", r.name) and r.measured]
+        if (not (base and found) or (how == "jobs" and not jobs1) or (how == "one core" and not one_core)
+                or (how == "fixed jobs" and not fixed)):
             return "not measured"
-        if how == "floor":
+        if how == "one core":
+            value, at_most = one_core.wall / found.wall, False
+        elif how == "fixed jobs":
+            value, at_most = found.wall / min(r.wall for r in fixed), True
+        elif how == "floor":
             value, at_most = base.wall / found.wall, True
         elif how == "size":
             value, at_most = base.written / found.written if found.written > 0 else float("inf"), True
@@ -430,9 +505,11 @@ CASES = {
     "small": Bench.case_small,
     "xlsx_jobs": lambda bench: bench.case_big_files("xlsx2csv", "big_xlsx", "XLSX→CSV", "--encoding utf-8"),
     "csv": Bench.case_csv,
+    "csv_small": Bench.case_csv_small,
     "csv_jobs": lambda bench: bench.case_big_files("csv2xlsx", "big_csv", "CSV→XLSX", "--encoding utf-8"),
     "xls_few": lambda bench: bench.case_xls(bench.size["xls_few"], each_file=True),
     "xls_many": lambda bench: bench.case_xls(bench.size["xls_many"], each_file=False),
+    "scaling": Bench.case_scaling,
 }
 
 

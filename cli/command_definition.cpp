@@ -161,9 +161,10 @@ void addJobs(CLI::App& command, std::size_t& jobs) {
     command
         .add_option_function<std::string>(
             "--jobs", [&jobs](const std::string& text) { jobs = *jobsNumber(text); },
-            bilingual("files converted at once (default: one per usable core, at most 2\n"
-                      "on Windows; 1 converts one file after the other)",
-                      "同时转换的文件数（默认：每个可用核心一个，Windows上至多2个；1为逐个转换）"))
+            bilingual(
+                "files converted at once (default: up to one per usable core, at\n"
+                "most 2 on Windows; 1 converts one file after the other)",
+                "同时转换的文件数（默认：至多每个可用核心一个，Windows上至多2个；1为逐个转换）"))
         ->type_name("N")
         ->check(valueCheck([](const std::string& text) {
             const std::string most = std::to_string(kMostJobs);

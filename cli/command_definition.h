@@ -42,7 +42,7 @@ struct Reporting {
 void addReporting(CLI::App& command, Reporting& reporting);
 
 // --jobs N, which every command takes: how many files convert at once, 1 to kMostJobs; left
-// as 0 (one per usable core) when it is not given.
+// as 0 (the default: up to one per usable core) when it is not given.
 inline constexpr std::size_t kMostJobs = 256;
 void addJobs(CLI::App& command, std::size_t& jobs);
 

@@ -346,7 +346,7 @@ bool convertAll(const CsvToXlsxOptions& options, RunHost& host, RunOutcome& outc
     steps.drop = [&](std::size_t index) { converted[index].reset(); };
 
     auto start = std::chrono::steady_clock::now();
-    runPool(files.size(), {filesAtOnce(options.jobs), usableCores()}, steps);
+    runPool(files.size(), {filesAtOnce(options.jobs, files.size()), usableCores()}, steps);
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     host.setStatus(endMessage(outcome.converted, elapsed.count()));
     return true;

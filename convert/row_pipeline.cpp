@@ -28,7 +28,6 @@ void RowPipeline::Batch::clear() {
     cells.clear();
     cellCount = 0;
     rows.clear();
-    claimed = false;
     formed = false;
     formedBytes.clear();
     formedEnds.clear();
@@ -76,9 +75,13 @@ void RowPipeline::Batch::eachRow(RowCells& rowCells, F&& f) const {
 
 RowPipeline::RowPipeline(Consumer& consumer, std::size_t threads)
     : consumer_(consumer),
-      filling_(std::make_unique<Batch>()),
+      filling_(std::make_shared<Batch>()),
       batchRows_(kFirstBatchRows),
-      batchesInFlight_(std::max<std::size_t>(threads, 1) - 1 + kBatchesAhead) {
+      toWrite_(std::max<std::size_t>(threads, 1) - 1 + kBatchesAhead),
+      // Every batch waiting to be formed waits to be written too: never full.
+      toForm_(std::max<std::size_t>(threads, 1) - 1 + kBatchesAhead),
+      // More than there are batches: never full.
+      spare_(std::max<std::size_t>(threads, 1) + 1 + kBatchesAhead) {
     if (threads <= 1) {
         inlineFormer_ = consumer_.former();
         return;
@@ -87,7 +90,7 @@ RowPipeline::RowPipeline(Consumer& consumer, std::size_t threads)
     writer_ = std::thread([this] { consumeAll(); });
 }
 
-RowPipeline::~RowPipeline() { stop(); }
+RowPipeline::~RowPipeline() { stop(false); }
 
 void RowPipeline::push(const xlsx::Row& row) {
     if (inlineFormer_) {
@@ -136,18 +139,11 @@ void RowPipeline::restart() {
 }
 
 void RowPipeline::send() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return queue_.size() < batchesInFlight_ || failed_; });
-    if (failed_) throw Stopped{};
-    queue_.push_back(std::move(filling_));
+    if (!toWrite_.push(filling_)) throw Stopped{};  // the consumer has failed
+    toForm_.push(filling_);
     batchRows_ = std::min(batchRows_ * 2, kBatchRows);
-    if (spare_.empty()) {
-        filling_ = std::make_unique<Batch>();
-    } else {
-        filling_ = std::move(spare_.back());
-        spare_.pop_back();
-    }
-    changed_.notify_all();
+    filling_ = spare_.tryPop().value_or(nullptr);
+    if (!filling_) filling_ = std::make_shared<Batch>();
 }
 
 void RowPipeline::finish() {
@@ -158,83 +154,78 @@ void RowPipeline::finish() {
             // The consumer's failure is rethrown below.
         }
     }
-    stop();
+    stop(true);
     if (failure_) std::rethrow_exception(failure_);
 }
 
-void RowPipeline::stop() noexcept {
-    {
-        std::lock_guard lock(mutex_);
-        closing_ = true;
+void RowPipeline::stop(bool drain) noexcept {
+    // The forming threads mark every batch sent as formed, so that the writing thread never
+    // waits for one in vain; once the writing has stopped, they mark them without forming.
+    toForm_.close();
+    if (drain) {
+        toWrite_.close();
+    } else {
+        toWrite_.cancel();
     }
-    changed_.notify_all();
     if (writer_.joinable()) writer_.join();
     for (std::thread& former : formers_)
         if (former.joinable()) former.join();
 }
 
+void RowPipeline::fail(std::exception_ptr failure) {
+    {
+        const std::lock_guard lock(failureMutex_);
+        if (!failure_) failure_ = std::move(failure);
+    }
+    // The reader's next send throws Stopped; this thread ends, the formers once they have
+    // marked what they hold.
+    toWrite_.cancel();
+    toForm_.close();
+}
+
 void RowPipeline::formAll() {
     const std::unique_ptr<Former> former = consumer_.former();
     RowCells cells;
-    for (;;) {
-        Batch* batch = nullptr;
-        {
-            std::unique_lock lock(mutex_);
-            const auto unclaimed = [this] {
-                return std::find_if(queue_.begin(), queue_.end(),
-                                    [](const auto& queued) { return !queued->claimed; });
-            };
-            changed_.wait(lock, [&] { return closing_ || unclaimed() != queue_.end(); });
-            const auto found = unclaimed();
-            if (found == queue_.end()) return;  // closing, nothing left to form
-            batch = found->get();
-            batch->claimed = true;
-        }
-        // The batch stays in the queue, untouched by the others, until it is marked formed.
+    while (std::optional<std::shared_ptr<Batch>> taken = toForm_.pop()) {
+        Batch& batch = **taken;
         try {
-            batch->eachRow(cells, [&](std::size_t, const xlsx::Row& row) {
-                former->form(row, batch->formedBytes);
-                batch->formedEnds.push_back(batch->formedBytes.size());
-            });
+            if (!toWrite_.cancelled()) {
+                batch.eachRow(cells, [&](std::size_t, const xlsx::Row& row) {
+                    former->form(row, batch.formedBytes);
+                    batch.formedEnds.push_back(batch.formedBytes.size());
+                });
+            }
         } catch (...) {
-            batch->formFailure = std::current_exception();
+            batch.formFailure = std::current_exception();
         }
         {
-            std::lock_guard lock(mutex_);
-            batch->formed = true;
+            const std::lock_guard lock(formedMutex_);
+            batch.formed = true;
         }
-        changed_.notify_all();
+        formedChanged_.notify_all();
     }
 }
 
 void RowPipeline::consumeAll() {
     RowCells cells;
-    for (;;) {
-        std::unique_ptr<Batch> batch;
+    while (std::optional<std::shared_ptr<Batch>> taken = toWrite_.pop()) {
+        const std::shared_ptr<Batch>& batch = *taken;
+        // Every batch sent reaches a forming thread, which marks it (toForm_ is closed, never
+        // cancelled). Once the writing has stopped, what is left is dropped.
         {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] {
-                return (!queue_.empty() && queue_.front()->formed) || (closing_ && queue_.empty());
-            });
-            if (queue_.empty()) return;
-            batch = std::move(queue_.front());
-            queue_.pop_front();
-            changed_.notify_all();
+            std::unique_lock lock(formedMutex_);
+            formedChanged_.wait(lock, [&] { return batch->formed; });
         }
-        if (!failed_) {
-            try {
-                if (batch->formFailure) std::rethrow_exception(batch->formFailure);
-                consumeBatch(*batch, cells);
-            } catch (...) {
-                std::lock_guard lock(mutex_);
-                failed_ = true;
-                failure_ = std::current_exception();
-                changed_.notify_all();
-            }
+        if (toWrite_.cancelled()) return;
+        try {
+            if (batch->formFailure) std::rethrow_exception(batch->formFailure);
+            consumeBatch(*batch, cells);
+        } catch (...) {
+            fail(std::current_exception());
+            return;
         }
         batch->clear();
-        std::lock_guard lock(mutex_);
-        if (spare_.size() < batchesInFlight_) spare_.push_back(std::move(batch));
+        spare_.push(batch);
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bounded_channel.h"
 #include "model/cell.h"
 
 namespace tabulon {
@@ -91,8 +91,7 @@ class RowPipeline {
         std::vector<HeldCell> cells;
         std::size_t cellCount = 0;  // the cells of its rows, padding counted in full
         std::vector<HeldRow> rows;
-        // Set by the forming threads.
-        bool claimed = false;
+        // Set by the forming thread that takes it, under formedMutex_.
         bool formed = false;
         std::string formedBytes;
         std::vector<std::size_t> formedEnds;  // per row: one past what it became
@@ -108,21 +107,27 @@ class RowPipeline {
     void formAll();
     void consumeAll();
     void consumeBatch(const Batch& batch, RowCells& cells);
-    void stop() noexcept;
+    void fail(std::exception_ptr failure);
+    // Ends the threads: with drain, once every batch sent has been consumed; else at once.
+    void stop(bool drain) noexcept;
 
     Consumer& consumer_;
     std::unique_ptr<Former> inlineFormer_;  // with no threads
     std::string inlineFormed_;
-    std::unique_ptr<Batch> filling_;  // the reader's thread's own
+    std::shared_ptr<Batch> filling_;  // the reader's thread's own
     std::size_t batchRows_;           // rows at which filling_ is sent
-    std::size_t batchesInFlight_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::unique_ptr<Batch>> queue_;  // in push order; formed in any order
-    std::vector<std::unique_ptr<Batch>> spare_;
-    bool closing_ = false;
-    bool failed_ = false;
-    std::exception_ptr failure_;
+    // Every batch sent goes to the writing thread in push order and to the forming threads,
+    // which form them in any order; the writing thread waits for each to be formed.
+    BoundedChannel<std::shared_ptr<Batch>> toWrite_;
+    BoundedChannel<std::shared_ptr<Batch>> toForm_;
+    BoundedChannel<std::shared_ptr<Batch>> spare_;  // consumed batches, for the reader
+    // The writing thread waits here for its next batch to be formed. (Not atomic<bool>::wait:
+    // GCC 12's fallback for it, where the system has no futex as on Windows, can miss a
+    // wake-up.)
+    std::mutex formedMutex_;
+    std::condition_variable formedChanged_;
+    std::mutex failureMutex_;
+    std::exception_ptr failure_;  // the consumer's first failure
     std::vector<std::thread> formers_;
     std::thread writer_;
 };

@@ -53,7 +53,7 @@ class Pool {
             std::exception_ptr failure;
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return done_[index]; });
+                fileDone_.wait(lock, [&] { return done_[index]; });
                 failure = failures_[index];
             }
             finishedUpTo_ = index + 1;
@@ -63,7 +63,7 @@ class Pool {
                 std::lock_guard lock(mutex_);
                 head_ = index + 1;
             }
-            changed_.notify_all();
+            roomAhead_.notify_one();  // one file more may be taken
             if (!goOn) return false;
         }
         return true;
@@ -79,13 +79,12 @@ class Pool {
     void convertFiles(std::size_t worker) {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] {
+            roomAhead_.wait(lock, [&] {
                 return stop_ || next_ >= count_ || next_ < head_ + jobs_ * kFilesAheadPerWorker;
             });
             if (stop_ || next_ >= count_) return;
             const std::size_t index = next_++;
-            // The files that may convert at once from now on: those converting and those left.
-            const std::size_t atOnce = std::min(jobs_, converting_ + (count_ - index));
+            const std::size_t atOnce = sharingCores(index);
             ++converting_;
             std::exception_ptr failure = taken(index);
             lock.unlock();
@@ -101,8 +100,20 @@ class Pool {
             --converting_;
             done_[index] = true;
             failures_[index] = failure;
-            changed_.notify_all();
+            fileDone_.notify_one();  // the run's thread alone waits for files
         }
+    }
+
+    // The files that the file taken now shares the run's cores with (under the pool's lock).
+    // In the first round, and while files are left for every worker, those converting and
+    // those left, at most one per worker. Past the first round, once fewer files are left than
+    // workers, only the files left: the files converting started a round earlier and end
+    // first, and the workers they free find nothing more to take, so that the last file would
+    // otherwise run on its one share of the cores while the others stand idle.
+    std::size_t sharingCores(std::size_t index) const {
+        const std::size_t left = count_ - index;  // this file and those not yet taken
+        if (index >= jobs_ && left < jobs_) return left;
+        return std::min(jobs_, converting_ + left);
     }
 
     // The file's take step, under the pool's lock so that takes come one at a time in list
@@ -123,7 +134,7 @@ class Pool {
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        changed_.notify_all();
+        roomAhead_.notify_all();
         for (std::thread& worker : workers_) worker.join();
         for (std::size_t index = finishedUpTo_; index < next_; ++index) steps_.drop(index);
         folders_.removeCreatedFrom(finishedUpTo_);
@@ -134,7 +145,10 @@ class Pool {
     const std::size_t cores_;
     const PoolSteps& steps_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Apart, so that a file's end wakes the run's thread alone and a file finished wakes one
+    // worker: with one for both, every file woke every worker.
+    std::condition_variable fileDone_;   // the run's thread waits for its next file
+    std::condition_variable roomAhead_;  // the workers wait to take one
     std::vector<bool> done_;
     std::vector<std::exception_ptr> failures_;
     std::size_t next_ = 0;          // the next file a worker takes

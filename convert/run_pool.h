@@ -34,7 +34,8 @@ class FileWork {
     std::size_t worker() const { return worker_; }
 
     // The threads this file may keep busy (at least 1): the run's cores shared among the files
-    // converting at once.
+    // converting at once; the last files of a run, once fewer are left than workers, share
+    // them among themselves alone.
     std::size_t threads() const { return threads_; }
 
     // Set once the run has ended before this file's turn: whatever the file gives is dropped,

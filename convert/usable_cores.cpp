@@ -46,4 +46,14 @@ std::size_t filesAtOnce(std::size_t requested) {
     return requested == 0 ? defaultFilesAtOnce() : requested;
 }
 
+std::size_t filesAtOnce(std::size_t requested, std::size_t files) {
+    return requested == 0 ? evenRounds(files, defaultFilesAtOnce()) : requested;
+}
+
+std::size_t evenRounds(std::size_t files, std::size_t most) {
+    most = std::max<std::size_t>(most, 1);
+    const std::size_t rounds = (files + most - 1) / most;
+    return rounds == 0 ? most : (files + rounds - 1) / rounds;
+}
+
 }  // namespace tabulon

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,9 @@ class CsvReader {
 
     text::DetectingDecoder decoder_;
     ByteFile file_;
-    std::vector<char> block_;
+    // Left uninitialised: each read fills what it gives, so that a small file touches only
+    // the memory of its own bytes.
+    std::unique_ptr<char[]> block_;
     RecordParser parser_;
 };
 

@@ -1,5 +1,8 @@
 #include "read_ahead_reader.h"
 
+#include <cstdint>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 namespace tabulon::csv {
@@ -22,18 +25,26 @@ ReadAheadReader::ReadAheadReader(const std::filesystem::path& path, std::string_
     : ReadAheadReader(path, text::ReadingPlan::exactly(std::string(encodingName)),
                       std::move(options)) {}
 
+namespace {
+
+bool smallerThanABatch(const std::filesystem::path& path) {
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    return !unknown && size < ReadAheadReader::kBatchBytes;
+}
+
+}  // namespace
+
 ReadAheadReader::ReadAheadReader(const std::filesystem::path& path, text::ReadingPlan plan,
                                  ParserOptions options)
-    : reader_(path, std::move(plan), std::move(options)), thread_([this] { readBatches(); }) {}
+    : reader_(path, std::move(plan), std::move(options)), ahead_(!smallerThanABatch(path)) {
+    if (ahead_) thread_ = std::thread([this] { readBatches(); });
+}
 
 ReadAheadReader::~ReadAheadReader() { stop(); }
 
 void ReadAheadReader::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
+    ready_.cancel();
     if (thread_.joinable()) thread_.join();
 }
 
@@ -42,19 +53,11 @@ std::string ReadAheadReader::stopAndNameEncoding() {
     return reader_.encodingName();
 }
 
-ReadAheadReader::Batch ReadAheadReader::takeSpare() {
-    std::lock_guard lock(mutex_);
-    if (spare_.empty()) return Batch{};
-    Batch batch = std::move(spare_.back());
-    spare_.pop_back();
-    batch.clear();
-    return batch;
-}
-
 void ReadAheadReader::readBatches() {
     std::vector<std::string_view> fields;
     for (;;) {
-        Batch batch = takeSpare();
+        Batch batch = spare_.tryPop().value_or(Batch{});
+        batch.clear();
         try {
             while (!batch.full()) {
                 if (!reader_.next(fields)) {
@@ -71,31 +74,34 @@ void ReadAheadReader::readBatches() {
             batch.error = std::current_exception();
             batch.last = true;
         }
-        bool last = batch.last;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || ready_.size() < kBatchesAhead; });
-            if (stopping_) return;
-            ready_.push_back(std::move(batch));
-        }
-        changed_.notify_all();
-        if (last) return;
+        const bool last = batch.last;
+        if (!ready_.push(std::move(batch)) || last) return;  // stopped, or the file has ended
     }
 }
 
 void ReadAheadReader::nextBatch() {
-    {
-        std::unique_lock lock(mutex_);
-        spare_.push_back(std::move(current_));
-        changed_.wait(lock, [this] { return !ready_.empty(); });
-        current_ = std::move(ready_.front());
-        ready_.pop_front();
-    }
-    changed_.notify_all();
+    spare_.push(std::move(current_));
+    // The reading thread ends after its last batch, so a batch comes unless stop() ran.
+    std::optional<Batch> next = ready_.pop();
+    current_ = next ? std::move(*next) : Batch{};
+    current_.last = current_.last || !next;
     record_ = 0;
 }
 
+bool ReadAheadReader::nextOnThisThread(std::vector<std::string_view>& fields) {
+    if (endedHere_) return false;
+    try {
+        if (reader_.next(fields)) return true;
+    } catch (...) {
+        endedHere_ = true;
+        throw;
+    }
+    endedHere_ = true;
+    return false;
+}
+
 bool ReadAheadReader::next(std::vector<std::string_view>& fields) {
+    if (!ahead_) return nextOnThisThread(fields);
     while (record_ == current_.recordEnds.size()) {
         if (current_.last) {
             if (current_.error) std::rethrow_exception(std::exchange(current_.error, nullptr));

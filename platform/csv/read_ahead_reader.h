@@ -6,18 +6,18 @@
 // kBatchesAhead batches wait at any time, each ending once it holds kBatchBytes of text,
 // kBatchRecords records or kBatchFields fields, whichever comes first (empty records and
 // empty fields add no text, so text alone would not bound a flood of line ends or commas).
+// A file smaller than one batch of text is read on the caller's thread: its records would
+// arrive in one batch at its end, so that a thread would add its start and nothing beside.
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "bounded_channel.h"
 #include "csv_reader.h"
 
 namespace tabulon::csv {
@@ -61,16 +61,15 @@ class ReadAheadReader {
     };
 
     void readBatches();
-    Batch takeSpare();
     void nextBatch();  // waits for the next batch and makes it the current one
+    bool nextOnThisThread(std::vector<std::string_view>& fields);
     void stop();
 
     CsvReader reader_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Batch> ready_;
-    std::vector<Batch> spare_;
-    bool stopping_ = false;
+    bool ahead_;              // read on a thread of its own
+    bool endedHere_ = false;  // without one: the end or an error was given
+    BoundedChannel<Batch> ready_{kBatchesAhead};
+    BoundedChannel<Batch> spare_{kBatchesAhead + 2};  // more than there are batches: never full
 
     Batch current_;
     std::size_t record_ = 0;  // the next record of current_ to hand out

@@ -26,8 +26,10 @@ class RawDeflater {
     // ISA-L refuses.
     void deflate(std::string_view input, Flush flush, std::vector<std::uint8_t>& out);
 
-  private:
+    // ISA-L's stream and working memory; an ended deflater's serves the next one.
     struct State;
+
+  private:
     std::unique_ptr<State> state_;
 };
 

@@ -25,7 +25,7 @@ namespace {
 // The steps of a run that records what happens; `ending` (if below count) ends the run at its
 // finish, `throwing` throws from its conversion.
 struct RecordedRun {
-    explicit RecordedRun(std::size_t count) : converted(count) {}
+    explicit RecordedRun(std::size_t count) : converted(count), threadsOf(count) {}
 
     PoolSteps steps() {
         PoolSteps s;
@@ -42,6 +42,7 @@ struct RecordedRun {
                 std::lock_guard lock(mutex);
                 workers.insert(work.worker());
                 threads.insert(work.threads());
+                threadsOf[index] = work.threads();
                 ahead = std::max(ahead, index - finished.load());
             }
             // The first files take longest, so that later ones finish first and wait.
@@ -73,6 +74,7 @@ struct RecordedRun {
     std::mutex mutex;
     std::vector<std::size_t> taken;  // in the order the take steps came
     std::set<std::size_t> workers, threads;
+    std::vector<std::size_t> threadsOf;  // per file
     std::size_t ahead = 0;
     std::atomic<std::size_t> finished{0};
 };
@@ -99,6 +101,37 @@ TEST(RunPool, ConvertsAheadOnWorkersAndTakesBeginsAndFinishesInListOrder) {
     EXPECT_LT(run.ahead, 8u);
     // Eight cores among four files at once: two threads each, more only for the last files.
     EXPECT_EQ(*run.threads.begin(), 2u);
+}
+
+TEST(RunPool, TheLastFilesShareTheCoresAmongThemselvesOnceFewerAreLeftThanWorkers) {
+    struct Case {
+        std::size_t files, jobs, cores;
+        std::vector<std::size_t> threads;  // per file
+    };
+    const Case cases[] = {
+        // One round of seven, then the eighth on every core rather than alone on one.
+        {8, 7, 7, {1, 1, 1, 1, 1, 1, 1, 7}},
+        // Two rounds of four: the second round's files take the cores the first one frees.
+        {8, 4, 7, {2, 2, 2, 2, 2, 2, 4, 7}},
+        // Every file in the first round: the cores shared evenly.
+        {8, 8, 15, {2, 2, 2, 2, 2, 2, 2, 2}},
+        {3, 2, 4, {2, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        RecordedRun run(c.files);
+        PoolSteps steps = run.steps();
+        // No file of the first round ends before every worker holds one (waits bounded).
+        std::atomic<std::size_t> started{0};
+        const auto convert = steps.convert;
+        steps.convert = [&](std::size_t index, FileWork& work) {
+            ++started;
+            for (int waited = 0; started < c.jobs && waited < 5000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            convert(index, work);
+        };
+        ASSERT_TRUE(runPool(c.files, {c.jobs, c.cores}, steps));
+        EXPECT_EQ(run.threadsOf, c.threads) << c.files << " files, " << c.jobs << " jobs";
+    }
 }
 
 TEST(RunPool, OneJobConvertsEveryFileOnTheCallingThreadWithAllTheCores) {
@@ -145,6 +178,20 @@ TEST(UsableCores, ZeroJobsMeansOnePerUsableCoreAtMostTwoOnWindows) {
     EXPECT_EQ(filesAtOnce(0), usableCores());
 #endif
     EXPECT_EQ(filesAtOnce(3), 3u);
+    EXPECT_EQ(filesAtOnce(3, 100), 3u);
+    EXPECT_EQ(filesAtOnce(0, 100), evenRounds(100, filesAtOnce(0)));
+}
+
+TEST(UsableCores, TheDefaultConvertsInRoundsOfEqualSize) {
+    struct Case {
+        std::size_t files, most, atOnce;
+    };
+    const Case cases[] = {
+        {8, 7, 4},   {8, 15, 8},    {8, 4, 4}, {9, 7, 5}, {14, 7, 7}, {15, 7, 5},
+        {200, 7, 7}, {200, 15, 15}, {1, 7, 1}, {0, 7, 7}, {5, 1, 1},  {3, 0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(evenRounds(c.files, c.most), c.atOnce) << c.files << " files, at most " << c.most;
 }
 
 // Each worker readies itself once, on its own thread, before its first file, and lets go once

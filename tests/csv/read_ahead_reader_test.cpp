@@ -81,6 +81,21 @@ TEST_F(ReadAhead, AnErrorComesAfterTheRecordsBeforeIt) {
     EXPECT_EQ(ahead("utf-8"), expected);
 }
 
+TEST_F(ReadAhead, AFileSmallerThanABatchGivesTheDirectReadersRecordsAndErrors) {
+    // Read on the caller's thread: the same records, and the error after the records before it.
+    const std::string shapes[] = {
+        "",
+        "a,b\n\n\"c,\"\"d\"\"\ne\n\",,\n",
+        "no line end",
+        "first\n\xFF\nnever\n",
+        manyRecords().substr(0, ReadAheadReader::kBatchBytes - 1),
+    };
+    for (const std::string& bytes : shapes) {
+        write(bytes);
+        EXPECT_EQ(ahead("utf-8"), direct("utf-8")) << bytes.substr(0, 40);
+    }
+}
+
 TEST_F(ReadAhead, LimitErrorsArriveAsTheReaderThrowsThem) {
     write("a,b\n" + std::string(100, 'x') + "\nc\n");
     ParserOptions options;

@@ -7,85 +7,61 @@ namespace tabulon::xlsx {
 
 ReadAheadSource::ReadAheadSource(std::unique_ptr<ByteSource> source, std::size_t chunk_size,
                                  std::size_t chunks)
-    : source_(std::move(source)), ring_(std::max<std::size_t>(chunks, 2)) {
-    for (Chunk& chunk : ring_) chunk.bytes.resize(chunk_size);
+    : source_(std::move(source)),
+      empty_(std::max<std::size_t>(chunks, 2)),
+      filled_(std::max<std::size_t>(chunks, 2)) {
+    for (std::size_t i = 0; i < std::max<std::size_t>(chunks, 2); ++i)
+        empty_.push(Chunk{std::vector<char>(chunk_size), 0, nullptr});
     thread_ = std::thread([this] { produce(); });
 }
 
 ReadAheadSource::~ReadAheadSource() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    changed_.notify_all();
+    empty_.cancel();
+    filled_.cancel();
     thread_.join();
 }
 
 void ReadAheadSource::produce() {
-    for (;;) {
-        std::size_t slot;
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || produced_ - consumed_ < ring_.size(); });
-            if (stopping_) return;
-            slot = produced_ % ring_.size();
-        }
-        // The reader does not touch this chunk until produced_ counts it.
-        Chunk& chunk = ring_[slot];
-        std::size_t size = 0;
+    while (std::optional<Chunk> chunk = empty_.pop()) {
+        chunk->size = 0;
         bool ended = false;
-        std::exception_ptr error;
         try {
-            while (size < chunk.bytes.size()) {
-                const std::size_t got =
-                    source_->read(chunk.bytes.data() + size, chunk.bytes.size() - size);
+            while (chunk->size < chunk->bytes.size()) {
+                const std::size_t got = source_->read(chunk->bytes.data() + chunk->size,
+                                                      chunk->bytes.size() - chunk->size);
                 if (got == 0) {
                     ended = true;
                     break;
                 }
-                size += got;
+                chunk->size += got;
             }
         } catch (...) {
-            error = std::current_exception();
+            chunk->error = std::current_exception();
             ended = true;
         }
-        {
-            const std::lock_guard lock(mutex_);
-            chunk.size = size;
-            if (size > 0) ++produced_;
-            ended_ = ended;
-            error_ = error;
+        if ((chunk->size > 0 || chunk->error) && !filled_.push(std::move(*chunk))) return;
+        if (ended) {
+            filled_.close();
+            return;
         }
-        changed_.notify_all();
-        if (ended) return;
     }
 }
 
 std::size_t ReadAheadSource::read(char* out, std::size_t capacity) {
     if (capacity == 0) return 0;
-    std::size_t slot;
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return produced_ > consumed_ || ended_; });
-        if (produced_ == consumed_) {
-            if (error_) std::rethrow_exception(error_);
-            return 0;
+    while (!current_ || offset_ == current_->size) {
+        if (current_) {
+            if (current_->error) std::rethrow_exception(current_->error);
+            empty_.push(std::move(*current_));
+            current_.reset();
         }
-        slot = consumed_ % ring_.size();
-    }
-    // The producer does not touch this chunk until consumed_ moves past it.
-    const Chunk& chunk = ring_[slot];
-    const std::size_t n = std::min(capacity, chunk.size - offset_);
-    std::memcpy(out, chunk.bytes.data() + offset_, n);
-    offset_ += n;
-    if (offset_ == chunk.size) {
+        current_ = filled_.pop();
         offset_ = 0;
-        {
-            const std::lock_guard lock(mutex_);
-            ++consumed_;
-        }
-        changed_.notify_all();
+        if (!current_) return 0;  // the source has ended
     }
+    const std::size_t n = std::min(capacity, current_->size - offset_);
+    std::memcpy(out, current_->bytes.data() + offset_, n);
+    offset_ += n;
     return n;
 }
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "base/byte_source.h"
+#include "bounded_channel.h"
 
 namespace tabulon::xlsx {
 
@@ -31,20 +31,18 @@ class ReadAheadSource final : public ByteSource {
     struct Chunk {
         std::vector<char> bytes;
         std::size_t size = 0;
+        std::exception_ptr error;  // the source's failure after these bytes
     };
     void produce();
 
     std::unique_ptr<ByteSource> source_;
-    std::vector<Chunk> ring_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::size_t produced_ = 0;  // chunks filled so far (ring_[n % size] is the n-th)
-    std::size_t consumed_ = 0;  // chunks read to their end
-    std::size_t offset_ = 0;    // read position in the chunk being consumed
-    bool ended_ = false;        // the source has ended or failed
-    bool stopping_ = false;
-    std::exception_ptr error_;
-    std::thread thread_;  // last: started once everything above exists
+    // The chunks go round: empty ones to the producer, filled ones to the reader, which
+    // gives each back once read.
+    BoundedChannel<Chunk> empty_;
+    BoundedChannel<Chunk> filled_;  // closed after the source's last bytes
+    std::optional<Chunk> current_;  // the chunk being read
+    std::size_t offset_ = 0;        // read position in it
+    std::thread thread_;            // last: started once everything above exists
 };
 
 }  // namespace tabulon::xlsx

@@ -16,7 +16,7 @@ struct ParallelSheetScanner::Piece : PieceCutter::Piece {
     // theirs on the worker.
     std::unique_ptr<WorksheetScanner> head;
 
-    // Set by the thread that scans it.
+    // Set by the thread that scans it, done under done_mutex_.
     bool done = false;
     bool sound = false;  // scanned without failure, ending where a piece must end
     struct RowHead {
@@ -38,7 +38,11 @@ ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strin
       strings_(strings),
       styles_(styles),
       threads_(std::max<std::size_t>(threads, 1)),
-      cutter_(open_(), "<row", piece_size) {
+      cutter_(open_(), "<row", piece_size),
+      // With the piece being given and the one being cut: 2 x threads.
+      in_flight_(std::max<std::size_t>(2 * threads_, 3) - 2),
+      to_scan_(2 * threads_),
+      spare_(2 * threads_ + 1) {
     std::shared_ptr<Piece> first = cutPiece();
     if (first) {
         try {
@@ -55,10 +59,11 @@ ParallelSheetScanner::ParallelSheetScanner(Open open, const SharedStrings& strin
     }
     dimension_ = first->head->recordedDimension();
     first->head->endPiece();
-    in_flight_.push_back(first);
-    to_scan_.push_back(first);
+    in_flight_.push(first);
+    to_scan_.push(first);
     if (first->last) {
-        cutting_ended_ = cut_whole_ = true;
+        cut_whole_ = true;
+        in_flight_.close();
     } else {
         cutting_ = std::thread([this] { cutAll(); });
     }
@@ -75,55 +80,35 @@ std::shared_ptr<ParallelSheetScanner::Piece> ParallelSheetScanner::cutPiece(Byte
 
 void ParallelSheetScanner::cutAll() {
     for (;;) {
-        ByteBuffer room(0);
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || in_flight_.size() < 2 * threads_; });
-            if (stopping_) return;
-            if (!spare_.empty()) {
-                room = std::move(spare_.back());
-                spare_.pop_back();
-            }
-        }
-        // Inflating the next piece's bytes, outside the lock.
+        // Inflating the next piece's bytes.
         std::shared_ptr<Piece> piece;
         try {
-            piece = cutPiece(std::move(room));
+            piece = cutPiece(spare_.tryPop().value_or(ByteBuffer(0)));
         } catch (...) {
             // No memory for the piece: as a failed cut, the part is read again by one scanner.
         }
-        {
-            const std::lock_guard lock(mutex_);
-            if (piece) {
-                in_flight_.push_back(piece);
-                to_scan_.push_back(piece);
-            }
-            // A failed cut ends the pieces before the last one.
-            cutting_ended_ = !piece || piece->last;
-            cut_whole_ = piece && piece->last;
+        if (piece) {
+            cut_whole_ = piece->last;
+            if (!in_flight_.push(piece)) return;  // stopped
+            to_scan_.push(piece);
         }
-        changed_.notify_all();
-        if (!piece || piece->last) return;
+        // A failed cut ends the pieces before the last one.
+        if (!piece || piece->last) {
+            in_flight_.close();
+            return;
+        }
     }
 }
 
 void ParallelSheetScanner::work() {
-    for (;;) {
-        std::shared_ptr<Piece> piece;
+    while (std::optional<std::shared_ptr<Piece>> piece = to_scan_.pop()) {
+        scan(**piece);
+        spare_.push(std::move((*piece)->buffer));  // the bytes are no longer read
         {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || !to_scan_.empty(); });
-            if (stopping_) return;
-            piece = std::move(to_scan_.front());
-            to_scan_.pop_front();
+            const std::lock_guard lock(done_mutex_);
+            (*piece)->done = true;
         }
-        scan(*piece);
-        {
-            const std::lock_guard lock(mutex_);
-            piece->done = true;
-            spare_.push_back(std::move(piece->buffer));  // the bytes are no longer read
-        }
-        changed_.notify_all();
+        done_changed_.notify_all();
     }
 }
 
@@ -168,9 +153,6 @@ void ParallelSheetScanner::scan(Piece& piece) const {
 
 void ParallelSheetScanner::readAlone() {
     stopThreads();
-    in_flight_.clear();
-    to_scan_.clear();
-    spare_.clear();
     front_.reset();
     cutter_.stop();
     alone_ = std::make_unique<WorksheetScanner>(std::make_unique<ReadAheadSource>(open_()),
@@ -195,17 +177,16 @@ bool ParallelSheetScanner::nextRow(ScannedRow& row, Span wanted) {
             return false;
         }
         if (!front_) {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !in_flight_.empty() || cutting_ended_; });
-            if (in_flight_.empty()) {
+            std::optional<std::shared_ptr<Piece>> next = in_flight_.pop();
+            if (!next) {
                 if (cut_whole_) return false;  // the last piece was given
                 // Cutting failed before the last piece.
-                lock.unlock();
                 readAlone();
                 continue;
             }
-            front_ = in_flight_.front();
-            changed_.wait(lock, [this] { return front_->done; });
+            front_ = std::move(*next);
+            std::unique_lock lock(done_mutex_);
+            done_changed_.wait(lock, [this] { return front_->done; });
         }
         Piece& front = *front_;
         if (!front.sound) {
@@ -236,11 +217,6 @@ bool ParallelSheetScanner::nextRow(ScannedRow& row, Span wanted) {
             return true;
         }
         const bool last = front.last;
-        {
-            const std::lock_guard lock(mutex_);
-            in_flight_.pop_front();
-        }
-        changed_.notify_all();
         front_.reset();
         next_in_front_ = 0;
         if (last) return false;
@@ -248,12 +224,8 @@ bool ParallelSheetScanner::nextRow(ScannedRow& row, Span wanted) {
 }
 
 void ParallelSheetScanner::stopThreads() noexcept {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        to_scan_.clear();
-    }
-    changed_.notify_all();
+    in_flight_.cancel();
+    to_scan_.cancel();
     if (cutting_.joinable()) cutting_.join();
     for (std::thread& worker : workers_) worker.join();
     workers_.clear();

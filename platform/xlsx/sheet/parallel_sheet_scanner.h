@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/byte_source.h"
+#include "bounded_channel.h"
 #include "sheet/worksheet_scanner.h"
 #include "xml/piece_cutter.h"
 
@@ -73,14 +74,17 @@ class ParallelSheetScanner final : public SheetRows {
     std::uint64_t last_given_offset_ = 0;
     std::uint32_t last_given_number_ = 0;
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::shared_ptr<Piece>> in_flight_;  // cut and not yet given, in document order
-    std::deque<std::shared_ptr<Piece>> to_scan_;
-    std::vector<ByteBuffer> spare_;  // the buffers of scanned pieces, for the next ones
-    bool cutting_ended_ = false;     // no more pieces come
-    bool cut_whole_ = false;         // and the last one of the part was among them
-    bool stopping_ = false;
+    // Cut and not yet given, in document order, with the one being given beside them: closed
+    // once no more pieces come.
+    BoundedChannel<std::shared_ptr<Piece>> in_flight_;
+    BoundedChannel<std::shared_ptr<Piece>> to_scan_;  // holds no more than in_flight_
+    BoundedChannel<ByteBuffer> spare_;    // the buffers of scanned pieces, for the next ones
+    std::atomic<bool> cut_whole_{false};  // the last piece of the part was cut
+    // The reading thread waits here for its piece to be scanned. (Not atomic<bool>::wait:
+    // GCC 12's fallback for it, where the system has no futex as on Windows, can miss a
+    // wake-up.)
+    std::mutex done_mutex_;
+    std::condition_variable done_changed_;
     std::thread cutting_;
     std::vector<std::thread> workers_;
 };
