@@ -9,7 +9,7 @@ as_root() {
 }
 
 packages=(mingw-w64 mingw-w64-tools g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
-  fonts-wqy-microhei nasm yasm dpkg-dev qt6-base-dev-tools cmake ninja-build pkg-config zip
+  fonts-wqy-microhei nasm yasm dpkg-dev icu-devtools qt6-base-dev-tools cmake ninja-build pkg-config zip
   unzip locales xvfb xauth nsis)
 missing=()
 for p in "${packages[@]}"; do
