@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Windows program: scripts/windows/build.sh BUILD_DIR
+# Builds the Windows program: scripts/windows/build.sh BUILD_DIR [CMAKE OPTIONS...]
 #
 # Installs what is missing, cross-builds the libraries into a cache folder outside the clone
 # (TABULON_WINDOWS_CACHE, default /var/cache/tabulon-windows; one sub-folder per key of source
@@ -13,7 +13,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tools_tree=$(cd "$here/../.." && pwd)
 source_tree=$(cd "${TABULON_SOURCE_DIR:-$tools_tree}" && pwd)
-build_dir=$(realpath -m "${1:?usage: scripts/windows/build.sh BUILD_DIR}")
+build_dir=$(realpath -m "${1:?usage: scripts/windows/build.sh BUILD_DIR [CMAKE OPTIONS...]}")
+shift
 # At most 8 parallel jobs (the machine is shared), fewer where there are fewer cores.
 export TABULON_JOBS=${TABULON_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 jobs=$TABULON_JOBS
@@ -70,7 +71,7 @@ cmake -S "$source_tree" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTABULON_WINDOWS_PREFIX="$prefix" \
   -DTABULON_WINDOWS_RUNNER="$build_dir/wine-run" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
   -DTABULON_BENCH=OFF \
-  -DTABULON_CORPUS_DIR="$(realpath -m "$source_tree/../shared/corpus")" >/dev/null
+  -DTABULON_CORPUS_DIR="$(realpath -m "$source_tree/../shared/corpus")" "$@" >/dev/null
 # TABULON_BUILD_TARGETS limits the build to the targets named (space-separated).
 read -r -a targets <<<"${TABULON_BUILD_TARGETS:-all}"
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
