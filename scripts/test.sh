@@ -9,6 +9,25 @@ cd "$(dirname "$0")/.."
 source scripts/stages.sh
 
 stage "packages" scripts/install-deps.sh run build test
+stage "packages for Windows" scripts/windows/install-deps.sh
+
+# The Windows libraries (Qt above all) take longer than any stage and need only the packages:
+# they are built in the background at the lowest priority, on the processor time that the Linux
+# stages leave idle (configuring, linking, tests that wait), and waited for before the Windows
+# program. The build runs in a process group of its own, ended with this script.
+mkdir -p build-windows
+set -m
+nice -n 19 scripts/windows/libraries.sh >build-windows/libraries.log 2>&1 &
+libraries=$!
+set +m
+trap 'kill -- -"$libraries" 2>/dev/null || true' EXIT
+windows_libraries() {
+    local status=0
+    wait "$libraries" || status=$?
+    trap - EXIT
+    cat build-windows/libraries.log
+    return "$status"
+}
 
 # Widgets draw off screen: the tests need no display.
 export QT_QPA_PLATFORM=offscreen
@@ -53,6 +72,7 @@ stage "Debian package: built, checked, installed, started, removed" scripts/pack
 
 stage "fuzz every parser of outside input for a bounded time" scripts/fuzz.sh 30
 
+stage "Windows libraries, built in the background since the packages" windows_libraries
 stage "Windows program: cross-built" scripts/windows/build.sh build-windows "${line_tables[@]}"
 stage "Windows program: the same bytes as the Linux build" \
     scripts/windows/compare-outputs.sh build build-windows
