@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every check: the test suite, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, a product-only Release build and its Debian
-# package, a clang build, the fuzz targets, the source format, and the Windows build with its
+# Installs what is missing, builds, and runs every check: the test suite, a clang build whose
+# suite runs under AddressSanitizer and UndefinedBehaviorSanitizer, a product-only Release build
+# and its Debian package, the fuzz targets, the source format, and the Windows build with its
 # installer and its suite under Wine. Warnings are errors in every build made here. Each stage
 # prints its start, its length and the processor time it took; a table of them closes the run.
 set -euo pipefail
@@ -9,6 +9,25 @@ cd "$(dirname "$0")/.."
 source scripts/stages.sh
 
 stage "packages" scripts/install-deps.sh run build test
+stage "packages for Windows" scripts/windows/install-deps.sh
+
+# The Windows libraries (Qt above all) take longer than any stage and need only the packages:
+# they are built in the background at the lowest priority, on the processor time that the Linux
+# stages leave idle (configuring, linking, tests that wait), and waited for before the Windows
+# program. The build runs in a process group of its own, ended with this script.
+mkdir -p build-windows
+set -m
+nice -n 19 scripts/windows/libraries.sh >build-windows/libraries.log 2>&1 &
+libraries=$!
+set +m
+trap 'kill -- -"$libraries" 2>/dev/null || true' EXIT
+windows_libraries() {
+    local status=0
+    wait "$libraries" || status=$?
+    trap - EXIT
+    cat build-windows/libraries.log
+    return "$status"
+}
 
 # Widgets draw off screen: the tests need no display.
 export QT_QPA_PLATFORM=offscreen
@@ -21,15 +40,29 @@ format() {
 }
 stage "format" format
 
-stage "build" scripts/build.sh build -DTABULON_WERROR=ON
+# The debugging information of these builds is line tables only: all that a backtrace or a
+# sanitizer's report reads, for about a quarter less compiling and linking than full information.
+line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+
+stage "build" scripts/build.sh build -DTABULON_WERROR=ON "${line_tables[@]}"
 stage "test" ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
 
-stage "build with sanitizers" scripts/build.sh build-asan -DTABULON_WERROR=ON -DTABULON_SANITIZE=ON \
-    -DCMAKE_BUILD_TYPE=Debug -DTABULON_BENCH=OFF
-# Qt and fontconfig keep caches until exit; leaks are not what this run looks for.
+# One clang build serves two checks: the program and its tests compiled by clang with warnings
+# as errors (clang warns on other things than GCC), and the suite under the sanitizers. Its
+# assertions are on (a Debug build), its optimisation is -O1, which the sanitizers' makers
+# advise: the suite runs several times faster than at -O0, and no tail call hides a frame.
+sanitizer_flags="-O1 -g1 -fno-optimize-sibling-calls"
+stage "clang build with sanitizers" scripts/build.sh build-asan -DTABULON_WERROR=ON \
+    -DTABULON_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DTABULON_BENCH=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG="$sanitizer_flags" -DCMAKE_CXX_FLAGS_DEBUG="$sanitizer_flags"
+# Qt and fontconfig keep caches until exit; leaks are not what this run looks for. The checks
+# that run the Windows cross compiler ran in the suite above: no sanitizer changes their verdict.
 asan_test() {
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$(nproc)"
+        ctest --test-dir build-asan --output-on-failure --timeout 900 -j "$(nproc)" \
+        --label-exclude cross-compiler
 }
 stage "test with sanitizers" asan_test
 
@@ -42,14 +75,10 @@ stage "Release build, product only" scripts/build.sh build-release -DTABULON_WER
 # package must not.
 stage "Debian package: built, checked, installed, started, removed" scripts/package-test.sh build
 
-# The program and its tests built by clang (the benchmarks once, above, are enough); a build
-# of everything with the fuzzing instrumentation would take more processor time than this one
-# and the fuzz targets' own.
-stage "clang build" scripts/build.sh build-clang -DTABULON_WERROR=ON -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DTABULON_BENCH=OFF
 stage "fuzz every parser of outside input for a bounded time" scripts/fuzz.sh 30
 
-stage "Windows program: cross-built" scripts/windows/build.sh build-windows
+stage "Windows libraries, built in the background since the packages" windows_libraries
+stage "Windows program: cross-built" scripts/windows/build.sh build-windows "${line_tables[@]}"
 stage "Windows program: the same bytes as the Linux build" \
     scripts/windows/compare-outputs.sh build build-windows
 stage "Windows program: installed, run and removed under Wine" \

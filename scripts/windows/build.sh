@@ -1,56 +1,26 @@
 #!/usr/bin/env bash
-# Builds the Windows program: scripts/windows/build.sh BUILD_DIR
+# Builds the Windows program: scripts/windows/build.sh BUILD_DIR [CMAKE OPTIONS...]
 #
 # Installs what is missing, cross-builds the libraries into a cache folder outside the clone
-# (TABULON_WINDOWS_CACHE, default /var/cache/tabulon-windows; one sub-folder per key of source
-# versions, compiler version and the library script's content, so a second run rebuilds nothing),
-# builds the project with cmake/MingwW64Toolchain.cmake and stages BUILD_DIR/Tabulon/ with every
-# DLL and plugin it needs, plus BUILD_DIR/Tabulon-win64.zip and the installer
-# BUILD_DIR/Tabulon-VERSION-win64-setup.exe (NSIS), both of the folder without debugging symbols.
+# (scripts/windows/libraries.sh), builds the project with cmake/MingwW64Toolchain.cmake and
+# stages BUILD_DIR/Tabulon/ with every DLL and plugin it needs, plus BUILD_DIR/Tabulon-win64.zip
+# and the installer BUILD_DIR/Tabulon-VERSION-win64-setup.exe (NSIS), both of the folder without
+# debugging symbols.
 # TABULON_SOURCE_DIR names the source tree to build (default: the tree holding this script);
 # TABULON_BUILD_TARGETS, the targets to build (default: all).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tools_tree=$(cd "$here/../.." && pwd)
 source_tree=$(cd "${TABULON_SOURCE_DIR:-$tools_tree}" && pwd)
-build_dir=$(realpath -m "${1:?usage: scripts/windows/build.sh BUILD_DIR}")
+build_dir=$(realpath -m "${1:?usage: scripts/windows/build.sh BUILD_DIR [CMAKE OPTIONS...]}")
+shift
 # At most 8 parallel jobs (the machine is shared), fewer where there are fewer cores.
 export TABULON_JOBS=${TABULON_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 jobs=$TABULON_JOBS
-cache=${TABULON_WINDOWS_CACHE:-/var/cache/tabulon-windows}
 toolchain=$tools_tree/cmake/MingwW64Toolchain.cmake
 triplet=x86_64-w64-mingw32
-source_packages=(qt6-base icu libzip expat uchardet zlib libisal googletest)
 
-bash "$here/install-deps.sh"
-
-# Debian's source packages of the libraries, kept once for every key.
-mkdir -p "$cache/src"
-for name in "${source_packages[@]}"; do
-  if ! ls "$cache/src/${name}"_*.dsc >/dev/null 2>&1; then
-    (cd "$cache/src" && apt-get source --download-only "$name" >/dev/null)
-  fi
-done
-
-key=$(
-  {
-    (cd "$cache/src" && cat ./*.dsc | sha256sum)
-    $triplet-g++-posix --version | head -n 1
-    sha256sum <"$here/deps.sh"
-    sha256sum <"$toolchain"
-  } | sha256sum | cut -c1-16
-)
-prefix=$cache/$key/prefix
-# One build of the libraries at a time: a second run of the same key waits for the first.
-mkdir -p "$cache/$key"
-exec 9>"$cache/$key/.lock"
-flock 9
-if [ ! -e "$prefix/.complete" ]; then
-  bash "$here/deps.sh" "$prefix" "$cache/$key/work" "$cache/src" "$toolchain"
-  # The build trees are large and never read again.
-  rm -rf "$cache/$key/work"
-fi
-flock -u 9
+prefix=$(bash "$here/libraries.sh")
 echo "== windows libraries: $prefix"
 
 # The runner through which CMake and CTest start Windows programs of this build.
@@ -70,7 +40,7 @@ cmake -S "$source_tree" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTABULON_WINDOWS_PREFIX="$prefix" \
   -DTABULON_WINDOWS_RUNNER="$build_dir/wine-run" -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST \
   -DTABULON_BENCH=OFF \
-  -DTABULON_CORPUS_DIR="$(realpath -m "$source_tree/../shared/corpus")" >/dev/null
+  -DTABULON_CORPUS_DIR="$(realpath -m "$source_tree/../shared/corpus")" "$@" >/dev/null
 # TABULON_BUILD_TARGETS limits the build to the targets named (space-separated).
 read -r -a targets <<<"${TABULON_BUILD_TARGETS:-all}"
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"

@@ -95,17 +95,40 @@ Cflags: -I\${includedir}
 PC
 }
 
+# ICU's common library and its data, the only parts the program links (ICU::uc and ICU::data).
+# Packaging the data runs ICU's own tools on this machine: Debian's icu-devtools of the same
+# version serve instead of a native build of ICU, named to the cross build by the two files
+# that a native build folder would hold (config/icucross.mk and config/icucross.inc).
 build_icu() {
   unpack icu
-  # The Windows build runs this machine's own ICU tools (data packaging) from a native build.
-  mkdir -p native cross
-  (cd native && ../source/configure --disable-tests --disable-samples CC=gcc CXX=g++ &&
-    make -j "$jobs")
-  (cd cross && ../source/configure --host=$triplet --with-cross-build="$PWD/../native" \
+  local version tools_version
+  version=$(dpkg-parsechangelog -S Version)
+  tools_version=$(dpkg-query -W -f='${Version}' icu-devtools)
+  if [ "${version%%-*}" != "${tools_version%%-*}" ]; then
+    echo "ICU ${version%%-*} needs the tools of icu-devtools ${version%%-*}, found ${tools_version%%-*}" >&2
+    return 1
+  fi
+  mkdir -p host/bin host/config cross
+  dpkg-query -L icu-devtools | grep '/s\?bin/.' | xargs ln -sf -t host/bin
+  cat >host/config/icucross.mk <<MK
+CROSS_ICU_VERSION=${version%%-*}
+TOOLEXEEXT=
+TOOLBINDIR=\$(cross_buildroot)/bin
+TOOLLIBDIR=/usr/lib/$(gcc -print-multiarch)
+INVOKE=
+PKGDATA_INVOKE=
+MK
+  cat >host/config/icucross.inc <<'INC'
+CURR_FULL_DIR?=$(shell pwd | sed 's/ /\\ /g')
+INC
+  local parts=(SUBDIRS="stubdata common data")
+  (cd cross && ../source/configure --host=$triplet --with-cross-build="$PWD/../host" \
     --prefix="$prefix" --disable-tests --disable-samples --disable-extras --disable-tools &&
-    make -j "$jobs" && make install)
+    make -j "$jobs" "${parts[@]}" && make "${parts[@]}" install)
   # Windows programs find their DLLs beside them or on PATH, not in lib/.
   mv "$prefix"/lib/icu*.dll "$prefix/bin/" 2>/dev/null || true
+  # The install writes the pkg-config files of every library, the unbuilt ones included.
+  rm -f "$prefix/lib/pkgconfig/icu-i18n.pc" "$prefix/lib/pkgconfig/icu-io.pc"
 }
 
 # Qt with the modules and features the program and its tests use: Core, Gui, Widgets and Test,

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
 # Installs what building and testing the Windows program needs, and only what is missing: the
-# mingw-w64 compilers, Wine, the assemblers and host Qt tools the library builds use, NSIS for the
-# installer, a Chinese locale for Wine's code page 936, and a deb-src entry for Debian's source
-# packages.
+# mingw-w64 compilers, Wine, what the library builds run on this machine (the assemblers, a
+# native compiler, ICU's tools, Qt's host tools and their CMake packages), NSIS for the installer,
+# a Chinese locale for Wine's code page 936, and a deb-src entry for Debian's source packages.
 set -euo pipefail
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
 packages=(mingw-w64 mingw-w64-tools g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
-  fonts-wqy-microhei nasm yasm dpkg-dev qt6-base-dev-tools cmake ninja-build pkg-config zip
-  unzip locales xvfb xauth nsis)
+  fonts-wqy-microhei nasm yasm build-essential dpkg-dev icu-devtools qt6-base-dev
+  qt6-base-dev-tools cmake ninja-build pkg-config zip unzip locales xvfb xauth nsis)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
