@@ -52,11 +52,13 @@ void writeBigCsvFiles(const fs::path& source) {
     }
 }
 
+#ifdef TABULON_OFFICE_PROGRAM_DIR
 void writeSmallXlsFiles(const fs::path& source) {
     for (int file = 0; file < 4; ++file)
         std::ofstream(source / ("tiny" + std::to_string(file) + ".xls"), std::ios::binary)
             << tabulon::testdoubles::excel21Worksheet("alpha", 42.5);
 }
+#endif
 
 struct ClosedRun {
     const char* what;
