@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "abandoned_temporaries.h"
+#include "live_temporaries.h"
 #include "path_text.h"
 #include "run_common.h"
 #include "run_host.h"
@@ -10,6 +11,10 @@
 namespace tabulon {
 
 namespace fs = std::filesystem;
+
+PoolFolders::~PoolFolders() {
+    for (int entry : liveEntries_) output::forgetLiveTemporary(entry);
+}
 
 void PoolFolders::create(const fs::path& folder, std::size_t index, std::error_code& ec) {
     const std::vector<fs::path> removed = createLocked(folder, index, ec);
@@ -34,7 +39,10 @@ std::vector<fs::path> PoolFolders::createLocked(const fs::path& folder, std::siz
     }
     ec.clear();
     for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
-        if (fs::create_directory(*at, ec)) created_.emplace_back(*at, index);
+        if (fs::create_directory(*at, ec)) {
+            created_.emplace_back(*at, index);
+            liveEntries_.push_back(output::registerLiveFolder(*at));
+        }
         if (ec) return {};
     }
     // Something that is not a folder stands in the way: the system's own error names it.

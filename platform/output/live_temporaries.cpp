@@ -16,7 +16,7 @@ namespace {
 constexpr int kEntriesPerBlock = 64;
 constexpr std::size_t kMaxPathUnits = 4096;
 
-enum State : int { Free, Filling, Live };
+enum State : int { Free, Filling, LiveFile, LiveFolder };
 
 struct Entry {
     std::atomic<int> state{Free};
@@ -44,9 +44,7 @@ Block* nextBlock(Block& block) noexcept {
     return next;
 }
 
-}  // namespace
-
-int registerLiveTemporary(const std::filesystem::path& path) noexcept {
+int registerLive(const std::filesystem::path& path, State kind) noexcept {
     const auto& native = path.native();
     if (native.size() >= kMaxPathUnits) return -1;
     int number = 0;
@@ -56,13 +54,23 @@ int registerLiveTemporary(const std::filesystem::path& path) noexcept {
             if (entry.state.compare_exchange_strong(expected, Filling)) {
                 native.copy(entry.path, native.size());
                 entry.path[native.size()] = NativeChar{};
-                entry.state.store(Live);
+                entry.state.store(kind);
                 return number;
             }
             ++number;
         }
     }
     return -1;
+}
+
+}  // namespace
+
+int registerLiveTemporary(const std::filesystem::path& path) noexcept {
+    return registerLive(path, LiveFile);
+}
+
+int registerLiveFolder(const std::filesystem::path& path) noexcept {
+    return registerLive(path, LiveFolder);
 }
 
 void forgetLiveTemporary(int entry) noexcept {
@@ -76,7 +84,19 @@ void forgetLiveTemporary(int entry) noexcept {
 void removeLiveTemporaries() noexcept {
     for (Block* block = &firstBlock; block != nullptr; block = block->next.load()) {
         for (Entry& entry : block->entries) {
-            if (entry.state.load() == Live) removeFile(entry.path);
+            if (entry.state.load() == LiveFile) removeFile(entry.path);
+        }
+    }
+    // A folder empties once the folders made inside it are gone: pass after pass until one
+    // removes nothing (a pass per level of folders the run made).
+    for (bool removedOne = true; removedOne;) {
+        removedOne = false;
+        for (Block* block = &firstBlock; block != nullptr; block = block->next.load()) {
+            for (Entry& entry : block->entries) {
+                if (entry.state.load() != LiveFolder || !removeEmptyFolder(entry.path)) continue;
+                entry.state.store(Free);
+                removedOne = true;
+            }
         }
     }
 }

@@ -41,6 +41,10 @@ std::optional<SystemFailure> replaceFile(const std::filesystem::path& from,
 // handle is closed); safe to call from a signal handler.
 void removeFile(const NativeChar* path) noexcept;
 
+// Removes the folder by its native name where it is empty; true when it is gone. Safe to call
+// from a signal handler.
+bool removeEmptyFolder(const NativeChar* path) noexcept;
+
 // A path by which a writer that opens files by name (a library, another program) writes the
 // file behind the handle: on Linux the handle's own entry in /proc/self/fd (the same file
 // whatever happens to the name meanwhile); elsewhere the file's name, with the handle closed so

@@ -43,6 +43,8 @@ std::optional<SystemFailure> replaceFile(const std::filesystem::path& from,
 
 void removeFile(const NativeChar* path) noexcept { ::unlink(path); }
 
+bool removeEmptyFolder(const NativeChar* path) noexcept { return ::rmdir(path) == 0; }
+
 std::filesystem::path writerPath(NativeHandle& handle, const std::filesystem::path& path) {
     std::string own = "/proc/self/fd/" + std::to_string(handle);
     if (::access(own.c_str(), W_OK) == 0) return own;

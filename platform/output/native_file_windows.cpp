@@ -68,6 +68,8 @@ std::optional<SystemFailure> replaceFile(const std::filesystem::path& from,
 
 void removeFile(const NativeChar* path) noexcept { DeleteFileW(path); }
 
+bool removeEmptyFolder(const NativeChar* path) noexcept { return RemoveDirectoryW(path) != 0; }
+
 std::filesystem::path writerPath(NativeHandle& handle, const std::filesystem::path& path) {
     if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     handle = INVALID_HANDLE_VALUE;

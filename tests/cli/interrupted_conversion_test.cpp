@@ -160,6 +160,9 @@ TEST_P(InterruptedPooledConversion, LeavesNoTemporary) {
     EXPECT_EQ(WTERMSIG(status), c.signalNumber);
     for (const std::string& name : filesUnder(folders.save))
         EXPECT_FALSE(isTemporaryName(name)) << name;
+    // The sub-folders made for files in work held nothing else: they go with their temporaries.
+    for (const auto& entry : fs::recursive_directory_iterator(folders.save))
+        EXPECT_FALSE(entry.is_directory() && fs::is_empty(entry.path())) << entry.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(
