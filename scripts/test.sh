@@ -78,7 +78,8 @@ stage "Debian package: built, checked, installed, started, removed" scripts/pack
 stage "fuzz every parser of outside input for a bounded time" scripts/fuzz.sh 30
 
 stage "Windows libraries, built in the background since the packages" windows_libraries
-stage "Windows program: cross-built" scripts/windows/build.sh build-windows "${line_tables[@]}"
+stage "Windows program: cross-built" scripts/windows/build.sh build-windows -DTABULON_WERROR=ON \
+    "${line_tables[@]}"
 stage "Windows program: the same bytes as the Linux build" \
     scripts/windows/compare-outputs.sh build build-windows
 stage "Windows program: installed, run and removed under Wine" \
