@@ -203,8 +203,7 @@ class XlsToXlsxRun {
             host_.fileFinished(inTurn, {FileStatus::Failed, {}, {}, text});
             throw RunFailure(text);
         }
-        // Whatever a worker has not quit: the run ended on this thread.
-        for (ApplicationInstance& app : apps) app.quit();
+        // Whatever a worker has not quit (the run ended on this thread) quits as `apps` goes.
         return complete;
     }
 
