@@ -5,6 +5,7 @@
 #include "abandoned_temporaries.h"
 #include "live_temporaries.h"
 #include "path_text.h"
+#include "process_end.h"
 #include "run_common.h"
 #include "run_host.h"
 
@@ -38,6 +39,9 @@ std::vector<fs::path> PoolFolders::createLocked(const fs::path& folder, std::siz
         if (at == at.parent_path()) break;
     }
     ec.clear();
+    // A step in creation: an interruption waits for it, so that no folder is made after its
+    // clean-up or left unrecorded by it.
+    const output::WorkInCreation creating;
     for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
         if (fs::create_directory(*at, ec)) {
             created_.emplace_back(*at, index);
