@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every check: the test suite, a clang build whose
-# suite runs under AddressSanitizer and UndefinedBehaviorSanitizer, a product-only Release build
-# and its Debian package, the fuzz targets, the source format, and the Windows build with its
+# suite runs under AddressSanitizer and UndefinedBehaviorSanitizer, a product-only build and the
+# Debian package, the fuzz targets, the source format, and the Windows build with its
 # installer and its suite under Wine. Warnings are errors in every build made here. Each stage
 # prints its start, its length and the processor time it took; a table of them closes the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/stages.sh
 
-stage "packages" scripts/install-deps.sh run build test
-stage "packages for Windows" scripts/windows/install-deps.sh
+stage "packages for Windows, and the Windows libraries' sources" scripts/windows/libraries.sh --fetch
 
-# The Windows libraries (Qt above all) take longer than any stage and need only the packages:
-# they are built in the background at the lowest priority, on the processor time that the Linux
-# stages leave idle (configuring, linking, tests that wait), and waited for before the Windows
-# program. The build runs in a process group of its own, ended with this script.
+# The Windows libraries (Qt above all) take longer than any stage and need only the packages
+# above: they are built in the background at the lowest priority, on the processor time that
+# the other stages leave idle (installing packages, configuring, linking, tests that wait), and
+# waited for before the Windows program. The build runs in a process group of its own, ended
+# with this script.
 mkdir -p build-windows
 set -m
 nice -n 19 scripts/windows/libraries.sh >build-windows/libraries.log 2>&1 &
@@ -28,6 +28,8 @@ windows_libraries() {
     cat build-windows/libraries.log
     return "$status"
 }
+
+stage "packages" scripts/install-deps.sh run build test
 
 # Widgets draw off screen: the tests need no display.
 export QT_QPA_PLATFORM=offscreen
@@ -45,7 +47,15 @@ stage "format" format
 line_tables=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
 
-stage "build" scripts/build.sh build -DTABULON_WERROR=ON "${line_tables[@]}"
+# One build folder serves two checks. First the program alone, as a packager builds it: the
+# suite and the benchmarks off, and no test library to be found (-DBUILD_TESTING=OFF must need
+# none). Then the same folder with the suite and the benchmarks, which compiles only what the
+# first left out: the program's own objects are the same, so they are compiled once.
+stage "build: the program alone, with no test library" scripts/build.sh build -DTABULON_WERROR=ON \
+    "${line_tables[@]}" -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON
+stage "build: the suite and the benchmarks" scripts/build.sh build -DBUILD_TESTING=ON \
+    -DTABULON_BENCH=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=OFF
 stage "test" ctest --test-dir build --output-on-failure --timeout 600 -j "$(nproc)"
 
 # One clang build serves two checks: the program and its tests compiled by clang with warnings
@@ -66,11 +76,6 @@ asan_test() {
 }
 stage "test with sanitizers" asan_test
 
-# What a packager or a user's cmake -DCMAKE_BUILD_TYPE=Release makes: the program alone, which
-# must configure with no test library present.
-stage "Release build, product only" scripts/build.sh build-release -DTABULON_WERROR=ON \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt6Test=ON
 # The package of the suite's build, whose programs carry debugging information that the
 # package must not.
 stage "Debian package: built, checked, installed, started, removed" scripts/package-test.sh build
@@ -80,10 +85,23 @@ stage "fuzz every parser of outside input for a bounded time" scripts/fuzz.sh 30
 stage "Windows libraries, built in the background since the packages" windows_libraries
 stage "Windows program: cross-built" scripts/windows/build.sh build-windows -DTABULON_WERROR=ON \
     "${line_tables[@]}"
+# The installer's test makes a Wine prefix of its own and spends three quarters of its time
+# waiting on Wine: it runs beside the comparison and the Windows suite, and its verdict and
+# output come after theirs.
+scripts/windows/installer-test.sh build-windows >build-windows/installer-test.log 2>&1 &
+installer=$!
+trap 'kill "$installer" 2>/dev/null || true' EXIT
+installer_test() {
+    local status=0
+    wait "$installer" || status=$?
+    trap - EXIT
+    cat build-windows/installer-test.log
+    return "$status"
+}
 stage "Windows program: the same bytes as the Linux build" \
     scripts/windows/compare-outputs.sh build build-windows
-stage "Windows program: installed, run and removed under Wine" \
-    scripts/windows/installer-test.sh build-windows
 stage "Windows suite under Wine" scripts/windows/test.sh build-windows
+stage "Windows program: installed, run and removed under Wine (beside the two stages above)" \
+    installer_test
 
 stage_table

@@ -146,13 +146,15 @@ qt_unused_features=(
   jalalicalendar hijricalendar islamiccivilcalendar sharedmemory systemsemaphore
 )
 
+# Optimised for size (-Os, Qt's own optimize_size): a tenth less to compile, and DLLs a tenth
+# smaller, for a window that draws a few widgets.
 build_qt() {
   unpack qt6-base
   local features=()
   for feature in "${qt_unused_features[@]}"; do features+=("-DFEATURE_$feature=OFF"); done
   cmake_build -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF "${features[@]}" \
-    -DFEATURE_testlib=ON -DFEATURE_freetype=ON \
+    -DFEATURE_optimize_size=ON -DFEATURE_testlib=ON -DFEATURE_freetype=ON \
     -DFEATURE_system_freetype=OFF -DFEATURE_harfbuzz=ON -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_png=ON -DFEATURE_system_png=OFF
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries of the Windows program into a cache folder outside the clone and
-# prints the folder (PREFIX) on stdout, its progress on stderr: scripts/windows/libraries.sh
+# prints the folder (PREFIX) on stdout, its progress on stderr: scripts/windows/libraries.sh [--fetch]
 #
 # Installs what is missing, fetches Debian's source packages once, and builds into
 # TABULON_WINDOWS_CACHE (default /var/cache/tabulon-windows) one sub-folder per key of source
 # versions, compiler version and the library script's content, so a second run rebuilds nothing.
 # Two runs of one key at a time: the second waits for the first and builds nothing after it.
+# With --fetch it only installs and fetches, and builds nothing.
 set -euo pipefail
+fetch_only=false
+[ "${1:-}" = --fetch ] && fetch_only=true
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$(cd "$here/../.." && pwd)/cmake/MingwW64Toolchain.cmake
 # At most 8 parallel jobs (the machine is shared), fewer where there are fewer cores.
@@ -24,6 +27,7 @@ for name in "${source_packages[@]}"; do
     (cd "$cache/src" && apt-get source --download-only "$name" >/dev/null)
   fi
 done
+$fetch_only && exit 0
 
 key=$(
   {
