@@ -62,8 +62,20 @@ std::optional<SystemFailure> closeFile(NativeHandle handle) {
 
 std::optional<SystemFailure> replaceFile(const std::filesystem::path& from,
                                          const std::filesystem::path& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return lastFailure();
-    return std::nullopt;
+    // An earlier file under the target name that someone holds open, if only for a moment,
+    // refuses to be replaced (access denied or a sharing violation): virus scanners and the
+    // search indexer open new files so, and so does this program when it checks whether
+    // another file in work is the same file as its output. The rename is tried again for
+    // about a second before it fails.
+    constexpr int kTries = 20;
+    constexpr DWORD kPauseMs = 50;
+    for (int tried = 1;; ++tried) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return std::nullopt;
+        const DWORD code = GetLastError();
+        if ((code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) || tried == kTries)
+            return lastFailure();
+        Sleep(kPauseMs);
+    }
 }
 
 void removeFile(const NativeChar* path) noexcept { DeleteFileW(path); }

@@ -18,7 +18,12 @@
 #include "file_contents.h"
 #include "live_temporaries.h"
 #include "owner_process.h"
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include <chrono>
+#include <thread>
+#else
 #include "scratch_mount.h"
 #endif
 
@@ -127,6 +132,28 @@ TEST_F(OutputFileTest, AnExistingFileIsReplacedWhole) {
     file.commit();
     EXPECT_EQ(contents(dir_ / "out" / "a.csv"), "new");
 }
+
+#ifdef _WIN32
+// A program that holds the earlier output open for a moment (a virus scanner, the indexer, or
+// this program checking another file in work against it) does not fail the commit.
+TEST_F(OutputFileTest, AnEarlierFileHeldOpenForAMomentIsStillReplaced) {
+    const fs::path target = dir_ / "out" / "a.csv";
+    std::ofstream(target) << "earlier run";
+    HANDLE held =
+        CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        CloseHandle(held);
+    });
+    OutputFile file(target);
+    file.write("new");
+    file.commit();
+    release.join();
+    EXPECT_EQ(contents(target), "new");
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(OutputFileTest, ASymbolicLinkAtTheFinalNameIsReplacedNeverItsTarget) {
