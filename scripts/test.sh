@@ -82,7 +82,7 @@ stage "Debian package: built, checked, installed, started, removed" scripts/pack
 
 stage "fuzz every parser of outside input for a bounded time" scripts/fuzz.sh 30
 
-stage "Windows libraries, built in the background since the packages" windows_libraries
+stage "Windows libraries, built in the background since the packages for Windows" windows_libraries
 stage "Windows program: cross-built" scripts/windows/build.sh build-windows -DTABULON_WERROR=ON \
     "${line_tables[@]}"
 # The installer's test makes a Wine prefix of its own and spends three quarters of its time
