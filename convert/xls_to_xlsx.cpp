@@ -162,6 +162,7 @@ class XlsToXlsxRun {
         ThreadApartment apartment(backend_);
         std::vector<ApplicationInstance> apps(
             applicationsFor(files.size(), options_.jobs, backend_.instancesAtOnce()));
+        backend_.setThreadsPerApplication(std::max<std::size_t>(1, usableCores() / apps.size()));
         FirstStart firstStart;
         std::vector<std::optional<ConvertedFile>> converted(files.size());
         std::size_t inTurn = 0;

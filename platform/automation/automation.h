@@ -90,6 +90,10 @@ class Backend {
     // own that sets up no apartment: 1 where an object is bound to the apartment that created
     // it (COM).
     virtual std::size_t instancesAtOnce() const { return 1; }
+    // The threads each application object of the coming run may keep busy: the run's cores
+    // shared among the objects it starts, set before it starts them. A backend whose
+    // application works on threads of its own keeps it to them.
+    virtual void setThreadsPerApplication(std::size_t threads) { (void)threads; }
     // Lines to show under the missing-application message after the last creation failed
     // (empty, or text starting with a line break).
     virtual std::string missingApplicationNote(const AutomationError& lastFailure) const = 0;

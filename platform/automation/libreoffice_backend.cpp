@@ -61,6 +61,13 @@ class LibreOfficeBackend : public Backend {
     // Every office has a private profile and pipe of its own, and no tie to a thread.
     std::size_t instancesAtOnce() const override { return kMostOffices; }
 
+    // Several offices at once, each with a thread per core, spend more on waiting for each
+    // other than they win (200 small workbooks on 7 cores with 7 offices: 7% faster with one
+    // thread each, bench/README.md). Set between runs, never while an office starts.
+    void setThreadsPerApplication(std::size_t threads) override {
+        options_.officeThreads = threads;
+    }
+
     std::string missingApplicationNote(const AutomationError& lastFailure) const override {
         std::string note = "\n此功能在本系统上需安装 LibreOffice Calc。";
         if (lastFailure.failure() != Failure::NotInstalled)
@@ -78,7 +85,7 @@ class LibreOfficeBackend : public Backend {
         return options;
     }
 
-    const LibreOfficeOptions options_;
+    LibreOfficeOptions options_;
     OfficeProfileSupply profiles_;
     std::mutex mutex_;
     std::optional<AutomationError> startFailure_;

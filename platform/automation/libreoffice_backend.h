@@ -25,6 +25,9 @@ struct LibreOfficeOptions {
     // The folder in which the settled office profile is kept from one run to the next
     // (OfficeProfileTemplate); empty: every office starts on a fresh profile.
     std::filesystem::path profileCache = {};
+    // The threads an office may run its work on (LibreOffice's MAX_CONCURRENCY); 0 leaves the
+    // office its own choice, one per core.
+    std::size_t officeThreads = 0;
 };
 
 std::unique_ptr<Backend> makeLibreOfficeBackend(LibreOfficeOptions options = {});

@@ -34,7 +34,7 @@ OfficeHelper::OfficeHelper(const LibreOfficeOptions& options, const std::filesys
         process_ = std::make_unique<HelperProcess>(
             options.helperPath,
             std::vector<std::string>{office::fileUrlFromPath(files::utf8FromPath(profile)),
-                                     pipeName_});
+                                     pipeName_, std::to_string(options.officeThreads)});
     } catch (const std::system_error& e) {
         throw AutomationError(Failure::StartFailed, "cannot start the office helper", e.what());
     }

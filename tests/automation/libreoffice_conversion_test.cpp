@@ -57,18 +57,25 @@ int officesOfThisProcess() {
     return found;
 }
 
-// Sends `signal` to the offices (soffice.bin) of this test process; returns how many.
-int signalOffices(int signal) {
+// The /proc folders of the offices (soffice.bin) of this test process.
+std::vector<fs::path> officeProcesses() {
     std::string mark = "tabulon-office-" + std::to_string(getpid()) + "-";
-    int sent = 0;
+    std::vector<fs::path> offices;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator("/proc", ec)) {
         std::string cmdline = contents(entry.path() / "cmdline");
-        if (cmdline.find(mark) == std::string::npos ||
-            cmdline.find("soffice.bin") == std::string::npos)
-            continue;
-        if (kill(std::stoi(entry.path().filename().string()), signal) == 0) ++sent;
+        if (cmdline.find(mark) != std::string::npos &&
+            cmdline.find("soffice.bin") != std::string::npos)
+            offices.push_back(entry.path());
     }
+    return offices;
+}
+
+// Sends `signal` to the offices of this test process; returns how many.
+int signalOffices(int signal) {
+    int sent = 0;
+    for (const fs::path& office : officeProcesses())
+        if (kill(std::stoi(office.filename().string()), signal) == 0) ++sent;
     return sent;
 }
 
@@ -324,6 +331,22 @@ TEST_F(LibreOfficeConversion, AReadOnlySaveFolderIsNamedAsTheCause) {
     EXPECT_EQ(host.messages, std::vector<std::string>{std::string(kErrTitle) + "|" +
                                                       kXlsToXlsxSaveFailed + "\n没有写入权限"});
     EXPECT_TRUE(fs::is_empty(save.path()));
+}
+
+// Offices started together share the cores: each runs its work on the threads it is given.
+TEST_F(LibreOfficeConversion, AnOfficeRunsOnTheThreadsItIsGiven) {
+    for (const std::size_t threads : {1, 3}) {
+        auto backend = automation::makeLibreOfficeBackend({TABULON_OFFICE_HELPER});
+        backend->setThreadsPerApplication(threads);
+        auto app = backend->createApplication("Excel.Application");
+        const std::vector<fs::path> offices = officeProcesses();
+        ASSERT_EQ(offices.size(), 1u);
+        std::string environment = contents(offices.front() / "environ");
+        std::replace(environment.begin(), environment.end(), '\0', '\n');
+        EXPECT_THAT("\n" + environment,
+                    HasSubstr("\nMAX_CONCURRENCY=" + std::to_string(threads) + "\n"));
+        app->quit();
+    }
 }
 
 // An office that stops answering (stopped here; a stalled network share or an office fault

@@ -20,6 +20,7 @@
 #include "recording_host.h"
 #include "run_common.h"
 #include "scripted_automation.h"
+#include "usable_cores.h"
 #include "workbook_fixture.h"
 #include "xlsx_fixture.h"
 
@@ -84,6 +85,8 @@ TEST_F(XlsToXlsxRunTest, ConvertsEveryWorkbookWithOneHiddenSilentInstance) {
     EXPECT_THAT(host.statuses[3], AllOf(StartsWith("成功转换3个文件，耗时"), EndsWith("秒!")));
     EXPECT_TRUE(fs::is_directory(root / "save" / "sub"));
     EXPECT_TRUE(host.messages.empty());
+    // The one instance may keep every core of the run busy.
+    EXPECT_EQ(backend.threadsPerApplication, usableCores());
 }
 
 TEST_F(XlsToXlsxRunTest, AnEmptySourceFolderStillStartsAndQuitsTheApplication) {

@@ -23,10 +23,13 @@ class ScriptedBackend : public automation::Backend {
     // Every call in order: "CoInitialize", "create <ProgID>", "Visible=0", "DisplayAlerts=0",
     // "Open <path>", "SaveAs <path> <format>", "Close <input path>", "Quit", "CoUninitialize".
     std::vector<std::string> log;
+    // The threads per application the run gave (0: none given).
+    std::size_t threadsPerApplication = 0;
 
     void initializeThread() override;
     void uninitializeThread() override;
     std::unique_ptr<automation::Application> createApplication(const std::string& progId) override;
+    void setThreadsPerApplication(std::size_t threads) override { threadsPerApplication = threads; }
     std::string missingApplicationNote(
         const automation::AutomationError& lastFailure) const override;
 

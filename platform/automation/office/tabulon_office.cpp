@@ -11,6 +11,7 @@
 
 #include <com/sun/star/uno/Exception.hpp>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -41,10 +42,12 @@ std::string unoText(const css::uno::Exception& e) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: tabulon-office PROFILE_URL PIPE_NAME\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: tabulon-office PROFILE_URL PIPE_NAME THREADS\n");
         return 2;
     }
+    // The office's thread pool takes its size from this (0: one thread per core).
+    if (std::strcmp(argv[3], "0") != 0) setenv("MAX_CONCURRENCY", argv[3], 1);
     // Replies go to a descriptor of their own; anything a library prints lands on stderr.
     replies = dup(STDOUT_FILENO);
     dup2(STDERR_FILENO, STDOUT_FILENO);
