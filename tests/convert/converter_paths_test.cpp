@@ -232,7 +232,8 @@ TEST_P(EveryConverter, OutputsThatWouldShareANameGetDistinctNamesAndEachCounts) 
     for (int rerun = 0; rerun < 2; ++rerun) {
         RecordingHost host;
         Outcome outcome = converter.run("src", "out", host);
-        EXPECT_TRUE(outcome.complete) << "run " << rerun << ": " << (host.messages.empty() ? "" : host.messages.front());
+        EXPECT_TRUE(outcome.complete)
+            << "run " << rerun << ": " << (host.messages.empty() ? "" : host.messages.front());
         EXPECT_EQ(outcome.converted, 2);
         // A rerun overwrites its own earlier outputs: files from before a run take no number.
         std::set<std::string> expected;
