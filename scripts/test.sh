@@ -36,8 +36,10 @@ export QT_QPA_PLATFORM=offscreen
 
 # The C++ format, and the shell scripts free of shellcheck's warnings and errors (its notes
 # on style are left to judgement).
+# A stage runs its function as the left side of `||`, where `set -e` stops nothing: the first
+# check's failure is returned by hand.
 format() {
-    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+    git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror || return
     shellcheck --severity=warning scripts/*.sh scripts/windows/*.sh
 }
 stage "format" format
