@@ -62,8 +62,8 @@ class LibreOfficeBackend : public Backend {
     std::size_t instancesAtOnce() const override { return kMostOffices; }
 
     // Several offices at once, each with a thread per core, spend more on waiting for each
-    // other than they win (200 small workbooks on 7 cores with 7 offices: 7% faster with one
-    // thread each, bench/README.md). Set between runs, never while an office starts.
+    // other than they win (200 small workbooks on 7 cores with 7 offices: a tenth faster with
+    // one thread each, bench/README.md). Set between runs, never while an office starts.
     void setThreadsPerApplication(std::size_t threads) override {
         options_.officeThreads = threads;
     }
