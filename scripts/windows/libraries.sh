@@ -31,7 +31,8 @@ $fetch_only && exit 0
 
 key=$(
   {
-    (cd "$cache/src" && cat ./*.dsc | sha256sum)
+    # Only the packages built here: a cache kept from older scripts may hold others.
+    (cd "$cache/src" && for name in "${source_packages[@]}"; do cat "$name"_*.dsc; done | sha256sum)
     $triplet-g++-posix --version | head -n 1
     sha256sum <"$here/deps.sh"
     sha256sum <"$toolchain"
